@@ -1,0 +1,2 @@
+#include <cstdio>
+int main() { std::puts("corvina-devserver: not built yet"); return 1; }

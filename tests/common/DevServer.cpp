@@ -1,0 +1,105 @@
+#include "DevServer.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrlQuery>
+
+DevServer::~DevServer() { stop(); }
+
+bool DevServer::start(const QStringList &args)
+{
+    const QString program = qEnvironmentVariable("CORVINA_DEVSERVER");
+    if (program.isEmpty())
+        return false;
+    m_process.setProgram(program);
+    m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + args);
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.setReadChannel(QProcess::StandardOutput);
+    m_process.start();
+    if (!m_process.waitForStarted(10000))
+        return false;
+    static const QRegularExpression listening(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)/"));
+    QByteArray seen;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000) {
+        if (!m_process.waitForReadyRead(200) && m_process.state() != QProcess::Running)
+            return false;
+        seen += m_process.readAll();
+        const auto match = listening.match(QString::fromUtf8(seen));
+        if (match.hasMatch()) {
+            m_port = match.captured(1).toUShort();
+            return m_port != 0;
+        }
+    }
+    return false;
+}
+
+void DevServer::stop()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+    m_port = 0;
+}
+
+QString DevServer::root() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
+QString DevServer::baseUrl() const { return root() + QStringLiteral("epg/"); }
+
+QJsonDocument DevServer::control(const QByteArray &method, const QString &path, const QJsonObject &body)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(root() + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setTransferTimeout(10000);
+    const QByteArray payload = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+    QNetworkReply *reply = manager.sendCustomRequest(request, method, payload);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray answer = reply->readAll();
+    reply->deleteLater();
+    return QJsonDocument::fromJson(answer);
+}
+
+bool DevServer::injectFault(const QString &action, const QString &kind, int ms, int times)
+{
+    const auto doc = control("POST", QStringLiteral("control/fault"),
+                             {{"action", action}, {"kind", kind}, {"ms", ms}, {"times", times}});
+    return doc.object().value("ok").toBool();
+}
+
+bool DevServer::clearFaults()
+{
+    return control("POST", QStringLiteral("control/faults/clear")).object().value("ok").toBool();
+}
+
+QJsonArray DevServer::requests()
+{
+    return control("GET", QStringLiteral("control/requests")).array();
+}
+
+bool DevServer::clearRequests()
+{
+    return control("POST", QStringLiteral("control/requests/clear")).object().value("ok").toBool();
+}
+
+QStringList DevServer::smsCodes(const QString &phone)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("phone"), phone);
+    const auto doc = control("GET", QStringLiteral("control/sms?") + query.toString(QUrl::FullyEncoded));
+    QStringList codes;
+    for (const auto &code : doc.object().value("codes").toArray())
+        codes << code.toString();
+    return codes;
+}

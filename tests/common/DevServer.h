@@ -1,0 +1,39 @@
+#pragma once
+// A real stand-in server process for tests: own port, own in-memory database.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class DevServer
+{
+public:
+    DevServer() = default;
+    ~DevServer();
+    DevServer(const DevServer &) = delete;
+    DevServer &operator=(const DevServer &) = delete;
+
+    // Starts the server (with "--demo" unless told otherwise); false when it did not come up.
+    bool start(const QStringList &args = {QStringLiteral("--demo")});
+    void stop();
+
+    quint16 port() const { return m_port; }
+    QString root() const;     // "http://127.0.0.1:PORT/"
+    QString baseUrl() const;  // "http://127.0.0.1:PORT/epg/"
+
+    // Control endpoint. kind: "delay", "http500", "nonjson", "drop". times < 0: until cleared.
+    bool injectFault(const QString &action, const QString &kind, int ms = 0, int times = -1);
+    bool clearFaults();
+    QJsonArray requests();                 // what the server received, oldest first
+    bool clearRequests();
+    QStringList smsCodes(const QString &phone);
+
+    // Plain HTTP helpers for tests (synchronous, with a local event loop).
+    QJsonDocument control(const QByteArray &method, const QString &path, const QJsonObject &body = {});
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+};
