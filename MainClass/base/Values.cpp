@@ -1,0 +1,189 @@
+#include "Values.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdlib>
+#include <QLocale>
+#include <QVariantList>
+#include <QVariantMap>
+#include <cmath>
+#include <limits>
+
+namespace Values {
+
+bool isMissing(const QVariant &v) { return !v.isValid(); }
+
+bool isNull(const QVariant &v) { return v.isValid() && v.metaType().id() == QMetaType::Nullptr; }
+
+static bool isNumber(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Short: case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+static bool isIntegral(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString describe(const QVariant &v)
+{
+    if (isMissing(v))
+        return QStringLiteral("(null)");
+    if (isNull(v))
+        return QStringLiteral("<null>");
+    const int type = v.metaType().id();
+    if (type == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    if (isIntegral(v))
+        return v.toString();
+    if (isNumber(v)) {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    if (type == QMetaType::QVariantMap || type == QMetaType::QVariantList)
+        return QString::fromUtf8(QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact));
+    return v.toString();
+}
+
+// Reads the leading number of a text the way C's strtod/strtoll would.
+static double leadingDouble(const QString &text, bool integral)
+{
+    const QByteArray bytes = text.trimmed().toUtf8();
+    const char *begin = bytes.constData();
+    char *end = nullptr;
+    if (integral) {
+        const long long n = std::strtoll(begin, &end, 10);
+        return end == begin ? 0.0 : double(n);
+    }
+    const double d = std::strtod(begin, &end);
+    return end == begin ? 0.0 : d;
+}
+
+qint64 integerValue(const QVariant &v)
+{
+    if (isMissing(v) || isNull(v))
+        return 0;
+    if (v.metaType().id() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    if (isIntegral(v))
+        return v.toLongLong();
+    if (isNumber(v)) {
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            return 0;
+        if (d >= double(std::numeric_limits<qint64>::max()))
+            return std::numeric_limits<qint64>::max();
+        if (d <= double(std::numeric_limits<qint64>::min()))
+            return std::numeric_limits<qint64>::min();
+        return qint64(std::trunc(d));
+    }
+    if (v.metaType().id() == QMetaType::QString) {
+        const QByteArray bytes = v.toString().trimmed().toUtf8();
+        const char *begin = bytes.constData();
+        char *end = nullptr;
+        const long long n = std::strtoll(begin, &end, 10);
+        return end == begin ? 0 : qint64(n);
+    }
+    return 0;
+}
+
+int intValue(const QVariant &v)
+{
+    const qint64 n = integerValue(v);
+    if (n > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (n < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return int(n);
+}
+
+double doubleValue(const QVariant &v)
+{
+    if (isMissing(v) || isNull(v))
+        return 0.0;
+    if (v.metaType().id() == QMetaType::Bool)
+        return v.toBool() ? 1.0 : 0.0;
+    if (isNumber(v))
+        return v.toDouble();
+    if (v.metaType().id() == QMetaType::QString)
+        return leadingDouble(v.toString(), false);
+    return 0.0;
+}
+
+float floatValue(const QVariant &v) { return float(doubleValue(v)); }
+
+bool boolValue(const QVariant &v)
+{
+    if (isMissing(v) || isNull(v))
+        return false;
+    if (v.metaType().id() == QMetaType::Bool)
+        return v.toBool();
+    if (isNumber(v))
+        return v.toDouble() != 0.0;
+    if (v.metaType().id() == QMetaType::QString) {
+        QString t = v.toString().trimmed();
+        if (t.startsWith(u'+') || t.startsWith(u'-'))
+            t.remove(0, 1);
+        while (t.startsWith(u'0'))
+            t.remove(0, 1);
+        if (t.isEmpty())
+            return false;
+        const QChar c = t.at(0);
+        return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
+    }
+    return false;
+}
+
+QVariant value(const QVariant &v, const QString &key)
+{
+    if (v.metaType().id() != QMetaType::QVariantMap)
+        return {};
+    const QVariantMap map = v.toMap();
+    const auto it = map.constFind(key);
+    return it == map.constEnd() ? QVariant() : *it;
+}
+
+QString text(const QVariant &v, const QString &key)
+{
+    const QVariant x = value(v, key);
+    return isMissing(x) ? QString() : describe(x);
+}
+
+bool errCodeIsZero(const QVariant &answer)
+{
+    const QVariant code = value(answer, QStringLiteral("errCode"));
+    if (isMissing(code) || isNull(code))
+        return false;
+    return integerValue(code) == 0;
+}
+
+QVariant fromJson(const QByteArray &text)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError)
+        return {};
+    if (doc.isObject())
+        return doc.object().toVariantMap();
+    if (doc.isArray())
+        return doc.array().toVariantList();
+    return {};
+}
+
+} // namespace Values
