@@ -1,0 +1,84 @@
+#pragma once
+// Isosceles triangle, regular pentagon, and the fill tool that colours stored shapes.
+#include "ACEDrawingTool.h"
+#include "ExtSaveData.h"
+
+#include <QPointF>
+
+// Apex at the first touch point, one base end at the last, the other mirrored about the apex.
+class ACEDrawingSanJiao : public ACEDrawingTool
+{
+public:
+    ACEDrawingSanJiao();
+
+    void setInitialPoint(QPointF firstPoint) override;
+    void moveFromPoint(QPointF startPoint, QPointF endPoint) override;
+    void draw(QPainter &painter) override;
+    void saveSan();
+
+    QPointF firstPoint() const { return m_firstPoint; }
+    QPointF lastPoint() const { return m_lastPoint; }
+    QPointF p1() const { return m_p1; }
+    QPointF p2() const { return m_p2; }
+    QPointF p3() const { return m_p3; }
+    QPointF p4() const { return m_p4; }
+    QPointF p5() const { return m_p5; }
+    bool fill() const { return m_fill; }
+    void setFill(bool fill) { m_fill = fill; }
+
+private:
+    QPointF m_firstPoint, m_lastPoint;
+    QPointF m_p1, m_p2, m_p3, m_p4, m_p5;
+    bool m_fill = false;
+    TouchEndObserver m_touchEnd;
+};
+
+// Centred on the first touch point; the signed horizontal drag distance is the radius.
+class ACEDrawingDengJiao : public ACEDrawingTool
+{
+public:
+    static constexpr double kSin72 = 0.9510565162951535;
+    static constexpr double kCos72 = 0.30901699437494745;
+    static constexpr double kSin36 = 0.5877852522924731;
+    static constexpr double kCos36 = 0.8090169943749475;
+
+    ACEDrawingDengJiao();
+
+    void setInitialPoint(QPointF firstPoint) override;
+    void moveFromPoint(QPointF startPoint, QPointF endPoint) override;
+    void draw(QPainter &painter) override;
+    void saveDengBian();
+
+    QPointF firstPoint() const { return m_firstPoint; }
+    QPointF lastPoint() const { return m_lastPoint; }
+    QPointF p1() const { return m_p1; }
+    QPointF p2() const { return m_p2; }
+    QPointF p3() const { return m_p3; }
+    QPointF p4() const { return m_p4; }
+    QPointF p5() const { return m_p5; }
+    bool fill() const { return m_fill; }
+    void setFill(bool fill) { m_fill = fill; }
+    bool userInteractionEnabled() const { return m_userInteractionEnabled; }
+
+private:
+    QPointF m_firstPoint, m_lastPoint;
+    QPointF m_p1, m_p2, m_p3, m_p4, m_p5;
+    bool m_fill = false;
+    bool m_userInteractionEnabled = false;
+    TouchEndObserver m_touchEnd;
+};
+
+// Fills every stored shape the touch hits, each time it draws, against the store as it is then.
+class ACEDrawingFill : public ACEDrawingTool
+{
+public:
+    void setInitialPoint(QPointF firstPoint) override;
+    void moveFromPoint(QPointF startPoint, QPointF endPoint) override;
+    void draw(QPainter &painter) override;
+
+    QPointF firstPoint() const { return m_firstPoint; }
+    QPointF lastPoint() const { return m_lastPoint; }
+
+private:
+    QPointF m_firstPoint, m_lastPoint;
+};

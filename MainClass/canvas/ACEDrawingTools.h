@@ -1,0 +1,140 @@
+#pragma once
+// Free-hand pen and eraser, straight line, rectangle and ellipse, image stamp.
+#include "ACEDrawingTool.h"
+#include "ExtSaveData.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRectF>
+
+class ACEDrawingPenTool : public ACEDrawingTool
+{
+public:
+    // Rounded caps and joins either way; the flag changes nothing.
+    explicit ACEDrawingPenTool(bool valueForRound = true);
+
+    void setInitialPoint(QPointF firstPoint) override;
+    void moveFromPoint(QPointF startPoint, QPointF endPoint) override;
+    void draw(QPainter &painter) override;
+
+    const QPainterPath &path() const { return m_path; }
+
+protected:
+    void strokePath(QPainter &painter, QPainter::CompositionMode mode) const;
+
+private:
+    QPainterPath m_path;
+};
+
+// The pen's path, drawn with the clear composition: what lies under the stroke becomes transparent.
+class ACEDrawingEraserTool : public ACEDrawingPenTool
+{
+public:
+    using ACEDrawingPenTool::ACEDrawingPenTool;
+    void draw(QPainter &painter) override;
+};
+
+class ACEDrawingLineTool : public ACEDrawingTool
+{
+public:
+    void setInitialPoint(QPointF firstPoint) override;
+    void moveFromPoint(QPointF startPoint, QPointF endPoint) override;
+    void draw(QPainter &painter) override;
+
+    QPointF firstPoint() const { return m_firstPoint; }
+    QPointF lastPoint() const { return m_lastPoint; }
+
+private:
+    QPointF m_firstPoint;
+    QPointF m_lastPoint;
+};
+
+// Rectangle and ellipse share the drag geometry; each saves its box when a stroke ends anywhere.
+class ACEDrawingBoxTool : public ACEDrawingTool
+{
+public:
+    void setInitialPoint(QPointF firstPoint) override;
+    void moveFromPoint(QPointF startPoint, QPointF endPoint) override;
+
+    bool fill() const { return m_fill; }
+    void setFill(bool fill) { m_fill = fill; }
+    QPointF firstPoint() const { return m_firstPoint; }
+    QPointF lastPoint() const { return m_lastPoint; }
+    // Set at every draw; width and height are negative when the drag went left or up.
+    QRectF rect() const { return m_rect; }
+
+protected:
+    void prepare(QPainter &painter);
+    void save(bool isYuan) const;
+
+private:
+    bool m_fill = false;
+    QPointF m_firstPoint;
+    QPointF m_lastPoint;
+    QRectF m_rect;
+};
+
+class ACEDrawingRectangleTool : public ACEDrawingBoxTool
+{
+public:
+    ACEDrawingRectangleTool();
+    void draw(QPainter &painter) override;
+    void saveYuan();
+
+private:
+    TouchEndObserver m_touchEnd;
+};
+
+class ACEDrawingEllipseTool : public ACEDrawingBoxTool
+{
+public:
+    ACEDrawingEllipseTool();
+    void draw(QPainter &painter) override;
+    void saveRect();
+
+private:
+    TouchEndObserver m_touchEnd;
+};
+
+// Draws its image at the image's own size, centred on the first touch point.
+class ACEDrawingImageTool : public ACEDrawingTool
+{
+public:
+    explicit ACEDrawingImageTool(const QImage &image = {});
+
+    void setInitialPoint(QPointF firstPoint) override;
+    void moveFromPoint(QPointF startPoint, QPointF endPoint) override;
+    void draw(QPainter &painter) override;
+
+    QImage image() const { return m_image; }
+    void setImage(const QImage &image) { m_image = image; }
+    QPointF firstPoint() const { return m_firstPoint; }
+    QPointF lastPoint() const { return m_lastPoint; }
+    bool userInteractionEnabled() const { return m_userInteractionEnabled; }
+    void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
+
+private:
+    QImage m_image;
+    QPointF m_firstPoint;
+    QPointF m_lastPoint;
+    bool m_userInteractionEnabled = false;
+};
+
+// A polygon tool that records its drag and draws nothing; no tool code makes it.
+class ACEDrawingBianXing : public ACEDrawingTool
+{
+public:
+    void setInitialPoint(QPointF firstPoint) override;
+    void moveFromPoint(QPointF startPoint, QPointF endPoint) override;
+    void draw(QPainter &painter) override;
+
+    QPointF firstPoint() const { return m_firstPoint; }
+    QPointF lastPoint() const { return m_lastPoint; }
+    bool userInteractionEnabled() const { return m_userInteractionEnabled; }
+
+private:
+    QPointF m_firstPoint;
+    QPointF m_lastPoint;
+    bool m_userInteractionEnabled = false;
+};
