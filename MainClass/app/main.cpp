@@ -1,2 +1,41 @@
+#include "AppConfig.h"
+#include "AppDelegate.h"
+#include "CredentialStore.h"
+#include "UserDefaults.h"
+
 #include <QApplication>
-int main(int argc, char *argv[]) { QApplication app(argc, argv); return 0; }
+#include <QCommandLineParser>
+#include <QDir>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("corvina"));
+    QApplication::setOrganizationName(QStringLiteral("corvina"));
+    QApplication::setApplicationVersion(QStringLiteral(CORVINA_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Movie-on-demand client"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption baseUrl(QStringLiteral("base-url"), QStringLiteral("The service's address, ending in epg/."), QStringLiteral("URL"));
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Folder for documents, caches and settings."), QStringLiteral("DIR"));
+    const QCommandLineOption screen(QStringLiteral("screen"), QStringLiteral("Screen size in points (320x568 or 320x480)."), QStringLiteral("WxH"));
+    parser.addOptions({baseUrl, dataDir, screen});
+    parser.process(app);
+
+    AppConfig &config = AppConfig::instance();
+    config.load({{QStringLiteral("base_url"), parser.value(baseUrl)},
+                 {QStringLiteral("data_dir"), parser.value(dataDir)},
+                 {QStringLiteral("screen"), parser.value(screen)}});
+
+    const QDir data(config.dataDir());
+    data.mkpath(QStringLiteral("Documents"));
+    data.mkpath(QStringLiteral("Library/Caches"));
+    data.mkpath(QStringLiteral("Library/Preferences"));
+    UserDefaults::standardUserDefaults().setStorageFile(data.filePath(QStringLiteral("Library/Preferences/defaults.json")));
+    CredentialStore::install(CredentialStore::makeSystem(QStringLiteral("corvina")));
+
+    AppDelegate::getAppDelegate()->didFinishLaunching();
+    return app.exec();
+}

@@ -1,0 +1,193 @@
+#include "AppDelegate.h"
+
+#include "AlipayClient.h"
+#include "AppConfig.h"
+#include "CloudBackend.h"
+#include "FormPostRequest.h"
+#include "NotificationCenter.h"
+#include "QQLogin.h"
+#include "Reachability.h"
+#include "ShareService.h"
+#include "UnionPayClient.h"
+#include "UserDefaults.h"
+#include "Values.h"
+
+#include <QDebug>
+
+namespace {
+AppDelegate::RootFactory &rootFactory()
+{
+    static AppDelegate::RootFactory factory;
+    return factory;
+}
+} // namespace
+
+AppDelegate *AppDelegate::getAppDelegate()
+{
+    static AppDelegate *delegate = new AppDelegate;
+    return delegate;
+}
+
+void AppDelegate::setRootFactory(RootFactory factory)
+{
+    rootFactory() = std::move(factory);
+}
+
+void AppDelegate::initDefault()
+{
+    arrayShopCar.clear();
+    arrayShopCarSelect.clear();
+    arrayWithCity.clear();
+    arrayOrders.clear();
+    loddingImages.clear();
+    loddingTimes.clear();
+    loddingUrls.clear();
+    isUserLogin = false;
+    isBuyPayOk = false;
+
+    const UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const QString city = defaults.stringForKey(QStringLiteral("currentCity"));
+    const QString cityId = defaults.stringForKey(QStringLiteral("currentCityId"));
+    qDebug().noquote() << QStringLiteral("localCity%1 localCityId %2").arg(city, cityId);
+    if (!city.isNull()) {
+        currCity = city;
+        // A stored name without an id still gives a defined id: the empty one.
+        currCityID = cityId.isNull() ? QStringLiteral("") : cityId;
+    } else {
+        currCity = QStringLiteral("请选择");
+        currCityID = QStringLiteral("1");
+    }
+}
+
+bool AppDelegate::didFinishLaunching()
+{
+    const AppConfig &config = AppConfig::instance();
+
+    auto *root = new QWidget;
+    root->setObjectName(QStringLiteral("window"));
+    root->setFixedSize(config.screenSize());
+    root->setAutoFillBackground(true);
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    root->setPalette(palette);
+    root->setWindowTitle(QStringLiteral("Corvina"));
+    window = root;
+
+    initDefault();
+
+    ShareService &share = ShareService::shared();
+    share.registerApp(config.value(QStringLiteral("share_app_key")));
+    share.connectSinaWeibo(config.value(QStringLiteral("sina_app_key")), config.value(QStringLiteral("sina_app_secret")),
+                           config.value(QStringLiteral("sina_redirect_uri")));
+    share.connectQZone(config.value(QStringLiteral("qq_app_id")), config.value(QStringLiteral("qq_app_key")));
+    share.connectQQ(config.value(QStringLiteral("qq_app_id")));
+    share.connectWeChat(config.value(QStringLiteral("wechat_app_id")), config.value(QStringLiteral("wechat_app_secret")));
+    QQLogin::shared().setAppId(config.value(QStringLiteral("qq_app_id")));
+
+    CloudBackend::setApplicationId(config.value(QStringLiteral("cloud_app_id")), config.value(QStringLiteral("cloud_client_key")));
+
+    requestLoddingList();
+
+    if (rootFactory()) {
+        if (QWidget *rootScreen = rootFactory()()) {
+            rootScreen->setParent(root);
+            rootScreen->setGeometry(root->rect());
+            rootScreen->show();
+        }
+    }
+
+    NotificationCenter::defaultCenter().addObserver(
+        this, Reachability::kReachabilityChangedNotification,
+        [this](const Notification &n) { reachabilityChanged(n.object.value<QObject *>()); });
+    const QUrl service(config.baseUrl());
+    m_hostReach = Reachability::reachabilityWithHostName(config.reachabilityHost(), quint16(service.port(80)), this);
+    m_hostReach->startNotifier();
+    remoteHoseStatus = m_hostReach->currentReachabilityStatus();
+
+    root->show();
+    return true;
+}
+
+void AppDelegate::requestLoddingList()
+{
+    loddingListDone = false;
+    FormPostRequest *post = FormPostRequest::requestWithURL(QUrl(AppConfig::instance().baseUrl() + QStringLiteral("LoadingPicAction_listOnlinePic")));
+    // The field name carries a blank; the value is a pretty-printed JSON object.
+    post->setPostValue(QStringLiteral("{\n  \"user_id\" : \"\"\n}"), QStringLiteral("in fo"));
+    post->setDelegate(this);
+    post->bulidFormBody();
+    qDebug().noquote() << "formdata" << post->url().toString();
+    post->setCompletionBlock([this, post] {
+        takeLoddingAnswer(Values::fromJson(post->responseString().toUtf8()));
+    });
+    post->setFailedBlock([this] {
+        UserDefaults::standardUserDefaults().setObject(QStringLiteral("1"), QStringLiteral("islodding"));
+        loddingListDone = true;
+        emit loddingListFinished();
+    });
+    post->startAsynchronous();
+}
+
+void AppDelegate::takeLoddingAnswer(const QVariant &answer)
+{
+    qDebug().noquote() << "dicttest" << Values::describe(answer);
+    const int num = Values::intValue(Values::value(answer, QStringLiteral("num")));
+    if (num == 0) {
+        UserDefaults::standardUserDefaults().setObject(QStringLiteral("1"), QStringLiteral("islodding"));
+    } else if (Values::intValue(Values::value(answer, QStringLiteral("errCode"))) == 0) {
+        const QVariantList pictures = Values::value(answer, QStringLiteral("pictures")).toList();
+        // Read only the pictures that are there, whatever "num" claims.
+        for (int i = 0; i < num && i < pictures.size(); ++i) {
+            const QVariant picture = pictures.at(i);
+            loddingImages.append(Values::text(picture, QStringLiteral("picPath")));
+            const QVariant time = Values::value(picture, QStringLiteral("picDisplayTime"));
+            const QString timeText = Values::describe(time);
+            loddingTimes.append(Values::intValue(timeText) > 0 ? timeText : QStringLiteral("3"));
+            loddingUrls.append(Values::text(picture, QStringLiteral("picUrl")));
+        }
+    }
+    loddingListDone = true;
+    emit loddingListFinished();
+}
+
+bool AppDelegate::openURL(const QUrl &url, const QString &sourceApplication, const QVariant &annotation)
+{
+    UnionPayClient::shared().handlePaymentResult(url, [this](const QString &code, const QVariantMap &data) {
+        if (code == QLatin1String("success") && !data.isEmpty()) {
+            if (lisenUPPayResult)
+                lisenUPPayResult(QStringLiteral("success"));
+        } else if (code == QLatin1String("fail") || code == QLatin1String("cancel")) {
+            if (lisenUPPayResult)
+                lisenUPPayResult(code);
+        }
+    });
+    if (isQQLogin)
+        return QQLogin::shared().handleOpenURL(url);
+    if (url.host() == QLatin1String("safepay")) {
+        AlipayClient::shared().processOrderWithPaymentResult(url, [](const QVariantMap &result) {
+            qDebug().noquote() << "result =" << Values::describe(result);
+        });
+    }
+    return ShareService::shared().handleOpenURL(url, sourceApplication, annotation);
+}
+
+bool AppDelegate::handleOpenURL(const QUrl &url)
+{
+    if (isQQLogin) {
+        const bool taken = QQLogin::shared().handleOpenURL(url);
+        qDebug() << "bol" << int(taken);
+        return taken;
+    }
+    return ShareService::shared().handleOpenURL(url);
+}
+
+void AppDelegate::reachabilityChanged(QObject *monitor)
+{
+    if (auto *reach = qobject_cast<Reachability *>(monitor))
+        remoteHoseStatus = reach->currentReachabilityStatus();
+}
+
+void AppDelegate::upDateIsBuy()
+{
+    NotificationCenter::defaultCenter().postNotification(QStringLiteral("SEND_IS_BUY_OK"));
+}

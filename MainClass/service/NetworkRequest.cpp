@@ -1,0 +1,129 @@
+#include "NetworkRequest.h"
+
+#include <QSet>
+
+NetworkRequest::NetworkRequest(RequestEnvelope params, ServerInterfaceModel interface,
+                               std::shared_ptr<BaseParser> parser)
+    : m_params(std::move(params)), m_interface(std::move(interface)), m_parser(std::move(parser))
+{
+}
+
+static bool keptInUrl(uchar c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    switch (c) {
+    case '-': case '_': case '.': case '!': case '~': case '*': case '\'': case '(': case ')':
+    case ';': case '/': case '?': case ':': case '@': case '&': case '=': case '+': case '$': case ',':
+        return true;
+    default:
+        return false;
+    }
+}
+
+static void appendEscaped(QByteArray &out, const QString &text, bool insideValue)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const QByteArray bytes = text.toUtf8();
+    for (const char ch : bytes) {
+        const uchar c = uchar(ch);
+        // Inside a value, '&', '=' and '+' would split or alter the query on the server's side.
+        const bool structural = insideValue && (c == '&' || c == '=' || c == '+');
+        if (keptInUrl(c) && !structural) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        }
+    }
+}
+
+QByteArray NetworkRequest::escapeUrl(const QString &text)
+{
+    QByteArray out;
+    appendEscaped(out, text, false);
+    return out;
+}
+
+// A value between double quotes: its own quotes and backslashes are JSON-escaped so the object
+// stays well-formed; every ordinary value is written exactly as it is.
+static QString jsonEscaped(const QString &value)
+{
+    if (!value.contains(u'"') && !value.contains(u'\\'))
+        return value;
+    QString out;
+    out.reserve(value.size() + 4);
+    for (const QChar c : value) {
+        if (c == u'"' || c == u'\\')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+static bool isSecretKey(const QString &key)
+{
+    static const QSet<QString> secrets{
+        QStringLiteral("crc"), QStringLiteral("pwd"), QStringLiteral("newPwd"), QStringLiteral("oldPwd"),
+        QStringLiteral("veriCode"), QStringLiteral("vericode"), QStringLiteral("evcnId")};
+    return secrets.contains(key);
+}
+
+QByteArray NetworkRequest::write(const QString &baseUrl, bool paymentCall, Form form) const
+{
+    QByteArray out;
+    const auto structure = [&](const QString &text) {
+        if (form == Form::Wire)
+            appendEscaped(out, text, false);
+        else
+            out += text.toUtf8();
+    };
+    const auto valueText = [&](const QString &text) {
+        const QString escaped = jsonEscaped(text);
+        if (form == Form::Wire)
+            appendEscaped(out, escaped, true);
+        else
+            out += escaped.toUtf8();
+    };
+    const auto pairs = [&](const StringPairs &list) {
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const auto &[key, value] = list.at(i);
+            structure(QStringLiteral("\""));
+            valueText(key);
+            structure(QStringLiteral("\":\""));
+            if (form == Form::Logged && isSecretKey(key) && !value.isEmpty())
+                valueText(QStringLiteral("***"));
+            else
+                valueText(value);
+            structure(i + 1 < list.size() ? QStringLiteral("\",") : QStringLiteral("\""));
+        }
+    };
+
+    structure(baseUrl + m_interface.keyString + (paymentCall ? QString() : QStringLiteral(".action")));
+    structure(QStringLiteral("?auth={"));
+    pairs(m_params.auth);
+    structure(QStringLiteral("}"));
+    if (m_interface.requestMethod == 0) {
+        structure(QStringLiteral("&info={"));
+        if (m_params.info)
+            pairs(*m_params.info);
+        structure(QStringLiteral("}"));
+    }
+    return out;
+}
+
+QString NetworkRequest::urlString(const QString &baseUrl, bool paymentCall) const
+{
+    return QString::fromUtf8(write(baseUrl, paymentCall, Form::Plain));
+}
+
+QByteArray NetworkRequest::encodedUrl(const QString &baseUrl, bool paymentCall) const
+{
+    return write(baseUrl, paymentCall, Form::Wire);
+}
+
+QString NetworkRequest::loggedUrlString(const QString &baseUrl, bool paymentCall) const
+{
+    return QString::fromUtf8(write(baseUrl, paymentCall, Form::Logged));
+}

@@ -1,0 +1,12 @@
+#include "QQLogin.h"
+
+QQLogin &QQLogin::shared()
+{
+    static QQLogin login;
+    return login;
+}
+
+bool QQLogin::handleOpenURL(const QUrl &url)
+{
+    return !m_appId.isEmpty() && url.scheme().compare(QStringLiteral("tencent") + m_appId, Qt::CaseInsensitive) == 0;
+}

@@ -1,0 +1,46 @@
+#include "ShareService.h"
+
+ShareService &ShareService::shared()
+{
+    static ShareService service;
+    return service;
+}
+
+void ShareService::registerApp(const QString &appKey) { m_appKey = appKey; }
+
+void ShareService::connectSinaWeibo(const QString &appKey, const QString &, const QString &)
+{
+    m_connected.insert(SinaWeibo, appKey);
+}
+
+void ShareService::connectQZone(const QString &appId, const QString &) { m_connected.insert(QZone, appId); }
+void ShareService::connectQQ(const QString &appId) { m_connected.insert(QQ, appId); }
+void ShareService::connectWeChat(const QString &appId, const QString &) { m_connected.insert(WeChat, appId); }
+
+QString ShareService::schemeOf(Platform platform) const
+{
+    const QString key = m_connected.value(platform);
+    switch (platform) {
+    case SinaWeibo: return QStringLiteral("wb") + key;
+    case QZone:
+    case QQ: return QStringLiteral("tencent") + key;
+    case WeChat: return key;
+    }
+    return {};
+}
+
+bool ShareService::handleOpenURL(const QUrl &url, const QString &, const QVariant &)
+{
+    const QString scheme = url.scheme();
+    for (auto it = m_connected.constBegin(); it != m_connected.constEnd(); ++it) {
+        if (scheme.compare(schemeOf(Platform(it.key())), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void ShareService::reset()
+{
+    m_appKey.clear();
+    m_connected.clear();
+}

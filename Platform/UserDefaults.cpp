@@ -1,0 +1,103 @@
+#include "UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+UserDefaults &UserDefaults::standardUserDefaults()
+{
+    static UserDefaults defaults;
+    return defaults;
+}
+
+void UserDefaults::setStorageFile(const QString &path)
+{
+    m_path = path;
+    m_values = {};
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+        if (doc.isObject())
+            m_values = doc.object();
+    }
+}
+
+QVariant UserDefaults::objectForKey(const QString &key) const
+{
+    const auto it = m_values.constFind(key);
+    return it == m_values.constEnd() ? QVariant() : it->toVariant();
+}
+
+QString UserDefaults::stringForKey(const QString &key) const
+{
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd())
+        return QString();
+    if (it->isString())
+        return it->toString();
+    if (it->isBool())
+        return it->toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    if (it->isDouble())
+        return QString::number(it->toDouble());
+    return QString();
+}
+
+bool UserDefaults::boolForKey(const QString &key) const
+{
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd())
+        return false;
+    if (it->isBool())
+        return it->toBool();
+    if (it->isDouble())
+        return it->toDouble() != 0;
+    if (it->isString()) {
+        const QString t = it->toString().trimmed();
+        return !t.isEmpty() && (t[0] == u'Y' || t[0] == u'y' || t[0] == u'T' || t[0] == u't' || (t[0] >= u'1' && t[0] <= u'9'));
+    }
+    return false;
+}
+
+void UserDefaults::setObject(const QVariant &value, const QString &key)
+{
+    if (!value.isValid()) {
+        removeObjectForKey(key);
+        return;
+    }
+    m_values.insert(key, QJsonValue::fromVariant(value));
+    synchronize();
+}
+
+void UserDefaults::setBool(bool value, const QString &key)
+{
+    m_values.insert(key, value);
+    synchronize();
+}
+
+void UserDefaults::removeObjectForKey(const QString &key)
+{
+    m_values.remove(key);
+    synchronize();
+}
+
+bool UserDefaults::synchronize()
+{
+    if (m_path.isEmpty())
+        return true;
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(m_values).toJson(QJsonDocument::Indented));
+    return file.commit();
+}
+
+void UserDefaults::clear()
+{
+    m_values = {};
+    synchronize();
+}

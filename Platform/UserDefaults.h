@@ -1,0 +1,31 @@
+#pragma once
+// The app's preferences: a JSON file written atomically on every change. A missing key reads as
+// an invalid QVariant, an empty text as an empty QString; booleans and texts stay apart.
+#include <QJsonObject>
+#include <QString>
+#include <QVariant>
+
+class UserDefaults
+{
+public:
+    static UserDefaults &standardUserDefaults();
+
+    // Where the preferences live; read at once. An empty path keeps them in memory only.
+    void setStorageFile(const QString &path);
+    QString storageFile() const { return m_path; }
+
+    bool contains(const QString &key) const { return m_values.contains(key); }
+    QVariant objectForKey(const QString &key) const;
+    QString stringForKey(const QString &key) const;  // null QString when missing
+    bool boolForKey(const QString &key) const;
+
+    void setObject(const QVariant &value, const QString &key);
+    void setBool(bool value, const QString &key);
+    void removeObjectForKey(const QString &key);
+    bool synchronize();
+    void clear();  // tests
+
+private:
+    QString m_path;
+    QJsonObject m_values;
+};
