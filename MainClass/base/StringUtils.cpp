@@ -1,0 +1,105 @@
+#include "StringUtils.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+int hexDigit(char16_t u)
+{
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+bool toUtf8Strict(const QString &text, QByteArray &out)
+{
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    out = encoder(text);
+    return !encoder.hasError();
+}
+
+QString percentEncode(const QString &text, const QByteArray &alsoEscape)
+{
+    QByteArray utf8;
+    if (!toUtf8Strict(text, utf8))
+        return QString();
+    return QString::fromLatin1(utf8.toPercentEncoding(QByteArray(), alsoEscape));
+}
+
+} // namespace
+
+namespace StringUtils {
+
+bool containsString(const QString &text, const QString &needle)
+{
+    return !needle.isEmpty() && text.contains(needle);
+}
+
+QString urlEncoded(const QString &text)
+{
+    // toPercentEncoding keeps A-Z a-z 0-9 - . _ ~; the tilde is escaped here as well.
+    return percentEncode(text, QByteArrayLiteral("~"));
+}
+
+QString urlCodedString(const QString &text)
+{
+    return percentEncode(text, QByteArray());
+}
+
+QString urlDecodedString(const QString &text)
+{
+    QByteArray utf8;
+    if (!toUtf8Strict(text, utf8))
+        return QString();
+    QByteArray bytes;
+    bytes.reserve(utf8.size());
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] != '%') {
+            bytes.append(utf8[i]);
+            continue;
+        }
+        const int hi = i + 2 < utf8.size() ? hexDigit(uchar(utf8[i + 1])) : -1;
+        const int lo = hi >= 0 ? hexDigit(uchar(utf8[i + 2])) : -1;
+        if (lo < 0)
+            return QString();
+        bytes.append(char(hi * 16 + lo));
+        i += 2;
+    }
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString decoded = decoder(bytes);
+    if (decoder.hasError())
+        return QString();
+    decoded.replace(u'+', u' ');
+    return decoded;
+}
+
+QByteArray hexToBytes(const QString &text)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i + 2 <= text.size(); i += 2) {
+        // A pair reads its leading hexadecimal digits: "1G" is 1, "G1" is 0.
+        int value = 0;
+        for (qsizetype k = i; k < i + 2; ++k) {
+            const int digit = hexDigit(text.at(k).unicode());
+            if (digit < 0)
+                break;
+            value = value * 16 + digit;
+        }
+        bytes.append(char(value & 0xff));
+    }
+    return bytes;
+}
+
+qreal widthOfFont(const QString &text)
+{
+    return QFontMetricsF(QApplication::font("QLabel")).horizontalAdvance(text);
+}
+
+} // namespace StringUtils
