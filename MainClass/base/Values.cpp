@@ -61,18 +61,39 @@ QString describe(const QVariant &v)
     return v.toString();
 }
 
-// Reads the leading number of a text the way C's strtod/strtoll would.
-static double leadingDouble(const QString &text, bool integral)
+// The leading decimal number of a text (blanks, sign, digits, fraction, exponent), read the
+// same way whatever the user's locale; hexadecimal, "inf" and "nan" read as no number.
+static double leadingDouble(const QString &text)
 {
-    const QByteArray bytes = text.trimmed().toUtf8();
-    const char *begin = bytes.constData();
-    char *end = nullptr;
-    if (integral) {
-        const long long n = std::strtoll(begin, &end, 10);
-        return end == begin ? 0.0 : double(n);
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    const auto digits = [&] {
+        const qsizetype start = i;
+        while (i < n && t[i] >= u'0' && t[i] <= u'9')
+            ++i;
+        return i - start;
+    };
+    if (i < n && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    qsizetype count = digits();
+    if (i < n && t[i] == u'.') {
+        ++i;
+        count += digits();
     }
-    const double d = std::strtod(begin, &end);
-    return end == begin ? 0.0 : d;
+    if (count == 0)
+        return 0.0;
+    qsizetype end = i;
+    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+        ++i;
+        if (i < n && (t[i] == u'+' || t[i] == u'-'))
+            ++i;
+        if (digits() > 0)
+            end = i;
+    }
+    bool ok = false;
+    const double d = QLocale::c().toDouble(QStringView(t).left(end), &ok);
+    return ok && std::isfinite(d) ? d : 0.0;
 }
 
 qint64 integerValue(const QVariant &v)
@@ -122,7 +143,7 @@ double doubleValue(const QVariant &v)
     if (isNumber(v))
         return v.toDouble();
     if (v.metaType().id() == QMetaType::QString)
-        return leadingDouble(v.toString(), false);
+        return leadingDouble(v.toString());
     return 0.0;
 }
 

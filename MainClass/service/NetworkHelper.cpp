@@ -42,7 +42,7 @@ void NetworkHelper::startURLInBackground()
     qDebug().noquote() << "url = = =" << QString::fromLatin1(NetworkRequest::escapeUrl(m_request->loggedUrlString(base, m_paymentCall)));
 
     QNetworkRequest request(QUrl::fromEncoded(wire, QUrl::StrictMode));
-    request.setTransferTimeout(timeOutSeconds * 1000);
+    request.setTransferTimeout(timeOutMs);
     request.setRawHeader("Connection", "close");
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     QNetworkReply *reply = NetworkQueueShared::accessManager()->get(request);

@@ -23,7 +23,8 @@ public:
     static QString encodeURL(const QString &text);
     static QString decodeURL(const QString &text);
 
-    static constexpr int timeOutSeconds = 30;
+    // 30 seconds; tests shorten it.
+    static inline int timeOutMs = 30000;
 
     int requestCode() const { return m_requestCode; }
     bool isPaymentCall() const { return m_paymentCall; }
