@@ -20,6 +20,7 @@ void ACEDrawingPenTool::moveFromPoint(QPointF startPoint, QPointF endPoint)
     // Each segment ends halfway to the newest point and bends through the previous one.
     const QPointF middle((startPoint.x() + endPoint.x()) / 2, (startPoint.y() + endPoint.y()) / 2);
     m_path.quadTo(startPoint, middle);
+    m_moved = true;
 }
 
 void ACEDrawingPenTool::strokePath(QPainter &painter, QPainter::CompositionMode mode) const
@@ -30,6 +31,10 @@ void ACEDrawingPenTool::strokePath(QPainter &painter, QPainter::CompositionMode 
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(lineColor(), lineWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(m_path);
+    // A tap is a stroke of no length; its round cap still shows as a dot.
+    const QRectF bounds = m_path.boundingRect();
+    if (m_moved && bounds.width() == 0 && bounds.height() == 0)
+        painter.drawPoint(m_path.currentPosition());
     painter.restore();
 }
 

@@ -25,6 +25,7 @@ protected:
 
 private:
     QPainterPath m_path;
+    bool m_moved = false;  // the path drops moves of no length, so remember there was one
 };
 
 // The pen's path, drawn with the clear composition: what lies under the stroke becomes transparent.
