@@ -10,6 +10,7 @@ AlipayClient &AlipayClient::shared()
 
 void AlipayClient::processOrderWithPaymentResult(const QUrl &url, const ResultBlock &completion)
 {
+    lastResultURL = url;
     QVariantMap result;
     for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
         result.insert(key, value);

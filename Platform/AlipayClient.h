@@ -13,4 +13,6 @@ public:
 
     using ResultBlock = std::function<void(const QVariantMap &resultDic)>;
     void processOrderWithPaymentResult(const QUrl &url, const ResultBlock &completion);
+
+    QUrl lastResultURL;  // what it was last handed, for tests
 };

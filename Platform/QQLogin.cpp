@@ -8,5 +8,6 @@ QQLogin &QQLogin::shared()
 
 bool QQLogin::handleOpenURL(const QUrl &url)
 {
+    lastOpenedURL = url;
     return !m_appId.isEmpty() && url.scheme().compare(QStringLiteral("tencent") + m_appId, Qt::CaseInsensitive) == 0;
 }

@@ -14,6 +14,8 @@ public:
     // Takes URLs of its own scheme ("tencent<app id>").
     bool handleOpenURL(const QUrl &url);
 
+    QUrl lastOpenedURL;  // what it was last handed, for tests
+
 private:
     QString m_appId;
 };

@@ -31,6 +31,7 @@ QString ShareService::schemeOf(Platform platform) const
 
 bool ShareService::handleOpenURL(const QUrl &url, const QString &, const QVariant &)
 {
+    lastOpenedURL = url;
     const QString scheme = url.scheme();
     for (auto it = m_connected.constBegin(); it != m_connected.constEnd(); ++it) {
         if (scheme.compare(schemeOf(Platform(it.key())), Qt::CaseInsensitive) == 0)
@@ -42,5 +43,6 @@ bool ShareService::handleOpenURL(const QUrl &url, const QString &, const QVarian
 void ShareService::reset()
 {
     m_appKey.clear();
+    lastOpenedURL.clear();
     m_connected.clear();
 }

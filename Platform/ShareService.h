@@ -28,6 +28,7 @@ public:
     bool handleOpenURL(const QUrl &url, const QString &sourceApplication = {}, const QVariant &annotation = {});
 
     void reset();  // tests
+    QUrl lastOpenedURL;  // what it was last handed, for tests
 
 private:
     QString m_appKey;

@@ -1,0 +1,180 @@
+#include "AlipayClient.h"
+#include "AppConfig.h"
+#include "AppDelegate.h"
+#include "DevServer.h"
+#include "QQLogin.h"
+#include "ShareService.h"
+#include "UserDefaults.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestAppDelegate : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    AppDelegate *app = AppDelegate::getAppDelegate();
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+
+    static QVariant json(const char *text) { return QJsonDocument::fromJson(text).toVariant(); }
+
+private slots:
+    void initTestCase()
+    {
+        AppConfig::instance().load();
+        defaults.setStorageFile(dir.filePath("defaults.json"));
+    }
+
+    void init()
+    {
+        defaults.clear();
+        app->initDefault();
+        app->isQQLogin = false;
+        app->lisenUPPayResult = nullptr;
+    }
+
+    void cityDefaults_data()
+    {
+        QTest::addColumn<QVariant>("storedCity");
+        QTest::addColumn<QVariant>("storedId");
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<QString>("cityId");
+        QTest::newRow("nothing stored") << QVariant() << QVariant() << QString::fromUtf8("请选择") << "1";
+        QTest::newRow("city and id") << QVariant(QString::fromUtf8("杭州市")) << QVariant("12") << QString::fromUtf8("杭州市") << "12";
+        QTest::newRow("city without id") << QVariant(QString::fromUtf8("杭州市")) << QVariant() << QString::fromUtf8("杭州市") << "";
+        QTest::newRow("id without city") << QVariant() << QVariant("12") << QString::fromUtf8("请选择") << "1";
+    }
+
+    void cityDefaults()
+    {
+        QFETCH(QVariant, storedCity);
+        QFETCH(QVariant, storedId);
+        QFETCH(QString, city);
+        QFETCH(QString, cityId);
+        defaults.setObject(storedCity, "currentCity");
+        defaults.setObject(storedId, "currentCityId");
+        app->userModel = {{"user", QVariantMap{}}};
+        app->isUserLogin = true;
+        app->initDefault();
+        QCOMPARE(app->currCity, city);
+        QCOMPARE(app->currCityID, cityId);
+        QVERIFY(!app->currCityID.isNull());
+        QVERIFY(!app->isUserLogin);
+        QVERIFY(app->arrayShopCar.isEmpty() && app->loddingImages.isEmpty());
+    }
+
+    void splashAnswer_data()
+    {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<QStringList>("images");
+        QTest::addColumn<QStringList>("times");
+        QTest::addColumn<QString>("islodding");
+        QTest::newRow("num 0") << json(R"({"errCode":0,"num":0,"pictures":[]})") << QStringList{} << QStringList{} << "1";
+        QTest::newRow("not JSON") << QVariant() << QStringList{} << QStringList{} << "1";
+        QTest::newRow("error code") << json(R"({"errCode":1,"num":2,"pictures":[{"picPath":"a"}]})") << QStringList{} << QStringList{} << QString();
+        QTest::newRow("two pictures, bad times") << json(R"({"errCode":0,"num":2,"pictures":[
+                {"picPath":"a","picDisplayTime":0,"picUrl":"u1"},{"picPath":"b","picDisplayTime":"abc","picUrl":"u2"}]})")
+                                                 << QStringList{"a", "b"} << QStringList{"3", "3"} << QString();
+        QTest::newRow("times kept, missing one defaults") << json(R"({"errCode":0,"num":"2","pictures":[
+                {"picPath":"a","picDisplayTime":5},{"picPath":"b"}]})")
+                                                           << QStringList{"a", "b"} << QStringList{"5", "3"} << QString();
+        QTest::newRow("fewer pictures than num") << json(R"({"errCode":0,"num":3,"pictures":[{"picPath":"a","picDisplayTime":"4"}]})")
+                                                 << QStringList{"a"} << QStringList{"4"} << QString();
+    }
+
+    void splashAnswer()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(QStringList, images);
+        QFETCH(QStringList, times);
+        QFETCH(QString, islodding);
+        QSignalSpy finished(app, &AppDelegate::loddingListFinished);
+        app->takeLoddingAnswer(answer);
+        QCOMPARE(app->loddingImages, images);
+        QCOMPARE(app->loddingTimes, times);
+        QCOMPARE(app->loddingUrls.size(), images.size());
+        QCOMPARE(defaults.stringForKey("islodding"), islodding);
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(app->loddingListDone);
+    }
+
+    void splashPostAgainstServer()
+    {
+        DevServer server;
+        QVERIFY(server.start());
+        AppConfig::instance().setValue("base_url", server.baseUrl());
+        QSignalSpy finished(app, &AppDelegate::loddingListFinished);
+        app->requestLoddingList();
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(app->loddingImages.size(), 2);
+        QVERIFY(app->loddingImages[0].startsWith("http://127.0.0.1:"));
+        const QJsonObject seen = server.requests().last().toObject();
+        QCOMPARE(seen["action"].toString(), "LoadingPicAction_listOnlinePic");
+        QVERIFY(seen["fields"].toObject().contains("in fo"));
+        QCOMPARE(QJsonDocument::fromJson(seen["fields"].toObject()["in fo"].toString().toUtf8()).object()["user_id"].toString(), "");
+
+        app->initDefault();
+        QVERIFY(server.injectFault("LoadingPicAction_listOnlinePic", "drop"));
+        app->requestLoddingList();
+        QVERIFY(finished.wait(5000));
+        QVERIFY(app->loddingImages.isEmpty());
+        QCOMPARE(defaults.stringForKey("islodding"), "1");
+    }
+
+    void urlRouting_data()
+    {
+        QTest::addColumn<bool>("qqMark");
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<QString>("payResult");
+        QTest::addColumn<QString>("takenBy");
+        const QUrl alipay("velmoraAlipay://safepay/?resultStatus=9000");
+        const QUrl union_ok("velmoro1.0://uppayresult?code=success&data=x");
+        QTest::newRow("alipay") << false << alipay << QString() << "alipay+share";
+        QTest::newRow("alipay during QQ login") << true << alipay << QString() << "qq";
+        QTest::newRow("unionpay success") << false << union_ok << "success" << "share";
+        QTest::newRow("unionpay success during QQ login") << true << union_ok << "success" << "qq";
+        QTest::newRow("unionpay success without data") << false << QUrl("velmoro1.0://uppayresult?code=success") << QString() << "share";
+        QTest::newRow("unionpay cancel") << false << QUrl("velmoro1.0://uppayresult?code=cancel") << "cancel" << "share";
+        QTest::newRow("unionpay other code") << false << QUrl("velmoro1.0://uppayresult?code=odd") << QString() << "share";
+    }
+
+    void urlRouting()
+    {
+        QFETCH(bool, qqMark);
+        QFETCH(QUrl, url);
+        QFETCH(QString, payResult);
+        QFETCH(QString, takenBy);
+        ShareService::shared().lastOpenedURL.clear();
+        AlipayClient::shared().lastResultURL.clear();
+        QQLogin::shared().lastOpenedURL.clear();
+        QString heard;
+        app->lisenUPPayResult = [&](const QString &code) { heard = code; };
+        app->isQQLogin = qqMark;
+        app->openURL(url);
+        QCOMPARE(heard, payResult);
+        QCOMPARE(QQLogin::shared().lastOpenedURL == url, takenBy == "qq");
+        QCOMPARE(AlipayClient::shared().lastResultURL == url, takenBy == "alipay+share");
+        QCOMPARE(ShareService::shared().lastOpenedURL == url, takenBy != "qq");
+    }
+
+    void oneArgumentCallback()
+    {
+        const QUrl url("tencent736482917://qzapp/mqzone/0");
+        QQLogin::shared().setAppId("736482917");
+        QQLogin::shared().lastOpenedURL.clear();
+        ShareService::shared().lastOpenedURL.clear();
+        app->isQQLogin = true;
+        QVERIFY(app->handleOpenURL(url));
+        QCOMPARE(QQLogin::shared().lastOpenedURL, url);
+        QVERIFY(ShareService::shared().lastOpenedURL.isEmpty());
+        app->isQQLogin = false;
+        app->handleOpenURL(url);
+        QCOMPARE(ShareService::shared().lastOpenedURL, url);
+    }
+};
+
+QTEST_MAIN(TestAppDelegate)
+#include "tst_appdelegate.moc"
