@@ -1,2 +1,130 @@
+// corvina-devserver: the stand-in of the service's server for the run command and the tests.
+#include "Db.h"
+#include "Demo.h"
+#include "HttpFront.h"
+#include "Pictures.h"
+#include "Schema.h"
+#include "Service.h"
+
+#include <QGuiApplication>
+
+#include <csignal>
 #include <cstdio>
-int main() { std::puts("corvina-devserver: not built yet"); return 1; }
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <pthread.h>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+int usage()
+{
+    std::cerr << "usage: corvina-devserver [--port N] [--db FILE] [--demo] [--alipay-public-key FILE]\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int port = 0;
+    std::string dbPath = ":memory:";
+    std::string alipayKeyFile;
+    bool demo = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--demo") {
+            demo = true;
+        } else if (a == "--port" && i + 1 < argc) {
+            char *end = nullptr;
+            const long p = std::strtol(argv[++i], &end, 10);
+            if (*end || p < 0 || p > 65535)
+                return usage();
+            port = int(p);
+        } else if (a == "--db" && i + 1 < argc) {
+            dbPath = argv[++i];
+        } else if (a == "--alipay-public-key" && i + 1 < argc) {
+            alipayKeyFile = argv[++i];
+        } else {
+            return usage();
+        }
+    }
+
+    // Signals are taken by one thread with sigwait; every thread made later inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    // Qt only paints pictures here; it never shows a window nor runs an event loop.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    QGuiApplication qtApp(qtArgc, qtArgv);
+
+    try {
+        Db db(dbPath);
+        createSchema(db);
+        if (demo)
+            seedDemo(db);
+        Service service(db, demo);
+        if (!alipayKeyFile.empty()) {
+            std::ifstream in(alipayKeyFile);
+            std::stringstream pem;
+            pem << in.rdbuf();
+            if (!in || pem.str().empty()) {
+                std::cerr << "corvina-devserver: cannot read " << alipayKeyFile << "\n";
+                return 1;
+            }
+            service.setAlipayPublicKey(pem.str());
+        }
+
+        MainThread mainThread;
+        Pictures pictures(mainThread, [&service](const std::string &kind, long long id, long long sub) {
+            return service.pictureTitle(kind, id, sub);
+        });
+        HttpFront front(service, pictures);
+        const int bound = front.bind(port);
+        if (bound <= 0) {
+            std::cerr << "corvina-devserver: cannot listen on 127.0.0.1:" << port << "\n";
+            return 1;
+        }
+
+        std::thread server([&] {
+            front.listen();
+            mainThread.quit();
+        });
+        std::printf("corvina-devserver listening on http://127.0.0.1:%d/epg/\n", bound);
+        std::fflush(stdout);
+        if (demo) {
+            std::printf("demo account: phone %s password %s\n", kDemoPhone, kDemoPassword);
+            std::fflush(stdout);
+        }
+
+        std::thread stopper([&] {
+            int sig = 0;
+            sigwait(&stopSignals, &sig);
+            front.stop();
+            mainThread.quit();
+        });
+        stopper.detach();
+
+        mainThread.loop();
+        front.stop();
+        // Idle keep-alive connections would hold the server threads for seconds: wait only for
+        // the action in progress, close the database and leave.
+        service.lockForExit();
+        db.close();
+        std::fflush(stdout);
+        std::_Exit(0);
+    } catch (const std::exception &e) {
+        std::cerr << "corvina-devserver: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

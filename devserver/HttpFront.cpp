@@ -1,0 +1,518 @@
+#include "HttpFront.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+const char *kJson = "application/json; charset=utf-8";
+
+// A flat JSON object of text pairs; numbers and booleans are taken as their text.
+bool flatObject(const std::string &text, Json &out, std::string &error)
+{
+    Json j;
+    if (!Json::parse(text, j, &error))
+        return false;
+    if (!j.isObject()) {
+        error = "not a JSON object";
+        return false;
+    }
+    Json flat = Json::object();
+    for (const auto &m : j.members()) {
+        if (m.second.isArray() || m.second.isObject()) {
+            error = "value of \"" + m.first + "\" is not text";
+            return false;
+        }
+        flat.set(m.first, m.second.isNull() ? Json() : Json(m.second.text()));
+    }
+    out = std::move(flat);
+    return true;
+}
+
+std::string pathOf(const std::string &target)
+{
+    const auto q = target.find('?');
+    return q == std::string::npos ? target : target.substr(0, q);
+}
+
+std::string queryOf(const std::string &target)
+{
+    const auto q = target.find('?');
+    return q == std::string::npos ? std::string() : target.substr(q + 1);
+}
+
+bool endsWith(const std::string &s, const std::string &tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// application/x-www-form-urlencoded: "+" is a blank there.
+Fields parseUrlEncoded(const std::string &body)
+{
+    Fields fields;
+    size_t start = 0;
+    while (start <= body.size()) {
+        size_t amp = body.find('&', start);
+        if (amp == std::string::npos)
+            amp = body.size();
+        std::string pair = body.substr(start, amp - start);
+        if (!pair.empty()) {
+            for (auto &ch : pair)
+                if (ch == '+')
+                    ch = ' ';
+            const auto eq = pair.find('=');
+            if (eq == std::string::npos)
+                fields.emplace_back(percentDecode(pair), "");
+            else
+                fields.emplace_back(percentDecode(pair.substr(0, eq)), percentDecode(pair.substr(eq + 1)));
+        }
+        start = amp + 1;
+    }
+    return fields;
+}
+
+int portOf(const sockaddr_storage &a)
+{
+    if (a.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in &>(a).sin_port);
+    if (a.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 &>(a).sin6_port);
+    return -1;
+}
+
+std::string html(const std::string &title, const std::string &body)
+{
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+           "content=\"width=device-width\"><title>"
+           + title + "</title></head><body style=\"font-family:sans-serif;background:#ececec;color:#303030\"><h2>"
+           + title + "</h2><p>" + body + "</p></body></html>";
+}
+
+} // namespace
+
+ParsedQuery parseBuilderQuery(const std::string &query)
+{
+    ParsedQuery q;
+    if (query.rfind("auth=", 0) != 0) {
+        q.error = "query does not start with auth=";
+        return q;
+    }
+    const auto split = query.find("&info=");
+    const std::string authRaw = query.substr(5, split == std::string::npos ? std::string::npos : split - 5);
+    bool decoded = true;
+    if (!flatObject(percentDecode(authRaw, &decoded), q.auth, q.error) || !decoded) {
+        if (q.error.empty())
+            q.error = "bad percent escape in auth";
+        q.error = "auth: " + q.error;
+        q.auth = Json();
+        return q;
+    }
+    if (split != std::string::npos) {
+        if (!flatObject(percentDecode(query.substr(split + 6), &decoded), q.info, q.error) || !decoded) {
+            if (q.error.empty())
+                q.error = "bad percent escape in info";
+            q.error = "info: " + q.error;
+            q.info = Json();
+            return q;
+        }
+    }
+    q.ok = true;
+    return q;
+}
+
+HttpFront::HttpFront(Service &service, Pictures &pictures) : m_service(service), m_pictures(pictures)
+{
+    m_server.new_task_queue = [] { return new httplib::ThreadPool(48); };
+    m_server.set_payload_max_length(16 * 1024 * 1024);
+    m_server.set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr) {
+        res.status = 500;
+        res.set_content(result(-1, "server error").dump(), kJson);
+    });
+    routes();
+}
+
+int HttpFront::bind(int port)
+{
+    if (port == 0)
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+    else
+        m_port = m_server.bind_to_port("127.0.0.1", port) ? port : -1;
+    return m_port;
+}
+
+bool HttpFront::listen() { return m_server.listen_after_bind(); }
+
+void HttpFront::routes()
+{
+    m_server.Get(".*", [this](const httplib::Request &req, httplib::Response &res) { handleGet(req, res); });
+    m_server.Post(".*", [this](const httplib::Request &req, httplib::Response &res,
+                               const httplib::ContentReader &reader) { handlePost(req, res, reader); });
+}
+
+void HttpFront::send(httplib::Response &res, const Reply &reply)
+{
+    res.status = reply.status;
+    res.set_content(reply.body, reply.contentType.c_str());
+}
+
+std::string HttpFront::hostOf(const httplib::Request &req) const
+{
+    const std::string host = req.get_header_value("Host");
+    bool clean = !host.empty() && host.size() < 256;
+    for (char c : host)
+        clean = clean && (std::isalnum((unsigned char)c) || c == '.' || c == ':' || c == '-' || c == '[' || c == ']');
+    return clean ? host : "127.0.0.1:" + std::to_string(m_port);
+}
+
+void HttpFront::record(Json entry)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_log.push_back(std::move(entry));
+    while (m_log.size() > 5000)
+        m_log.pop_front();
+}
+
+HttpFront::FaultOutcome HttpFront::applyFault(const std::string &action, const httplib::Request &req,
+                                              httplib::Response &res)
+{
+    Fault fault;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_faults.find(action);
+        if (it == m_faults.end())
+            return FaultOutcome::None;
+        fault = it->second;
+        if (it->second.times > 0 && --it->second.times == 0)
+            m_faults.erase(it);
+    }
+    if (fault.kind == "delay") {
+        std::this_thread::sleep_for(std::chrono::milliseconds(fault.ms));
+        return FaultOutcome::None;
+    }
+    if (fault.kind == "http500") {
+        res.status = 500;
+        res.set_content(R"({"errCode":-1,"msg":"server error"})", kJson);
+        return FaultOutcome::Answered;
+    }
+    if (fault.kind == "nonjson") {
+        res.status = 200;
+        res.set_content("<html>oops</html>", "text/html; charset=utf-8");
+        return FaultOutcome::Answered;
+    }
+    dropConnection(req);
+    return FaultOutcome::Dropped;
+}
+
+// Shuts the socket of this request down, so the client gets no HTTP answer at all.
+void HttpFront::dropConnection(const httplib::Request &req)
+{
+    auto tryFd = [&](int fd) {
+        sockaddr_storage local{}, peer{};
+        socklen_t localLen = sizeof local, peerLen = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localLen) != 0)
+            return;
+        if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLen) != 0)
+            return;
+        if (portOf(local) == m_port && portOf(peer) == req.remote_port)
+            ::shutdown(fd, SHUT_RDWR);
+    };
+    if (DIR *dir = opendir("/proc/self/fd")) {
+        std::vector<int> fds;
+        while (dirent *e = readdir(dir)) {
+            char *end = nullptr;
+            const long fd = std::strtol(e->d_name, &end, 10);
+            if (end != e->d_name && *end == '\0')
+                fds.push_back(int(fd));
+        }
+        closedir(dir);
+        for (int fd : fds)
+            tryFd(fd);
+        return;
+    }
+    for (int fd = 0; fd < 4096; ++fd)
+        if (fcntl(fd, F_GETFD) != -1)
+            tryFd(fd);
+}
+
+void HttpFront::handleGet(const httplib::Request &req, httplib::Response &res)
+{
+    const std::string path = percentDecode(pathOf(req.target));
+    if (path.rfind("/control/", 0) == 0) {
+        control(path, req, {}, res);
+        return;
+    }
+    if (path.rfind("/epg/", 0) == 0) {
+        Call call;
+        call.method = "GET";
+        const ParsedQuery q = parseBuilderQuery(queryOf(req.target));
+        if (q.ok && q.info.isObject())
+            for (const auto &m : q.info.members())
+                call.fields.emplace_back(m.first, m.second.text());
+        Json entry = Json::object({{"auth", q.auth},
+                                   {"info", q.info},
+                                   {"fields", Json::object()},
+                                   {"fieldOrder", Json::array()},
+                                   {"files", Json::array()},
+                                   {"contentType", req.get_header_value("Content-Type")}});
+        if (!q.ok)
+            entry.set("error", q.error);
+        serveEpg(req, res, path, std::move(call), std::move(entry));
+        return;
+    }
+    const std::string key = path.substr(1);
+    if (path == "/reverse") {
+        Json info = Json::object();
+        for (const auto &p : req.params)
+            info.set(p.first, p.second);
+        record(Json::object({{"action", "reverse"},
+                             {"method", "GET"},
+                             {"target", req.target},
+                             {"suffix", false},
+                             {"auth", Json()},
+                             {"info", info},
+                             {"fields", Json::object()},
+                             {"fieldOrder", Json::array()},
+                             {"files", Json::array()},
+                             {"contentType", req.get_header_value("Content-Type")}}));
+        if (applyFault(key, req, res) != FaultOutcome::None)
+            return;
+        char *endLat = nullptr, *endLon = nullptr;
+        const std::string lat = req.get_param_value("lat"), lon = req.get_param_value("lon");
+        const double la = std::strtod(lat.c_str(), &endLat), lo = std::strtod(lon.c_str(), &endLon);
+        if (lat.empty() || lon.empty() || *endLat || *endLon || la < -90 || la > 90 || lo < -180 || lo > 180) {
+            res.status = 400;
+            res.set_content(R"({"error":"Parameter 'lat' or 'lon' missing or invalid"})", kJson);
+            return;
+        }
+        send(res, m_service.reverse(la, lo));
+        return;
+    }
+    if (path.rfind("/pics/", 0) == 0) {
+        if (applyFault(key, req, res) != FaultOutcome::None)
+            return;
+        const std::string file = path.substr(6);
+        const auto dot = file.rfind('.');
+        const std::string name = file.substr(0, dot);
+        std::string bytes, type = "image/png";
+        bool found = false;
+        if (name.rfind("avatar_", 0) == 0)
+            found = m_service.avatar(name, bytes, type)
+                    && file == name + (type == "image/png" ? ".png" : ".jpg");
+        else
+            found = endsWith(file, ".png") && m_pictures.png(name, bytes);
+        if (!found) {
+            res.status = 404;
+            res.set_content("not found", "text/plain; charset=utf-8");
+            return;
+        }
+        res.set_header("Cache-Control", "max-age=86400");
+        res.set_content(bytes, type.c_str());
+        return;
+    }
+    if (path.rfind("/pages/", 0) == 0) {
+        if (applyFault(key, req, res) != FaultOutcome::None)
+            return;
+        const std::string page = path.substr(7);
+        if (page.rfind("splash_", 0) == 0 && endsWith(page, ".html")) {
+            res.set_content(html("Corvina", "让快乐重返客厅：用手机遥控电视看院线大片。"), "text/html; charset=utf-8");
+            return;
+        }
+        if (page.rfind("trailer/id_", 0) == 0 && endsWith(page, ".html")) {
+            res.set_content(html("预告片", "预告片 " + page.substr(11, page.size() - 16)), "text/html; charset=utf-8");
+            return;
+        }
+    }
+    res.status = 404;
+    res.set_content("not found", "text/plain; charset=utf-8");
+}
+
+void HttpFront::handlePost(const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader)
+{
+    const std::string path = percentDecode(pathOf(req.target));
+    std::string body;
+    std::vector<httplib::MultipartFormData> parts;
+    std::vector<std::string> partData;
+    bool read = true;
+    if (req.is_multipart_form_data()) {
+        read = reader(
+            [&](const httplib::MultipartFormData &part) {
+                parts.push_back(part);
+                partData.emplace_back();
+                return true;
+            },
+            [&](const char *data, size_t length) {
+                if (partData.empty())
+                    return false;
+                partData.back().append(data, length);
+                return true;
+            });
+    } else {
+        read = reader([&](const char *data, size_t length) {
+            body.append(data, length);
+            return true;
+        });
+    }
+    if (!read) {
+        res.status = 400;
+        res.set_content(result(-1, "请求格式错误").dump(), kJson);
+        return;
+    }
+
+    if (path.rfind("/control/", 0) == 0) {
+        control(path, req, body, res);
+        return;
+    }
+    if (path.rfind("/epg/", 0) != 0) {
+        res.status = 404;
+        res.set_content("not found", "text/plain; charset=utf-8");
+        return;
+    }
+
+    Call call;
+    call.method = "POST";
+    Json fieldsLog = Json::object(), order = Json::array(), filesLog = Json::array();
+    if (req.is_multipart_form_data()) {
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (parts[i].filename.empty()) {
+                call.fields.emplace_back(parts[i].name, partData[i]);
+            } else {
+                call.files.push_back({parts[i].name, parts[i].filename, parts[i].content_type, partData[i]});
+                filesLog.push(Json::object({{"name", parts[i].name},
+                                            {"filename", parts[i].filename},
+                                            {"contentType", parts[i].content_type},
+                                            {"size", (long long)partData[i].size()}}));
+            }
+        }
+    } else if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+        call.fields = parseUrlEncoded(body);
+    }
+    for (const auto &f : call.fields) {
+        fieldsLog.set(f.first, f.second);
+        order.push(f.first);
+    }
+    // The merchant endpoints read their parameters from the query too.
+    for (const auto &p : req.params)
+        if (!call.has(p.first) && (path == "/epg/unionpay/settle" || path == "/epg/alipay/notify"))
+            call.fields.emplace_back(p.first, p.second);
+    Json entry = Json::object({{"auth", Json()},
+                               {"info", Json()},
+                               {"fields", fieldsLog},
+                               {"fieldOrder", order},
+                               {"files", filesLog},
+                               {"contentType", req.get_header_value("Content-Type")}});
+    serveEpg(req, res, path, std::move(call), std::move(entry));
+}
+
+void HttpFront::serveEpg(const httplib::Request &req, httplib::Response &res, const std::string &path, Call call,
+                         Json logEntry)
+{
+    std::string action = path.substr(5);
+    while (!action.empty() && action[0] == '/')
+        action.erase(0, 1);
+    if (endsWith(action, ".action")) {
+        action.resize(action.size() - 7);
+        call.suffix = true;
+    }
+    call.action = action;
+    call.host = hostOf(req);
+
+    Json entry = Json::object({{"action", action},
+                               {"method", call.method},
+                               {"target", req.target},
+                               {"suffix", call.suffix}});
+    for (const auto &m : logEntry.members())
+        entry.set(m.first, m.second);
+    const bool parseError = logEntry.find("error") != nullptr;
+    record(std::move(entry));
+
+    if (applyFault(action, req, res) != FaultOutcome::None)
+        return;
+    if (parseError) {
+        res.set_content(result(-1, "请求参数错误").dump(), kJson);
+        return;
+    }
+    if (action == "alipay/notify") {
+        send(res, m_service.alipayNotify(call));
+        return;
+    }
+    if (action == "unionpay/settle") {
+        send(res, m_service.unionpaySettle(call));
+        return;
+    }
+    if (!m_service.hasAction(action)) {
+        res.status = 404;
+        res.set_content(result(-1, "未知的接口").dump(), kJson);
+        return;
+    }
+    send(res, m_service.handle(call));
+}
+
+void HttpFront::control(const std::string &path, const httplib::Request &req, const std::string &body,
+                        httplib::Response &res)
+{
+    auto ok = [&res] { res.set_content(R"({"ok":true})", kJson); };
+    auto bad = [&res](const std::string &why) {
+        res.status = 400;
+        res.set_content(Json::object({{"ok", false}, {"error", why}}).dump(), kJson);
+    };
+    if (req.method == "POST" && path == "/control/fault") {
+        Json j;
+        if (!Json::parse(body, j) || !j.isObject())
+            return bad("body is not a JSON object");
+        Fault f;
+        const std::string action = j["action"].text();
+        f.kind = j["kind"].text();
+        f.ms = int(j["ms"].toInt(0));
+        f.times = j.find("times") ? int(j["times"].toInt(-1)) : -1;
+        if (action.empty())
+            return bad("no action");
+        if (f.kind != "delay" && f.kind != "http500" && f.kind != "nonjson" && f.kind != "drop")
+            return bad("kind must be delay, http500, nonjson or drop");
+        if (f.ms < 0 || f.ms > 600000)
+            return bad("ms out of range");
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (f.times == 0)
+            m_faults.erase(action);
+        else
+            m_faults[action] = f;
+        return ok();
+    }
+    if (req.method == "POST" && path == "/control/faults/clear") {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_faults.clear();
+        return ok();
+    }
+    if (req.method == "POST" && path == "/control/requests/clear") {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_log.clear();
+        return ok();
+    }
+    if (req.method == "GET" && path == "/control/requests") {
+        Json all = Json::array();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (const auto &e : m_log)
+                all.push(e);
+        }
+        res.set_content(all.dump(), kJson);
+        return;
+    }
+    if (req.method == "GET" && path == "/control/sms") {
+        const std::string phone = req.get_param_value("phone");
+        Json codes = Json::array();
+        for (const auto &code : m_service.smsCodes(phone))
+            codes.push(code);
+        res.set_content(Json::object({{"phone", phone}, {"codes", codes}}).dump(), kJson);
+        return;
+    }
+    res.status = 404;
+    res.set_content(R"({"ok":false,"error":"unknown control endpoint"})", kJson);
+}

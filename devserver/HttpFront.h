@@ -1,0 +1,65 @@
+#pragma once
+// HTTP side: routes, query parsing, the control endpoint (faults, request log, SMS codes).
+#include "Json.h"
+#include "Pictures.h"
+#include "Service.h"
+
+#include <httplib.h>
+
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+
+struct ParsedQuery
+{
+    bool ok = false;
+    std::string error;
+    Json auth; // object, or null when absent
+    Json info; // object, or null when absent
+};
+
+// The builder's query: "auth=<escaped JSON>&info=<escaped JSON>", split on the first "&info=".
+ParsedQuery parseBuilderQuery(const std::string &query);
+
+class HttpFront
+{
+public:
+    HttpFront(Service &service, Pictures &pictures);
+
+    int bind(int port); // -1 on failure, else the bound port
+    bool listen();      // blocks until stop()
+    void stop() { m_server.stop(); }
+
+private:
+    struct Fault
+    {
+        std::string kind;
+        int ms = 0;
+        int times = -1;
+    };
+    enum class FaultOutcome { None, Answered, Dropped };
+
+    void routes();
+    void handleGet(const httplib::Request &req, httplib::Response &res);
+    void handlePost(const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader);
+    void serveEpg(const httplib::Request &req, httplib::Response &res, const std::string &path, Call call,
+                  Json logEntry);
+    void control(const std::string &path, const httplib::Request &req, const std::string &body,
+                 httplib::Response &res);
+
+    FaultOutcome applyFault(const std::string &action, const httplib::Request &req, httplib::Response &res);
+    void record(Json entry);
+    void dropConnection(const httplib::Request &req);
+    std::string hostOf(const httplib::Request &req) const;
+    static void send(httplib::Response &res, const Reply &reply);
+
+    Service &m_service;
+    Pictures &m_pictures;
+    httplib::Server m_server;
+    int m_port = 0;
+
+    std::mutex m_mutex;
+    std::map<std::string, Fault> m_faults;
+    std::deque<Json> m_log;
+};
