@@ -1,0 +1,219 @@
+#include "AccountModel.h"
+
+#include "AppDelegate.h"
+#include "CredentialStore.h"
+#include "UserDefaults.h"
+#include "Values.h"
+
+namespace {
+
+const QString kUser = QStringLiteral("user");
+const QString kCards = QStringLiteral("cards");
+const QString kUserLogin = QStringLiteral("userlogin");
+const QString kUserName = QStringLiteral("username");
+const QString kUserPass = QStringLiteral("userpass");  // old builds kept the password here
+
+// A field of the user object as text; a missing or null value gives "".
+QString userText(const QVariant &answer, const QString &key)
+{
+    const QVariant v = Values::value(Values::value(answer, kUser), key);
+    return (Values::isMissing(v) || Values::isNull(v)) ? QString() : Values::describe(v);
+}
+
+void becomeLoggedIn(const QVariant &answer)
+{
+    AppDelegate *app = AppDelegate::getAppDelegate();
+    app->userModel = AccountModel::fromAnswer(answer);
+    app->isUserLogin = true;
+}
+
+} // namespace
+
+QVariantMap AccountModel::fromAnswer(const QVariant &answer)
+{
+    QVariantMap record;
+    const QVariant user = Values::value(answer, kUser);
+    const QVariant cards = Values::value(answer, kCards);
+    if (!Values::isMissing(user))
+        record.insert(kUser, user);
+    if (!Values::isMissing(cards))
+        record.insert(kCards, cards);
+    return record;
+}
+
+bool AccountModel::isSuccess(const QVariant &answer)
+{
+    return Values::errCodeIsZero(answer);
+}
+
+bool AccountModel::errCodeIs(const QVariant &answer, int code)
+{
+    const QVariant v = Values::value(answer, QStringLiteral("errCode"));
+    return !Values::isMissing(v) && !Values::isNull(v) && Values::integerValue(v) == code;
+}
+
+AccountModel::Outcome AccountModel::takeLoginAnswer(LoginAnswer kind, const QVariant &answer, const QString &typedPhone,
+                                                    const QString &typedPassword)
+{
+    AppDelegate *app = AppDelegate::getAppDelegate();
+    const bool ok = isSuccess(answer);
+
+    switch (kind) {
+    case LoginAnswer::PhoneLogin:
+    case LoginAnswer::Registration:
+        if (ok) {
+            becomeLoggedIn(answer);
+            storeLogin(typedPhone, typedPassword);
+            return Outcome::Success;
+        }
+        if (kind == LoginAnswer::PhoneLogin)
+            app->isUserLogin = false;
+        return Outcome::Refused;
+
+    case LoginAnswer::QQLogin:
+    case LoginAnswer::SinaLogin:
+        if (ok) {
+            becomeLoggedIn(answer);
+            storeLogin(userText(answer, QStringLiteral("userName")), userText(answer, QStringLiteral("pwd")));
+            return Outcome::Success;
+        }
+        if (errCodeIs(answer, -2)) {
+            app->isSinaBind = kind == LoginAnswer::SinaLogin;
+            return Outcome::BindNeeded;
+        }
+        return Outcome::Refused;
+
+    case LoginAnswer::QQBind:
+    case LoginAnswer::SinaBind:
+        if (ok) {
+            becomeLoggedIn(answer);
+            storeLogin(userText(answer, QStringLiteral("userName")), userText(answer, QStringLiteral("pwd")));
+            app->isQQLogin = kind == LoginAnswer::QQBind;
+            return Outcome::Success;
+        }
+        if (errCodeIs(answer, -1))
+            app->isUserLogin = false;
+        return Outcome::Refused;
+
+    case LoginAnswer::RefreshLogin:
+        if (ok) {
+            becomeLoggedIn(answer);
+            return Outcome::Success;
+        }
+        app->isUserLogin = false;
+        return Outcome::Refused;
+
+    case LoginAnswer::NicknameChange:
+        if (ok) {
+            // The new user object with the cards of the record it replaces.
+            QVariantMap record;
+            const QVariant user = Values::value(answer, kUser);
+            if (!Values::isMissing(user))
+                record.insert(kUser, user);
+            if (app->userModel.contains(kCards))
+                record.insert(kCards, app->userModel.value(kCards));
+            app->userModel = record;
+            return Outcome::Success;
+        }
+        return Outcome::Refused;
+    }
+    return Outcome::Refused;
+}
+
+QVariant AccountModel::user(const QVariantMap &record)
+{
+    return record.value(kUser);
+}
+
+QString AccountModel::userId(const QVariantMap &record)
+{
+    return Values::describe(Values::value(user(record), QStringLiteral("userId")));
+}
+
+QString AccountModel::cartUserName(const QVariantMap &record)
+{
+    if (record.isEmpty())
+        return QString();
+    const QVariant name = Values::value(user(record), QStringLiteral("userName"));
+    if (Values::isNull(name))
+        return QStringLiteral("");
+    return Values::describe(name);
+}
+
+QString AccountModel::currentCartUserName()
+{
+    return cartUserName(AppDelegate::getAppDelegate()->userModel);
+}
+
+QList<SmartCardModel> AccountModel::cards(const QVariantMap &record)
+{
+    return SmartCardModel::listFromVariant(record.value(kCards));
+}
+
+bool AccountModel::hasStoredLogin()
+{
+    return UserDefaults::standardUserDefaults().boolForKey(kUserLogin) && !storedUserName().isEmpty()
+           && !storedPassword().isEmpty();
+}
+
+QString AccountModel::storedUserName()
+{
+    const QString name = UserDefaults::standardUserDefaults().stringForKey(kUserName);
+    return name.isNull() ? QStringLiteral("") : name;
+}
+
+QString AccountModel::storedPassword()
+{
+    const QString name = storedUserName();
+    return name.isEmpty() ? QStringLiteral("") : CredentialStore::shared().password(name);
+}
+
+void AccountModel::storeLogin(const QString &userName, const QString &password)
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    CredentialStore &store = CredentialStore::shared();
+    const QString previous = storedUserName();
+    if (!previous.isEmpty() && previous != userName)
+        store.removePassword(previous);
+
+    defaults.setBool(true, kUserLogin);
+    if (userName.isEmpty()) {
+        defaults.removeObjectForKey(kUserName);
+    } else {
+        defaults.setObject(userName, kUserName);
+        if (password.isEmpty())
+            store.removePassword(userName);
+        else
+            store.setPassword(userName, password);
+    }
+    defaults.removeObjectForKey(kUserPass);
+    defaults.synchronize();
+}
+
+void AccountModel::forgetStoredLogin()
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const QString name = storedUserName();
+    if (!name.isEmpty())
+        CredentialStore::shared().removePassword(name);
+    defaults.setBool(false, kUserLogin);
+    defaults.removeObjectForKey(kUserName);
+    defaults.removeObjectForKey(kUserPass);
+    defaults.synchronize();
+}
+
+void AccountModel::logOutFromUserCentre()
+{
+    AppDelegate::getAppDelegate()->isUserLogin = false;
+    forgetStoredLogin();
+}
+
+void AccountModel::logOutFromSettings(bool emptyChosenCartRows)
+{
+    AppDelegate *app = AppDelegate::getAppDelegate();
+    app->isUserLogin = false;
+    app->userModel.clear();
+    forgetStoredLogin();
+    if (emptyChosenCartRows)
+        app->arrayShopCarSelect.clear();
+}

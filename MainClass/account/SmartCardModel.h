@@ -1,0 +1,19 @@
+#pragma once
+// One smart card bound to the account, as a login answer lists it under "cards".
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+struct SmartCardModel
+{
+    QString id;           // the server's id of the binding; renames and deletes send it
+    QString smartCardID;  // the card number as bound (not always 16 digits)
+    QString cityName;
+    QString cityId;
+    QString discribe;     // the user's remark
+
+    // Fields in the "%@" reading of their values; a missing key reads as "".
+    static SmartCardModel fromVariant(const QVariant &card);
+    // Every dictionary of a "cards" value, in order; anything but a list gives none.
+    static QList<SmartCardModel> listFromVariant(const QVariant &cards);
+};
