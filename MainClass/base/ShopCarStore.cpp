@@ -154,6 +154,8 @@ bool ShopCarStore::deleteExpired(const CommandModel &item)
 QList<QSharedPointer<CommandModel>> ShopCarStore::load(const QString &userName)
 {
     QList<QSharedPointer<CommandModel>> rows;
+    if (userName.isNull())
+        return rows;  // nobody logged in: no name, and no row is anybody's
     Statement s{prepare(kLoad)};
     if (!s.stmt)
         return rows;  // no file or no table yet: an empty cart

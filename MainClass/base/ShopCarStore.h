@@ -67,7 +67,8 @@ public:
     // The expiry statement for one row.
     bool deleteExpired(const CommandModel &item);
 
-    // The user's rows in the order SQLite returns them; empty without the table.
+    // The user's rows in the order SQLite returns them; empty without the table, and for a null
+    // name (nobody logged in).
     QList<QSharedPointer<CommandModel>> load(const QString &userName);
 
     // "yyyyMMddHHmm" of a showing's start: the date without "-", then the first five characters of

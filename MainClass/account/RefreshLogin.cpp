@@ -1,0 +1,70 @@
+#include "RefreshLogin.h"
+
+#include "AccountModel.h"
+#include "CommandController.h"
+#include "NetworkHelper.h"
+#include "NetworkQueueShared.h"
+#include "RequestMaker.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+RefreshLogin::RefreshLogin(CommandController *screen, int firstCode, int secondCode, Steps steps)
+    : QObject(QCoreApplication::instance()), m_screen(screen), m_firstCode(firstCode), m_secondCode(secondCode),
+      m_steps(std::move(steps))
+{
+}
+
+bool RefreshLogin::start(CommandController *screen, int firstCode, int secondCode, Steps steps)
+{
+    if (!AccountModel::hasStoredLogin())
+        return false;
+    auto *run = new RefreshLogin(screen, firstCode, secondCode, std::move(steps));
+    if (!run->send(firstCode)) {
+        delete run;
+        return false;
+    }
+    return true;
+}
+
+bool RefreshLogin::send(int requestCode)
+{
+    if (!AccountModel::hasStoredLogin())
+        return false;
+    const QString state = m_screen ? m_screen->_netWorkState : QString();
+    NetworkRequestPtr request = RequestMaker::sharedInstance().getUserAction_login(
+        state, AccountModel::storedUserName(), AccountModel::storedPassword());
+    NetworkHelper::setWithRequest(request, this, NetworkQueueShared::shared(), requestCode)->startURLInBackground();
+    return true;
+}
+
+void RefreshLogin::finish()
+{
+    deleteLater();
+}
+
+void RefreshLogin::requestUserCallBack(const QVariant &answer, int requestCode)
+{
+    if (m_screen && m_steps.answered)
+        m_steps.answered(answer, requestCode);
+
+    const auto outcome = AccountModel::takeLoginAnswer(AccountModel::LoginAnswer::RefreshLogin, answer);
+    if (outcome == AccountModel::Outcome::Success) {
+        // A successful second login counts like a first one: the user is logged in.
+        if (m_screen && m_steps.succeeded)
+            m_steps.succeeded(answer);
+        finish();
+        return;
+    }
+    if (requestCode == m_firstCode && send(m_secondCode))
+        return;
+    if (requestCode == m_secondCode && m_screen)
+        m_screen->showAllTextDialog(kRetryText);
+    finish();
+}
+
+void RefreshLogin::requestOnComplete(const QVariant &, const QString &text, int requestCode, QNetworkReply *)
+{
+    qDebug().noquote() << "automatic login" << requestCode << text;
+    finish();
+}

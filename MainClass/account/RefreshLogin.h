@@ -1,0 +1,49 @@
+#pragma once
+// The automatic login with the stored login, started by a screen with its two request codes.
+//
+// Each run is its own small object and the listener of its requests, so an answer still updates
+// the account record when the screen that started the run has gone; the screen is called back
+// only while it exists. First answer a success: record rebuilt, logged in, the screen's success
+// step. Otherwise: logged out in memory (the stored login stays) and, while a stored login is
+// present, a second login under the second code. Second answer a success: taken like a first
+// success; anything else: the toast "网络不给力，请稍候重试". A request that fails in transport
+// ends the run quietly.
+#include "OnCompleteProtocol.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class CommandController;
+
+class RefreshLogin : public QObject, public OnCompleteProtocol
+{
+    Q_OBJECT
+public:
+    struct Steps
+    {
+        // Every answer of the run that reaches the screen, before its effect (e.g. to hide a HUD).
+        std::function<void(const QVariant &answer, int requestCode)> answered;
+        // The screen's own step after a successful login.
+        std::function<void(const QVariant &answer)> succeeded;
+    };
+
+    static inline const QString kRetryText = QStringLiteral("网络不给力，请稍候重试");
+
+    // Sends UserAction_login with the stored name and password under firstCode. False, and
+    // nothing sent or changed, without a stored login (AccountModel::hasStoredLogin).
+    static bool start(CommandController *screen, int firstCode, int secondCode, Steps steps = {});
+
+    void requestUserCallBack(const QVariant &answer, int requestCode) override;
+    void requestOnComplete(const QVariant &result, const QString &text, int requestCode, QNetworkReply *request) override;
+
+private:
+    RefreshLogin(CommandController *screen, int firstCode, int secondCode, Steps steps);
+    bool send(int requestCode);
+    void finish();
+
+    QPointer<CommandController> m_screen;
+    int m_firstCode;
+    int m_secondCode;
+    Steps m_steps;
+};
