@@ -1,0 +1,357 @@
+#include "ImageLoader.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+// ---------------------------------------------------------------------------------------------
+// ImageView
+
+ImageView::ImageView(QWidget *parent) : QWidget(parent) {}
+
+ImageView::ImageView(const QPixmap &image, QWidget *parent) : QWidget(parent), m_image(image) {}
+
+void ImageView::setImage(const QPixmap &image)
+{
+    m_image = image;
+    update();
+}
+
+void ImageView::setContentMode(ContentMode mode)
+{
+    m_mode = mode;
+    update();
+}
+
+void ImageView::paintEvent(QPaintEvent *)
+{
+    if (m_image.isNull() || width() <= 0 || height() <= 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSizeF imageSize = m_image.deviceIndependentSize();
+    QRectF target(rect());
+    switch (m_mode) {
+    case ContentMode::ScaleToFill:
+        break;
+    case ContentMode::ScaleAspectFit:
+    case ContentMode::ScaleAspectFill: {
+        const QSizeF scaled = imageSize.scaled(size(), m_mode == ContentMode::ScaleAspectFit ? Qt::KeepAspectRatio
+                                                                                            : Qt::KeepAspectRatioByExpanding);
+        target = QRectF(QPointF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
+        break;
+    }
+    case ContentMode::Center:
+        target = QRectF(QPointF((width() - imageSize.width()) / 2, (height() - imageSize.height()) / 2), imageSize);
+        break;
+    }
+    painter.setClipRect(rect());
+    painter.drawPixmap(target, m_image, QRectF(m_image.rect()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// ImageLoader
+
+namespace {
+int costOf(const QPixmap &pixmap)
+{
+    // In kilobytes, at least one.
+    return qMax(1, int(qint64(pixmap.width()) * pixmap.height() * 4 / 1024));
+}
+
+QPixmap decode(const QByteArray &data)
+{
+    QImage image;
+    if (data.isEmpty() || !image.loadFromData(data))
+        return {};
+    return QPixmap::fromImage(image);
+}
+} // namespace
+
+ImageLoader::ImageLoader(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
+{
+    m_network->setTransferTimeout(kTimeoutMs);
+    m_memory.setMaxCost(64 * 1024);
+}
+
+ImageLoader::~ImageLoader()
+{
+    for (auto &download : m_downloads) {
+        if (download.reply) {
+            download.reply->disconnect(this);
+            download.reply->abort();
+        }
+    }
+    for (const auto &connection : std::as_const(m_watches))
+        disconnect(connection);
+}
+
+ImageLoader &ImageLoader::shared()
+{
+    static QPointer<ImageLoader> loader;
+    if (!loader) {
+        loader = new ImageLoader(QCoreApplication::instance());
+        const QString caches = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (!caches.isEmpty())
+            loader->setCacheDirectory(caches + QStringLiteral("/images"));
+    }
+    return *loader;
+}
+
+void ImageLoader::setCacheDirectory(const QString &directory)
+{
+    m_cacheDirectory = directory;
+}
+
+void ImageLoader::setMemoryCacheLimit(qint64 bytes)
+{
+    m_memory.setMaxCost(int(qBound(qint64(1), bytes / 1024, qint64(INT_MAX))));
+}
+
+void ImageLoader::setImageWithURL(QLabel *target, const QUrl &url, const QPixmap &placeholder)
+{
+    setImageWithURL(target, url, placeholder, [target](const QPixmap &pixmap) { target->setPixmap(pixmap); });
+}
+
+void ImageLoader::setImageWithURL(QAbstractButton *target, const QUrl &url, const QPixmap &placeholder)
+{
+    setImageWithURL(target, url, placeholder, [target](const QPixmap &pixmap) {
+        target->setIcon(QIcon(pixmap));
+        target->setIconSize(target->size());
+    });
+}
+
+void ImageLoader::setImageWithURL(ImageView *target, const QUrl &url, const QPixmap &placeholder)
+{
+    setImageWithURL(target, url, placeholder, [target](const QPixmap &pixmap) { target->setImage(pixmap); });
+}
+
+bool ImageLoader::cachesOnDisk(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+void ImageLoader::setImageWithURL(QObject *target, const QUrl &url, const QPixmap &placeholder, Apply apply)
+{
+    if (!target || !apply)
+        return;
+    // Whatever the target waited for before is no longer wanted.
+    detach(target);
+
+    const QString scheme = url.scheme().toLower();
+    const bool local = scheme == QLatin1String("file") || scheme == QLatin1String("qrc");
+    if (url.isEmpty() || !url.isValid() || (!local && !cachesOnDisk(url))) {
+        if (!placeholder.isNull())
+            apply(placeholder);
+        emit imageFailed(target, url);
+        return;
+    }
+
+    if (QPixmap *cached = m_memory.object(url)) {
+        const QPixmap pixmap = *cached;
+        apply(pixmap);
+        emit imageLoaded(target, url);
+        return;
+    }
+
+    if (local) {
+        const QString path = scheme == QLatin1String("qrc") ? QStringLiteral(":") + url.path() : url.toLocalFile();
+        QImage image;
+        if (image.load(path)) {
+            const QPixmap pixmap = QPixmap::fromImage(image);
+            m_memory.insert(url, new QPixmap(pixmap), costOf(pixmap));
+            apply(pixmap);
+            emit imageLoaded(target, url);
+        } else {
+            if (!placeholder.isNull())
+                apply(placeholder);
+            emit imageFailed(target, url);
+        }
+        return;
+    }
+
+    const QPixmap disk = fromDisk(url);
+    if (!disk.isNull()) {
+        m_memory.insert(url, new QPixmap(disk), costOf(disk));
+        apply(disk);
+        emit imageLoaded(target, url);
+        return;
+    }
+
+    if (!placeholder.isNull())
+        apply(placeholder);
+
+    const quint64 token = m_nextToken++;
+    m_bindings.insert(target, Binding{url, token});
+    watch(target);
+    Download &download = m_downloads[url];
+    download.waiters.append(Waiter{target, token, std::move(apply)});
+    if (download.reply)
+        return;
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = m_network->get(request);
+    download.reply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url] { finished(reply, url); });
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
+        // A "picture" larger than any poster is not kept in memory.
+        if (received > kMaxDownloadBytes || total > kMaxDownloadBytes)
+            reply->abort();
+    });
+}
+
+void ImageLoader::finished(QNetworkReply *reply, const QUrl &url)
+{
+    reply->deleteLater();
+    auto it = m_downloads.find(url);
+    if (it == m_downloads.end() || it->reply != reply)
+        return;   // cancelled
+    const Download download = std::move(*it);
+    m_downloads.erase(it);
+
+    QPixmap pixmap;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    QByteArray data;
+    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+        data = reply->readAll();
+        pixmap = decode(data);
+    }
+    if (!pixmap.isNull()) {
+        m_memory.insert(url, new QPixmap(pixmap), costOf(pixmap));
+        toDisk(url, data);
+    }
+
+    for (const Waiter &waiter : download.waiters) {
+        QObject *target = waiter.target;
+        if (!target)
+            continue;
+        auto binding = m_bindings.find(target);
+        if (binding == m_bindings.end() || binding->token != waiter.token)
+            continue;   // the target has moved on to another URL
+        m_bindings.erase(binding);
+        if (pixmap.isNull()) {
+            emit imageFailed(target, url);
+        } else {
+            waiter.apply(pixmap);
+            emit imageLoaded(target, url);
+        }
+    }
+}
+
+void ImageLoader::detach(QObject *target)
+{
+    auto binding = m_bindings.find(target);
+    if (binding == m_bindings.end())
+        return;
+    const QUrl url = binding->url;
+    m_bindings.erase(binding);
+    auto it = m_downloads.find(url);
+    if (it == m_downloads.end())
+        return;
+    it->waiters.removeIf([target](const Waiter &w) { return w.target.isNull() || w.target == target; });
+    if (!it->waiters.isEmpty())
+        return;
+    // Nobody waits for this URL any more.
+    QNetworkReply *reply = it->reply;
+    m_downloads.erase(it);
+    if (reply) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void ImageLoader::watch(QObject *target)
+{
+    if (m_watches.contains(target))
+        return;
+    m_watches.insert(target, connect(target, &QObject::destroyed, this, [this, target] {
+                         detach(target);
+                         m_watches.remove(target);
+                     }));
+}
+
+void ImageLoader::cancel(QObject *target)
+{
+    detach(target);
+}
+
+QUrl ImageLoader::pendingURL(QObject *target) const
+{
+    return m_bindings.value(target).url;
+}
+
+QString ImageLoader::diskPathForURL(const QUrl &url) const
+{
+    if (m_cacheDirectory.isEmpty())
+        return {};
+    const QByteArray key = QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha1).toHex();
+    return m_cacheDirectory + QLatin1Char('/') + QString::fromLatin1(key);
+}
+
+QPixmap ImageLoader::fromDisk(const QUrl &url)
+{
+    const QString path = diskPathForURL(url);
+    if (path.isEmpty() || !QFile::exists(path))
+        return {};
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        QFile::remove(path);   // unreadable: fetch it again next time
+        return {};
+    }
+    return QPixmap::fromImage(image);
+}
+
+void ImageLoader::toDisk(const QUrl &url, const QByteArray &data)
+{
+    if (!cachesOnDisk(url) || data.isEmpty())
+        return;
+    const QString path = diskPathForURL(url);
+    if (path.isEmpty() || !QDir().mkpath(m_cacheDirectory))
+        return;
+    // Written whole under a temporary name, then renamed into place.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return;
+    }
+    file.commit();
+}
+
+QPixmap ImageLoader::cachedImage(const QUrl &url)
+{
+    if (QPixmap *cached = m_memory.object(url))
+        return *cached;
+    return cachesOnDisk(url) ? fromDisk(url) : QPixmap();
+}
+
+void ImageLoader::clearMemory()
+{
+    m_memory.clear();
+}
+
+void ImageLoader::clearDisk()
+{
+    if (m_cacheDirectory.isEmpty())
+        return;
+    QDir dir(m_cacheDirectory);
+    const QStringList files = dir.entryList(QDir::Files);
+    for (const QString &file : files)
+        dir.remove(file);
+}

@@ -1,0 +1,204 @@
+#include "PagingScrollView.h"
+
+#include "ViewController.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QScroller>
+#include <QTimer>
+#include <algorithm>
+
+PagingScrollView::PagingScrollView(QWidget *parent) : QScrollArea(parent), m_content(new QWidget)
+{
+    setObjectName(QStringLiteral("PagingScrollView"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    m_content->setObjectName(QStringLiteral("pagingContent"));
+    m_content->installEventFilter(this);
+    setWidget(m_content);
+    m_content->resize(0, 0);
+
+    QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
+    connect(QScroller::scroller(viewport()), &QScroller::stateChanged, this,
+            [this](QScroller::State state) { scrollerStateChanged(state); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &PagingScrollView::valueChanged);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PagingScrollView::valueChanged);
+    applyScrollerSettings();
+}
+
+PagingScrollView::~PagingScrollView()
+{
+    if (QScroller::hasScroller(viewport()))
+        QScroller::scroller(viewport())->disconnect(this);
+}
+
+void PagingScrollView::setContentSize(const QSize &size)
+{
+    m_contentSize = size;
+    m_content->resize(size);
+    applyScrollerSettings();
+}
+
+QPoint PagingScrollView::contentOffset() const
+{
+    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void PagingScrollView::setContentOffset(const QPoint &offset, bool animated)
+{
+    const QPoint target(std::clamp(offset.x(), 0, qMax(0, m_contentSize.width() - viewport()->width())),
+                        std::clamp(offset.y(), 0, qMax(0, m_contentSize.height() - viewport()->height())));
+    QScroller *scroller = QScroller::scroller(viewport());
+    if (!animated) {
+        m_animating = false;
+        if (scroller->state() != QScroller::Inactive)
+            scroller->stop();
+        horizontalScrollBar()->setValue(target.x());
+        verticalScrollBar()->setValue(target.y());
+        return;
+    }
+    if (target == contentOffset())
+        return;
+    m_animating = true;
+    if (ViewController::areAnimationsEnabled()) {
+        scroller->scrollTo(QPointF(target), ViewController::kTransitionMs);
+        return;
+    }
+    // Animations off: jump, and end the "animation" on the next turn of the event loop.
+    horizontalScrollBar()->setValue(target.x());
+    verticalScrollBar()->setValue(target.y());
+    QTimer::singleShot(0, this, [this] {
+        if (std::exchange(m_animating, false))
+            emit didEndScrollingAnimation();
+    });
+}
+
+void PagingScrollView::setPagingEnabled(bool enabled)
+{
+    m_pagingEnabled = enabled;
+    applyScrollerSettings();
+}
+
+int PagingScrollView::pageWidth() const
+{
+    return m_pageWidth > 0 ? m_pageWidth : viewport()->width();
+}
+
+void PagingScrollView::setPageWidth(int width)
+{
+    m_pageWidth = qMax(0, width);
+    applyScrollerSettings();
+}
+
+int PagingScrollView::currentPage() const
+{
+    const int width = pageWidth();
+    return width > 0 ? qRound(double(contentOffset().x()) / width) : 0;
+}
+
+void PagingScrollView::setBounces(bool bounces)
+{
+    m_bounces = bounces;
+    applyScrollerSettings();
+}
+
+void PagingScrollView::setScrollEnabled(bool enabled)
+{
+    if (m_scrollEnabled == enabled)
+        return;
+    m_scrollEnabled = enabled;
+    if (enabled) {
+        QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
+    } else {
+        QScroller::scroller(viewport())->stop();
+        QScroller::ungrabGesture(viewport());
+    }
+}
+
+void PagingScrollView::applyScrollerSettings()
+{
+    QScroller *scroller = QScroller::scroller(viewport());
+    QScrollerProperties props = scroller->scrollerProperties();
+    const QVariant policy = QVariant::fromValue(m_bounces ? QScrollerProperties::OvershootWhenScrollable
+                                                          : QScrollerProperties::OvershootAlwaysOff);
+    props.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy, policy);
+    props.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy, policy);
+    scroller->setScrollerProperties(props);
+    const int width = pageWidth();
+    if (m_pagingEnabled && width > 0)
+        scroller->setSnapPositionsX(0, width);
+    else
+        scroller->setSnapPositionsX(QList<qreal>());
+}
+
+void PagingScrollView::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    applyScrollerSettings();
+}
+
+void PagingScrollView::valueChanged()
+{
+    const QPoint offset = contentOffset();
+    if (offset == m_lastOffset)
+        return;
+    m_lastOffset = offset;
+    emit didScroll();
+}
+
+void PagingScrollView::scrollerStateChanged(int state)
+{
+    switch (QScroller::State(state)) {
+    case QScroller::Pressed:
+        // A finger on the view ends a programmatic scroll without its callback.
+        m_animating = false;
+        break;
+    case QScroller::Dragging:
+        m_dragging = true;
+        m_dragSeen = true;
+        m_decelerating = false;
+        emit willBeginDragging();
+        break;
+    case QScroller::Scrolling:
+        if (m_dragging) {
+            m_dragging = false;
+            m_decelerating = true;
+            emit didEndDragging(true);
+        }
+        break;
+    case QScroller::Inactive:
+        if (m_dragging) {
+            m_dragging = false;
+            emit didEndDragging(false);
+        } else if (m_decelerating) {
+            m_decelerating = false;
+            emit didEndDecelerating();
+        } else if (std::exchange(m_animating, false)) {
+            emit didEndScrollingAnimation();
+        }
+        break;
+    }
+}
+
+bool PagingScrollView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_content) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto *me = static_cast<QMouseEvent *>(event);
+            if (me->button() == Qt::LeftButton) {
+                m_pressed = true;
+                m_dragSeen = m_dragging;
+                m_pressPoint = me->position().toPoint();
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            auto *me = static_cast<QMouseEvent *>(event);
+            const QPoint point = me->position().toPoint();
+            if (me->button() == Qt::LeftButton && std::exchange(m_pressed, false) && !m_dragSeen
+                && (point - m_pressPoint).manhattanLength() <= 10)
+                emit tapped(point);
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
+}

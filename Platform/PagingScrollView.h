@@ -1,0 +1,75 @@
+#pragma once
+// A scroll view that pages horizontally: a drag ends on a page boundary (QScroller snapping).
+//
+// Put the pages in contentView() at absolute positions and set the content size. Signals, in
+// the order a swipe produces them:
+//   willBeginDragging, didScroll..., didEndDragging(willDecelerate), didScroll..., didEndDecelerating
+// setContentOffset(offset, true) scrolls animated and ends with didEndScrollingAnimation;
+// setContentOffset(offset, false) jumps and emits only didScroll. A tap that starts no drag
+// emits tapped (children that take the click, buttons, keep it).
+#include <QPointer>
+#include <QScrollArea>
+
+class PagingScrollView : public QScrollArea
+{
+    Q_OBJECT
+public:
+    explicit PagingScrollView(QWidget *parent = nullptr);
+    ~PagingScrollView() override;
+
+    QWidget *contentView() const { return m_content; }   // objectName "pagingContent"
+
+    QSize contentSize() const { return m_contentSize; }
+    void setContentSize(const QSize &size);
+
+    QPoint contentOffset() const;
+    void setContentOffset(const QPoint &offset, bool animated);
+
+    bool isPagingEnabled() const { return m_pagingEnabled; }
+    void setPagingEnabled(bool enabled);
+    // The distance between snap positions; 0 (the default) means the view's own width.
+    int pageWidth() const;
+    void setPageWidth(int width);
+    // The page whose left edge is nearest the current offset.
+    int currentPage() const;
+
+    // Pulling past the first or last page springs back when on (the default).
+    bool bounces() const { return m_bounces; }
+    void setBounces(bool bounces);
+    bool isScrollEnabled() const { return m_scrollEnabled; }
+    void setScrollEnabled(bool enabled);
+
+    bool isDragging() const { return m_dragging; }
+    bool isDecelerating() const { return m_decelerating; }
+
+signals:
+    void didScroll();
+    void willBeginDragging();
+    void didEndDragging(bool willDecelerate);
+    void didEndDecelerating();
+    void didEndScrollingAnimation();
+    void tapped(const QPoint &contentPoint);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyScrollerSettings();
+    void scrollerStateChanged(int state);
+    void valueChanged();
+
+    QWidget *m_content;
+    QSize m_contentSize;
+    int m_pageWidth = 0;
+    bool m_pagingEnabled = true;
+    bool m_bounces = true;
+    bool m_scrollEnabled = true;
+    bool m_dragging = false;
+    bool m_decelerating = false;
+    bool m_animating = false;   // a setContentOffset(..., true) is under way
+    bool m_pressed = false;
+    bool m_dragSeen = false;
+    QPoint m_pressPoint;
+    QPoint m_lastOffset;
+};

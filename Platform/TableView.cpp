@@ -1,0 +1,567 @@
+#include "TableView.h"
+
+#include "ViewController.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QScroller>
+#include <QScrollEvent>
+#include <algorithm>
+
+// ---------------------------------------------------------------------------------------------
+// Defaults of the data source and delegate
+
+int TableViewDataSource::numberOfSections(TableView *)
+{
+    return 1;
+}
+
+int TableViewDelegate::heightForRow(TableView *tableView, const IndexPath &)
+{
+    return tableView->rowHeight();
+}
+
+int TableViewDelegate::heightForHeader(TableView *tableView, int)
+{
+    return tableView->sectionHeaderHeight();
+}
+
+QWidget *TableViewDelegate::viewForHeader(TableView *, int)
+{
+    return nullptr;
+}
+
+void TableViewDelegate::didSelectRow(TableView *, const IndexPath &) {}
+
+void TableViewDelegate::didEndDisplayingCell(TableView *, QWidget *, const IndexPath &) {}
+
+// ---------------------------------------------------------------------------------------------
+// TableViewCell
+
+TableViewCell::TableViewCell(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TableViewCell"));
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("textLabel"));
+    m_detail = new QLabel(this);
+    m_detail->setObjectName(QStringLiteral("detailTextLabel"));
+    m_detail->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette pal = m_detail->palette();
+    pal.setColor(QPalette::WindowText, QColor(0x8e, 0x8e, 0x93));
+    m_detail->setPalette(pal);
+    resize(320, 44);
+}
+
+void TableViewCell::setAccessoryType(AccessoryType type)
+{
+    m_accessory = type;
+    layoutLabels();
+    update();
+}
+
+void TableViewCell::layoutLabels()
+{
+    const int right = m_accessory == AccessoryType::DisclosureIndicator ? 30 : 15;
+    m_text->setGeometry(15, 0, width() - 15 - right, height());
+    m_detail->setGeometry(15, 0, width() - 15 - right, height());
+}
+
+void TableViewCell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutLabels();
+}
+
+void TableViewCell::paintEvent(QPaintEvent *)
+{
+    if (m_accessory != AccessoryType::DisclosureIndicator)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0xc7, 0xc7, 0xcc), 2));
+    const int x = width() - 18;
+    const int y = height() / 2;
+    painter.drawLine(x - 4, y - 6, x + 2, y);
+    painter.drawLine(x + 2, y, x - 4, y + 6);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TableView
+
+TableView::TableView(QWidget *parent) : QScrollArea(parent), m_content(new QWidget)
+{
+    setObjectName(QStringLiteral("TableView"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    m_content->setObjectName(QStringLiteral("tableContent"));
+    m_content->installEventFilter(this);
+    setWidget(m_content);
+    m_content->resize(viewport()->width(), 0);
+
+    QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
+    QScroller *scroller = QScroller::scroller(viewport());
+    QScrollerProperties props = scroller->scrollerProperties();
+    props.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy, QScrollerProperties::OvershootAlwaysOff);
+    props.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy, QScrollerProperties::OvershootAlwaysOn);
+    scroller->setScrollerProperties(props);
+    connect(scroller, &QScroller::stateChanged, this, [this](QScroller::State state) { scrollerStateChanged(state); });
+}
+
+TableView::~TableView()
+{
+    if (QScroller::hasScroller(viewport()))
+        QScroller::scroller(viewport())->disconnect(this);
+    // Cells die with the content widget; nobody is told at this point.
+    m_dataSource = nullptr;
+    m_delegate = nullptr;
+}
+
+void TableView::setDataSource(TableViewDataSource *dataSource)
+{
+    m_dataSource = dataSource;
+    m_dataSourceObject = dynamic_cast<QObject *>(dataSource);
+    m_dataSourceIsObject = !m_dataSourceObject.isNull();
+}
+
+TableViewDataSource *TableView::dataSource() const
+{
+    return dataSourceAlive() ? m_dataSource : nullptr;
+}
+
+void TableView::setDelegate(TableViewDelegate *delegate)
+{
+    m_delegate = delegate;
+    m_delegateObject = dynamic_cast<QObject *>(delegate);
+    m_delegateIsObject = !m_delegateObject.isNull();
+}
+
+TableViewDelegate *TableView::delegate() const
+{
+    return delegateAlive() ? m_delegate : nullptr;
+}
+
+bool TableView::dataSourceAlive() const
+{
+    return m_dataSource && (!m_dataSourceIsObject || m_dataSourceObject);
+}
+
+bool TableView::delegateAlive() const
+{
+    return m_delegate && (!m_delegateIsObject || m_delegateObject);
+}
+
+int TableView::numberOfRowsInSection(int section) const
+{
+    return section >= 0 && section < m_sections.size() ? m_sections[section].rowY.size() : 0;
+}
+
+void TableView::dropAll()
+{
+    const auto sections = std::exchange(m_sections, {});
+    for (int s = 0; s < sections.size(); ++s) {
+        const Section &section = sections[s];
+        for (int r = 0; r < section.cells.size(); ++r) {
+            QPointer<QWidget> cell = section.cells[r];
+            if (!cell)
+                continue;
+            if (delegateAlive())
+                m_delegate->didEndDisplayingCell(this, cell, IndexPath(s, r));
+            if (cell) {
+                // Out of the tree at once (so lookups no longer find it), deleted once the
+                // event that may have led here has been handled.
+                cell->hide();
+                cell->setParent(nullptr);
+                cell->deleteLater();
+            }
+        }
+        if (QWidget *header = section.header) {
+            header->hide();
+            header->setParent(nullptr);
+            header->deleteLater();
+        }
+    }
+}
+
+void TableView::reloadData()
+{
+    if (m_filling) {
+        // Asked from inside a data-source call: done once that call has returned.
+        m_reloadPending = true;
+        return;
+    }
+    dropAll();
+    m_pressed = {};
+    const int sectionCount = dataSourceAlive() ? qMax(0, m_dataSource->numberOfSections(this)) : 0;
+    QVector<Section> sections(sectionCount);
+    int y = 0;
+    for (int s = 0; s < sectionCount; ++s) {
+        Section &section = sections[s];
+        section.headerY = y;
+        section.headerHeight = delegateAlive() ? qMax(0, m_delegate->heightForHeader(this, s)) : m_sectionHeaderHeight;
+        y += section.headerHeight;
+        const int rows = dataSourceAlive() ? qMax(0, m_dataSource->numberOfRows(this, s)) : 0;
+        section.rowY.resize(rows);
+        section.rowHeight.resize(rows);
+        section.cells.resize(rows);
+        section.asked.fill(false, rows);
+        for (int r = 0; r < rows; ++r) {
+            const int h = delegateAlive() ? qMax(0, m_delegate->heightForRow(this, IndexPath(s, r))) : m_rowHeight;
+            section.rowY[r] = y;
+            section.rowHeight[r] = h;
+            y += h;
+        }
+    }
+    m_sections = std::move(sections);
+    m_rowsHeight = y;
+    relayout();
+}
+
+void TableView::relayout()
+{
+    const int width = viewport()->width();
+    m_content->resize(width, m_contentInset.top() + m_rowsHeight + m_contentInset.bottom());
+    for (int s = 0; s < m_sections.size(); ++s) {
+        Section &section = m_sections[s];
+        if (section.header)
+            placeWidget(section.header, section.headerY, section.headerHeight);
+        for (int r = 0; r < section.cells.size(); ++r) {
+            if (section.cells[r])
+                placeWidget(section.cells[r], section.rowY[r], section.rowHeight[r]);
+        }
+    }
+    fillVisible();
+}
+
+void TableView::placeWidget(QWidget *widget, int y, int height)
+{
+    const int width = viewport()->width() - m_contentInset.left() - m_contentInset.right();
+    widget->setGeometry(m_contentInset.left(), m_contentInset.top() + y, qMax(0, width), height);
+}
+
+QWidget *TableView::makeCell(const IndexPath &indexPath)
+{
+    Section &section = m_sections[indexPath.section];
+    if (section.cells[indexPath.row] || section.asked[indexPath.row] || !dataSourceAlive())
+        return section.cells[indexPath.row];
+    section.asked[indexPath.row] = true;
+    const bool wasFilling = std::exchange(m_filling, true);
+    QWidget *cell = m_dataSource->cellForRow(this, indexPath);
+    m_filling = wasFilling;
+    if (!cell)
+        return nullptr;
+    Section &same = m_sections[indexPath.section];
+    cell->setParent(m_content);
+    same.cells[indexPath.row] = cell;
+    placeWidget(cell, same.rowY[indexPath.row], same.rowHeight[indexPath.row]);
+    cell->show();
+    return cell;
+}
+
+QWidget *TableView::makeHeader(int section)
+{
+    Section &s = m_sections[section];
+    if (s.headerAsked || s.headerHeight <= 0 || !delegateAlive())
+        return s.header;
+    s.headerAsked = true;
+    const bool wasFilling = std::exchange(m_filling, true);
+    QWidget *header = m_delegate->viewForHeader(this, section);
+    m_filling = wasFilling;
+    if (!header)
+        return nullptr;
+    Section &same = m_sections[section];
+    header->setParent(m_content);
+    same.header = header;
+    placeWidget(header, same.headerY, same.headerHeight);
+    header->show();
+    return header;
+}
+
+void TableView::runPendingReload()
+{
+    if (!m_filling && std::exchange(m_reloadPending, false))
+        reloadData();
+}
+
+void TableView::fillVisible()
+{
+    if (m_filling || m_sections.isEmpty())
+        return;
+    const int viewHeight = qMax(1, viewport()->height());
+    // One screen of rows above and below the visible ones is made ahead of need.
+    const int top = verticalScrollBar()->value() - m_contentInset.top() - viewHeight;
+    const int bottom = verticalScrollBar()->value() - m_contentInset.top() + 2 * viewHeight;
+    for (int s = 0; s < m_sections.size(); ++s) {
+        const Section &section = m_sections[s];
+        const int sectionEnd = section.rowY.isEmpty() ? section.headerY + section.headerHeight
+                                                      : section.rowY.last() + section.rowHeight.last();
+        if (sectionEnd < top || section.headerY > bottom)
+            continue;
+        if (section.headerY + section.headerHeight >= top)
+            makeHeader(s);
+        const auto &ys = m_sections[s].rowY;
+        int r = int(std::upper_bound(ys.begin(), ys.end(), top) - ys.begin()) - 1;
+        for (r = qMax(0, r); r < m_sections[s].rowY.size() && m_sections[s].rowY[r] <= bottom; ++r)
+            makeCell(IndexPath(s, r));
+    }
+    runPendingReload();
+}
+
+QWidget *TableView::cellForRowAtIndexPath(const IndexPath &indexPath)
+{
+    if (indexPath.section < 0 || indexPath.section >= m_sections.size() || indexPath.row < 0
+        || indexPath.row >= m_sections[indexPath.section].rowY.size())
+        return nullptr;
+    QPointer<QWidget> cell = makeCell(indexPath);
+    runPendingReload();
+    return cell;
+}
+
+QWidget *TableView::headerViewForSection(int section)
+{
+    if (section < 0 || section >= m_sections.size())
+        return nullptr;
+    QPointer<QWidget> header = makeHeader(section);
+    runPendingReload();
+    return header;
+}
+
+IndexPath TableView::indexPathForCell(const QWidget *cell) const
+{
+    if (!cell)
+        return {};
+    for (int s = 0; s < m_sections.size(); ++s) {
+        const int r = m_sections[s].cells.indexOf(cell);
+        if (r >= 0)
+            return {s, r};
+    }
+    return {};
+}
+
+IndexPath TableView::indexPathForRowAtPoint(const QPoint &point) const
+{
+    const QPoint p = m_content->mapFrom(this, point);
+    const int y = p.y() - m_contentInset.top();
+    for (int s = 0; s < m_sections.size(); ++s) {
+        const auto &ys = m_sections[s].rowY;
+        if (ys.isEmpty())
+            continue;
+        const int r = int(std::upper_bound(ys.begin(), ys.end(), y) - ys.begin()) - 1;
+        if (r >= 0 && y < ys[r] + m_sections[s].rowHeight[r])
+            return {s, r};
+    }
+    return {};
+}
+
+QRect TableView::rectForRowAtIndexPath(const IndexPath &indexPath) const
+{
+    if (indexPath.section < 0 || indexPath.section >= m_sections.size() || indexPath.row < 0
+        || indexPath.row >= m_sections[indexPath.section].rowY.size())
+        return {};
+    const Section &s = m_sections[indexPath.section];
+    const int width = viewport()->width() - m_contentInset.left() - m_contentInset.right();
+    return QRect(m_contentInset.left(), m_contentInset.top() + s.rowY[indexPath.row], width, s.rowHeight[indexPath.row]);
+}
+
+QRect TableView::rectForHeaderInSection(int section) const
+{
+    if (section < 0 || section >= m_sections.size())
+        return {};
+    const Section &s = m_sections[section];
+    const int width = viewport()->width() - m_contentInset.left() - m_contentInset.right();
+    return QRect(m_contentInset.left(), m_contentInset.top() + s.headerY, width, s.headerHeight);
+}
+
+QList<IndexPath> TableView::indexPathsForVisibleRows() const
+{
+    QList<IndexPath> list;
+    const QRect visible(0, verticalScrollBar()->value(), viewport()->width(), viewport()->height());
+    for (int s = 0; s < m_sections.size(); ++s) {
+        for (int r = 0; r < m_sections[s].rowY.size(); ++r) {
+            const QRect rect = rectForRowAtIndexPath({s, r});
+            if (rect.height() > 0 && rect.intersects(visible))
+                list.append({s, r});
+        }
+    }
+    return list;
+}
+
+QList<QWidget *> TableView::visibleCells()
+{
+    QList<QWidget *> cells;
+    for (const IndexPath &ip : indexPathsForVisibleRows()) {
+        if (QWidget *cell = cellForRowAtIndexPath(ip))
+            cells.append(cell);
+    }
+    return cells;
+}
+
+void TableView::scrollToRowAtIndexPath(const IndexPath &indexPath, ScrollPosition position, bool animated)
+{
+    const QRect rect = rectForRowAtIndexPath(indexPath);
+    if (!rect.isValid() && rect.height() == 0 && rect.width() == 0)
+        return;
+    const int viewHeight = viewport()->height();
+    const int current = verticalScrollBar()->value();
+    int y = current;
+    switch (position) {
+    case ScrollPosition::Top:
+        y = rect.top();
+        break;
+    case ScrollPosition::Middle:
+        y = rect.center().y() - viewHeight / 2;
+        break;
+    case ScrollPosition::Bottom:
+        y = rect.top() + rect.height() - viewHeight;
+        break;
+    case ScrollPosition::None:
+        if (rect.top() < current)
+            y = rect.top();
+        else if (rect.top() + rect.height() > current + viewHeight)
+            y = rect.top() + rect.height() - viewHeight;
+        break;
+    }
+    setContentOffset(QPoint(horizontalScrollBar()->value(), y), animated);
+}
+
+QPoint TableView::contentOffset() const
+{
+    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void TableView::setContentOffset(const QPoint &offset, bool animated)
+{
+    const int maxY = qMax(0, m_content->height() - viewport()->height());
+    const QPoint target(0, std::clamp(offset.y(), 0, maxY));
+    QScroller *scroller = QScroller::scroller(viewport());
+    if (animated && ViewController::areAnimationsEnabled()) {
+        scroller->scrollTo(QPointF(target));
+        return;
+    }
+    scroller->stop();
+    verticalScrollBar()->setValue(target.y());
+    fillVisible();
+}
+
+QSize TableView::contentSize() const
+{
+    return m_content->size();
+}
+
+void TableView::setContentInset(const QMargins &inset)
+{
+    m_contentInset = inset;
+    relayout();
+}
+
+void TableView::setScrollEnabled(bool enabled)
+{
+    if (m_scrollEnabled == enabled)
+        return;
+    m_scrollEnabled = enabled;
+    if (enabled) {
+        QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
+    } else {
+        QScroller::scroller(viewport())->stop();
+        QScroller::ungrabGesture(viewport());
+    }
+}
+
+void TableView::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void TableView::scrollContentsBy(int dx, int dy)
+{
+    QScrollArea::scrollContentsBy(dx, dy);
+    fillVisible();
+    emit didScroll();
+}
+
+bool TableView::event(QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && !m_scrollEnabled)
+        return true;
+    if (event->type() == QEvent::Scroll) {
+        const bool result = QScrollArea::event(event);
+        const QPointF overshoot = static_cast<QScrollEvent *>(event)->overshootDistance();
+        if (overshoot != m_overshoot) {
+            m_overshoot = overshoot;
+            overshootChanged();
+        }
+        return result;
+    }
+    return QScrollArea::event(event);
+}
+
+void TableView::scrollerStateChanged(int state)
+{
+    switch (QScroller::State(state)) {
+    case QScroller::Dragging:
+        m_dragging = true;
+        m_decelerating = false;
+        m_pressed = {};
+        emit willBeginDragging();
+        break;
+    case QScroller::Scrolling:
+        if (m_dragging) {
+            m_dragging = false;
+            m_decelerating = true;
+            draggingEnded();
+            emit didEndDragging(true);
+        }
+        break;
+    case QScroller::Inactive:
+        if (m_dragging) {
+            m_dragging = false;
+            draggingEnded();
+            emit didEndDragging(false);
+        } else if (m_decelerating) {
+            m_decelerating = false;
+            emit didEndDecelerating();
+        }
+        if (!m_overshoot.isNull()) {
+            m_overshoot = {};
+            overshootChanged();
+        }
+        break;
+    case QScroller::Pressed:
+        break;
+    }
+}
+
+bool TableView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_content) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto *me = static_cast<QMouseEvent *>(event);
+            if (me->button() == Qt::LeftButton)
+                rowPressed(me->position().toPoint());
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            auto *me = static_cast<QMouseEvent *>(event);
+            if (me->button() == Qt::LeftButton)
+                rowReleased(me->position().toPoint());
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void TableView::rowPressed(const QPoint &contentPoint)
+{
+    m_pressPoint = contentPoint;
+    m_pressed = indexPathForRowAtPoint(mapFrom(m_content, contentPoint));
+}
+
+void TableView::rowReleased(const QPoint &contentPoint)
+{
+    const IndexPath pressed = std::exchange(m_pressed, {});
+    if (!pressed.isValid() || m_dragging || (contentPoint - m_pressPoint).manhattanLength() > 10)
+        return;
+    if (indexPathForRowAtPoint(mapFrom(m_content, contentPoint)) == pressed && delegateAlive())
+        m_delegate->didSelectRow(this, pressed);
+}
