@@ -430,7 +430,7 @@ Reply Service::purchaseReceiver(const Call &c)
     if (c.get("totalFee") != formatMoney(due))
         return refuse("支付金额与订单不符");
     std::string tn;
-    for (unsigned char ch : randomHex(21))
+    for (unsigned char ch : randomHex(11).substr(0, 21))
         tn += char('0' + ch % 10);
     tn[0] = tn[0] == '0' ? '1' : tn[0];
     m_db.run("INSERT INTO unionpay_tn(tn, order_id, amount, created) VALUES(?, ?, ?, ?)", {tn, order, due, nowSeconds()});

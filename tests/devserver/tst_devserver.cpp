@@ -1,0 +1,465 @@
+// The stand-in server as the app and the screen tests use it.
+#include "DevServer.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const QString kDemoPhone = QStringLiteral("13800138000");
+const QString kDemoPassword = QStringLiteral("demo1234abc");
+
+struct Answer
+{
+    int status = 0;          // 0: no HTTP answer at all
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QByteArray body;
+    QJsonValue json() const
+    {
+        const auto doc = QJsonDocument::fromJson(body);
+        return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+    }
+    QJsonObject object() const { return QJsonDocument::fromJson(body).object(); }
+    // Orders answer an array; its element carries errCode.
+    QJsonObject first() const { return QJsonDocument::fromJson(body).array().first().toObject(); }
+};
+
+// A JSON text of string pairs as the app writes it: values with " and \ escaped.
+QByteArray flatJson(const QList<QPair<QString, QString>> &pairs)
+{
+    QString out = QStringLiteral("{");
+    for (int i = 0; i < pairs.size(); ++i) {
+        QString value = pairs[i].second;
+        value.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+        out += (i ? QStringLiteral(",") : QString()) + QLatin1Char('"') + pairs[i].first + QStringLiteral("\":\"") + value
+               + QLatin1Char('"');
+    }
+    return (out + QLatin1Char('}')).toUtf8();
+}
+
+// The app's escaping: reserved marks stay, "&", "+", "=", "#", "%" and the rest are escaped.
+QByteArray escaped(const QByteArray &json) { return json.toPercentEncoding(":,/?@!$'()*;"); }
+
+class Client
+{
+public:
+    explicit Client(DevServer &server) : m_server(server) {}
+
+    Answer send(QNetworkReply *reply)
+    {
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        Answer a;
+        a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        a.error = reply->error();
+        a.body = reply->readAll();
+        reply->deleteLater();
+        return a;
+    }
+
+    Answer get(const QString &action, const QList<QPair<QString, QString>> &info, bool suffix = true)
+    {
+        const QList<QPair<QString, QString>> auth = {{"app_key", "iOS"}, {"imei", "123456"}, {"uid", "-1"}};
+        const QByteArray url = m_server.baseUrl().toUtf8() + action.toUtf8() + (suffix ? ".action" : "") + "?auth="
+                               + escaped(flatJson(auth)) + "&info=" + escaped(flatJson(info));
+        QNetworkRequest request(QUrl::fromEncoded(url));
+        request.setTransferTimeout(15000);
+        return send(m_manager.get(request));
+    }
+
+    Answer post(const QString &path, const QList<QPair<QString, QString>> &fields)
+    {
+        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const auto &f : fields) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           QStringLiteral("form-data; name=\"%1\"").arg(f.first));
+            part.setBody(f.second.toUtf8());
+            multi->append(part);
+        }
+        QNetworkRequest request(QUrl(m_server.baseUrl() + path));
+        request.setTransferTimeout(15000);
+        QNetworkReply *reply = m_manager.post(request, multi);
+        multi->setParent(reply);
+        return send(reply);
+    }
+
+    QJsonObject login(const QString &phone, const QString &pwd)
+    {
+        return get("UserAction_login", {{"phone", phone}, {"pwd", pwd}}).object();
+    }
+
+    // The first upcoming showing of a movie in a city: {castdetailId, price}.
+    QJsonObject showing(int movie, int city, int index = 0)
+    {
+        const QString pid = QString::number(movie), cityId = QString::number(city);
+        const auto dates = get("CastDetailAction_getCastDate", {{"pid", pid}, {"cityId", cityId}}).object()["castDates"].toArray();
+        if (dates.size() < 2)
+            return {};
+        const QString date = dates.at(1).toString(); // tomorrow: every showing still to come
+        const auto nums = get("CastDetailAction_getCastNums", {{"pid", pid}, {"date", date}, {"cityId", cityId}})
+                              .object()["castNums"].toArray();
+        if (nums.size() <= index)
+            return {};
+        return get("CastDetailAction_getChannelAndCastTime",
+                   {{"date", date}, {"pid", pid}, {"cityId", cityId}, {"castNum", nums.at(index).toString()}})
+            .object()["castdetail"].toObject();
+    }
+
+    Answer order(const QString &userId, const QStringList &entries, const QString &price, bool force = false)
+    {
+        QList<QPair<QString, QString>> info = {{"userId", userId}, {"num", QString::number(entries.size())}, {"price", price}};
+        if (force)
+            info.append(qMakePair(QStringLiteral("createStatus"), QStringLiteral("1")));
+        for (int i = 0; i < entries.size(); ++i)
+            info.append(qMakePair(QStringLiteral("castdetail%1").arg(i + 1), entries[i]));
+        return get("OrderAction_addOrder", info);
+    }
+
+private:
+    DevServer &m_server;
+    QNetworkAccessManager m_manager;
+};
+
+QString text(const QJsonValue &v) { return v.isString() ? v.toString() : QString::number(v.toDouble(), 'f', 0); }
+
+} // namespace
+
+class TestDevServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_server.start(), "corvina-devserver did not start (CORVINA_DEVSERVER set?)");
+    }
+
+    void queryValuesArriveIntact_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << QStringLiteral("13800138000");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("reserved") << QStringLiteral("a\"b\\c&d+e=f#g%h");
+        QTest::newRow("escape-looking") << QStringLiteral("%41%2B\\u0041\\\"");
+        QTest::newRow("json-breaking") << QStringLiteral("\"},\"x\":{\"");
+        QTest::newRow("chinese") << QStringLiteral("北京市 朝阳区");
+        QTest::newRow("info-marker") << QStringLiteral("x&info={\"a\":\"b\"}");
+    }
+    void queryValuesArriveIntact()
+    {
+        QFETCH(QString, value);
+        Client client(m_server);
+        QVERIFY(m_server.clearRequests());
+        const Answer a = client.get("UserAction_login", {{"phone", value}, {"pwd", "x"}});
+        QCOMPARE(a.status, 200);
+        QCOMPARE(a.object()["errCode"].toInt(), -1); // answered, not broken
+        const QJsonArray log = m_server.requests();
+        QCOMPARE(log.size(), 1);
+        const QJsonObject entry = log.first().toObject();
+        QCOMPARE(entry["action"].toString(), QStringLiteral("UserAction_login"));
+        QCOMPARE(entry["suffix"].toBool(), true);
+        QCOMPARE(entry["info"].toObject()["phone"].toString(), value);
+        QCOMPARE(entry["auth"].toObject()["imei"].toString(), QStringLiteral("123456"));
+    }
+
+    void badQueriesGetAnErrCode_data()
+    {
+        QTest::addColumn<QByteArray>("query");
+        QTest::newRow("none") << QByteArray();
+        QTest::newRow("broken auth") << QByteArray("auth=%7B%22a%22:&info=%7B%7D");
+        QTest::newRow("broken info") << QByteArray("auth=%7B%7D&info=%7B%22a%22");
+        QTest::newRow("nested info") << QByteArray("auth=%7B%7D&info=%7B%22a%22:%7B%7D%7D");
+        QTest::newRow("bad escape") << QByteArray("auth=%7B%7D&info=%7B%22a%22:%22%zz%22%7D");
+    }
+    void badQueriesGetAnErrCode()
+    {
+        QFETCH(QByteArray, query);
+        Client client(m_server);
+        QNetworkAccessManager manager;
+        QNetworkRequest request(QUrl::fromEncoded(m_server.baseUrl().toUtf8() + "ProgrameAction_selectMovie.action"
+                                                  + (query.isEmpty() ? QByteArray() : "?" + query)));
+        const Answer a = client.send(manager.get(request));
+        QCOMPARE(a.status, 200);
+        QCOMPARE(a.object()["errCode"].toInt(), -1);
+    }
+
+    void faults_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("http500") << "http500" << 500 << QByteArray(R"({"errCode":-1,"msg":"server error"})");
+        QTest::newRow("nonjson") << "nonjson" << 200 << QByteArray("<html>oops</html>");
+        QTest::newRow("drop") << "drop" << 0 << QByteArray();
+    }
+    void faults()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        Client client(m_server);
+        QVERIFY(m_server.injectFault("ProCityAction_listPro", kind));
+        for (int i = 0; i < 2; ++i) { // until cleared
+            const Answer a = client.get("ProCityAction_listPro", {});
+            QCOMPARE(a.status, status);
+            QCOMPARE(a.body, body);
+            if (kind == QLatin1String("drop"))
+                QVERIFY(a.error != QNetworkReply::NoError);
+        }
+        // Other actions are untouched, and clearing ends the fault.
+        QCOMPARE(client.get("ProgrameAction_selectHot", {{"version", "new"}}).object()["errCode"].toInt(), 0);
+        QVERIFY(m_server.clearFaults());
+        const Answer a = client.get("ProCityAction_listPro", {});
+        QCOMPARE(a.status, 200);
+        QCOMPARE(a.object()["errCode"].toInt(), 0);
+    }
+
+    void faultCountAndDelay()
+    {
+        Client client(m_server);
+        QVERIFY(m_server.injectFault("LoadingPicAction_listOnlinePic", "http500", 0, 1));
+        QCOMPARE(client.post("LoadingPicAction_listOnlinePic", {{"in fo", "{\n  \"user_id\" : \"\"\n}"}}).status, 500);
+        const Answer again = client.post("LoadingPicAction_listOnlinePic", {{"in fo", "{}"}});
+        QCOMPARE(again.status, 200);
+        QCOMPARE(again.object()["num"].toInt(), 2);
+
+        QVERIFY(m_server.injectFault("ProgrameAction_selectPromImgs", "delay", 400, 1));
+        QElapsedTimer timer;
+        timer.start();
+        const Answer late = client.get("ProgrameAction_selectPromImgs", {});
+        QVERIFY(timer.elapsed() >= 380);
+        QCOMPARE(late.object()["errCode"].toInt(), 0);
+        QVERIFY(!late.object()["programes"].toArray().isEmpty());
+    }
+
+    void formPostsAreRecordedInOrder()
+    {
+        Client client(m_server);
+        QVERIFY(m_server.clearRequests());
+        client.post("EpkBatchForApkAction_getEvcnInformationByUserId", {{"userId", "1"}, {"evcnId", "880000000001"}});
+        const QJsonObject entry = m_server.requests().first().toObject();
+        QCOMPARE(entry["method"].toString(), QStringLiteral("POST"));
+        QCOMPARE(entry["suffix"].toBool(), false);
+        QCOMPARE(entry["fieldOrder"].toArray(), QJsonArray({"userId", "evcnId"}));
+        QCOMPARE(entry["fields"].toObject()["evcnId"].toString(), QStringLiteral("880000000001"));
+        QVERIFY(entry["contentType"].toString().startsWith(QLatin1String("multipart/form-data")));
+    }
+
+    void loginAndSmsCodes()
+    {
+        Client client(m_server);
+        const QJsonObject demo = client.login(kDemoPhone, kDemoPassword);
+        QCOMPARE(demo["errCode"].toInt(), 0);
+        QCOMPARE(demo["user"].toObject()["phone"].toString(), kDemoPhone);
+        QCOMPARE(demo["cards"].toArray().size(), 2);
+        QCOMPARE(client.login(kDemoPhone, "wrong-password")["errCode"].toInt(), -1);
+
+        const QString phone = QStringLiteral("13900000001");
+        const QString pwd = QStringLiteral("new+pass&1");
+        auto add = [&](const QString &code) {
+            return client.get("UserAction_add", {{"phone", phone}, {"pwd", pwd}, {"veriCode", code}, {"cityId", "1"}}).object();
+        };
+        QCOMPARE(add("123456")["errCode"].toInt(), -1); // no code issued yet
+        QCOMPARE(client.get("UserAction_getVeriCodeByPhone", {{"phone", phone}}).object()["errCode"].toInt(), 0);
+        QCOMPARE(m_server.smsCodes(phone), QStringList{"123456"}); // the demo code
+        QCOMPARE(add("654321")["errCode"].toInt(), -1);
+        const QJsonObject made = add("123456");
+        QCOMPARE(made["errCode"].toInt(), 0);
+        QCOMPARE(made["user"].toObject()["phone"].toString(), phone);
+        QCOMPARE(add("123456")["msg"].toString(), QStringLiteral("该手机号已注册"));
+        QCOMPARE(client.login(phone, pwd)["errCode"].toInt(), 0);
+
+        // Reset: a code is good once; the new password replaces the old one.
+        QCOMPARE(client.get("UserAction_lostPwdGetVeriCode", {{"phone", "13900000009"}}).object()["errCode"].toInt(), -1);
+        QCOMPARE(client.get("UserAction_lostPwdGetVeriCode", {{"phone", phone}}).object()["errCode"].toInt(), 0);
+        auto reset = [&](const QString &newPwd) {
+            return client.get("UserAction_lostPwd", {{"phone", phone}, {"vericode", "123456"}, {"newPwd", newPwd}}).object();
+        };
+        QCOMPARE(reset("short")["errCode"].toInt(), -1);
+        QCOMPARE(reset("another1pass")["msg"].toString(), QStringLiteral("成功"));
+        QCOMPARE(reset("another2pass")["errCode"].toInt(), -1);
+        QCOMPARE(client.login(phone, pwd)["errCode"].toInt(), -1);
+        QCOMPARE(client.login(phone, "another1pass")["errCode"].toInt(), 0);
+    }
+
+    void emptyServerIssuesRandomCodes()
+    {
+        DevServer bare;
+        QVERIFY(bare.start({}));
+        Client client(bare);
+        const QJsonObject provinces = client.get("ProCityAction_listPro", {}).object();
+        QCOMPARE(provinces["errCode"].toInt(), 0);
+        QVERIFY(provinces["list"].toArray().isEmpty());
+        QCOMPARE(client.login(kDemoPhone, kDemoPassword)["errCode"].toInt(), -1);
+        QCOMPARE(client.get("UserAction_getVeriCodeByPhone", {{"phone", "13700000000"}}).object()["errCode"].toInt(), 0);
+        const QStringList codes = bare.smsCodes("13700000000");
+        QCOMPARE(codes.size(), 1);
+        QVERIFY(QRegularExpression("^[0-9]{6}$").match(codes.first()).hasMatch());
+    }
+
+    void moviePagesToTheEnd()
+    {
+        Client client(m_server);
+        QSet<QString> seen;
+        int count = -1, page = 1, lastSize = 0;
+        for (; page < 50; ++page) {
+            const QJsonObject bean = client.get("ProgrameAction_selectMovie", {{"pageNum", QString::number(page)}})
+                                         .object()["pageBean"].toObject();
+            count = bean["recordCount"].toInt();
+            const QJsonArray list = bean["recordList"].toArray();
+            if (list.isEmpty())
+                break;
+            lastSize = list.size();
+            for (const auto &m : list) {
+                const QJsonObject movie = m.toObject();
+                seen.insert(movie["programeid"].toString());
+                QVERIFY(movie["movieImgUrl"].toString().startsWith(m_server.root() + "pics/"));
+            }
+        }
+        QVERIFY(count >= 60);
+        QCOMPARE(seen.size(), count);
+        QCOMPARE(page - 1, (count + 9) / 10);
+        QCOMPARE(lastSize, count - (page - 2) * 10);
+        QCOMPARE(client.get("ProgrameAction_selectMovie", {{"pageNum", "0"}}).object()["errCode"].toInt(), -1);
+        QCOMPARE(client.get("ProgrameAction_selectMovie", {{"pageNum", "abc"}}).object()["errCode"].toInt(), -1);
+    }
+
+    void atMostFiveCards()
+    {
+        Client client(m_server);
+        const QJsonObject login = client.login(kDemoPhone, kDemoPassword);
+        const QString user = text(login["user"].toObject()["userId"]);
+        auto add = [&](const QString &number) {
+            return client.get("SmartCardAction_addSmartCard",
+                              {{"smartCardID", number}, {"userId", user}, {"cityId", "101"}, {"describe", "书房"}})
+                .object();
+        };
+        QCOMPARE(add("12345678901234")["errCode"].toInt(), -1); // not 16 digits
+        QCOMPARE(add("8757003012345678")["errCode"].toInt(), -1); // already bound
+        const int bound = login["cards"].toArray().size();
+        for (int i = bound; i < 5; ++i)
+            QCOMPARE(add(QStringLiteral("99990000000000%1").arg(i, 2, 10, QLatin1Char('0')))["errCode"].toInt(), 0);
+        const QJsonObject sixth = add("9999000000000099");
+        QCOMPARE(sixth["errCode"].toInt(), -1);
+        QCOMPARE(sixth["msg"].toString(), QStringLiteral("您最多可以绑定五个机顶盒卡号"));
+        QCOMPARE(client.login(kDemoPhone, kDemoPassword)["cards"].toArray().size(), 5);
+
+        // Free a place again for the other tests.
+        const QJsonArray cards = client.login(kDemoPhone, kDemoPassword)["cards"].toArray();
+        for (const auto &c : cards)
+            if (c.toObject()["smartCardID"].toString().startsWith(QLatin1String("9999")))
+                QCOMPARE(client.get("SmartCardAction_deleteSmartCard", {{"id", text(c.toObject()["id"])}}).object()["errCode"].toInt(), 0);
+    }
+
+    void ordersCouponsAndZeroPrice()
+    {
+        Client client(m_server);
+        const QJsonObject login = client.login(kDemoPhone, kDemoPassword);
+        const QString user = text(login["user"].toObject()["userId"]);
+        QString bedroom; // the demo card in city 101
+        for (const auto &c : login["cards"].toArray())
+            if (text(c.toObject()["cityId"]) == QLatin1String("101"))
+                bedroom = text(c.toObject()["id"]);
+        QVERIFY(!bedroom.isEmpty());
+
+        // The server prices the order from its showings, whatever the client says.
+        const QJsonObject paid = client.showing(2, 101);
+        QVERIFY(!paid.isEmpty());
+        const double price = paid["price"].toDouble();
+        QVERIFY(price > 0);
+        const QString entry = QStringLiteral("[%1, 101, %2]").arg(text(paid["castdetailId"]), bedroom);
+        const QJsonObject created = client.order(user, {entry}, "0.00").first();
+        QCOMPARE(created["errCode"].toInt(), 0);
+        QCOMPARE(created["price"].toDouble(), price);
+        const QString orderId = text(created["orderId"]);
+
+        // The same showing on the same card again is a close showing, unless forced.
+        QCOMPARE(client.order(user, {entry}, "0.00").first()["errCode"].toInt(), -3);
+
+        // A zero-price settlement is refused while the order costs money.
+        auto payZero = [&](const QString &order) {
+            return QJsonDocument::fromJson(client.get("OrderAction_empowerPayZero", {{"orderId", order}, {"userId", user}}, false).body)
+                .object()["code"].toInt(-99);
+        };
+        QVERIFY(payZero(orderId) != 0);
+        const QJsonArray open = client.get("OrderAction_selectOrderByStatus", {{"userId", user}, {"status", "0"}})
+                                    .first()["orders"].toArray();
+        QVERIFY(std::any_of(open.begin(), open.end(), [&](const QJsonValue &o) { return text(o.toObject()["orderid"]) == orderId; }));
+
+        // A coupon is spent once.
+        auto spend = [&](const QString &order, const QString &zero) {
+            return client.post("EpkBatchForApkAction_getProgrameInformation",
+                               {{"evcnId", "880000000001"}, {"orderId", order}, {"zeroStatus", zero}})
+                .object();
+        };
+        const QJsonObject second = client.order(user, {entry}, "0.00", true).first();
+        QCOMPARE(second["errCode"].toInt(), 0);
+        const QString secondId = text(second["orderId"]);
+        QCOMPARE(spend(orderId, price > 10 ? "0" : "1")["errCode"].toInt(), price > 10 ? -1 : 0); // not enough to cover
+        const QJsonObject spent = spend(orderId, price > 10 ? "1" : "0");
+        QCOMPARE(spent["msgStatus"].toInt(), 3);
+        QCOMPARE(spend(secondId, "1")["msgStatus"].toInt(), 1);
+        const QJsonArray wallet = client.post("EpkBatchForApkAction_getEvcnInformationByUserId",
+                                              {{"userId", user}, {"evcnId", "880000000001"}})
+                                      .object()["evcnList"].toArray();
+        QCOMPARE(wallet.size(), 1);
+        QCOMPARE(wallet.first().toObject()["useStatus"].toInt(), 1);
+
+        // A free showing settles at zero price.
+        const QJsonObject free = client.showing(16, 101);
+        QCOMPARE(free["price"].toDouble(), 0.0);
+        const QJsonObject freeOrder =
+            client.order(user, {QStringLiteral("[%1, 101, %2]").arg(text(free["castdetailId"]), bedroom)}, "0", true).first();
+        QCOMPARE(freeOrder["errCode"].toInt(), 0);
+        QCOMPARE(payZero(text(freeOrder["orderId"])), 0);
+        const QJsonArray done = client.get("OrderAction_selectOrderByStatus", {{"userId", user}, {"status", "1"}})
+                                    .first()["orders"].toArray();
+        QVERIFY(std::any_of(done.begin(), done.end(),
+                            [&](const QJsonValue &o) { return o.toObject()["orderid"] == freeOrder["orderId"]; }));
+    }
+
+    void unionPaySettlement()
+    {
+        Client client(m_server);
+        const QJsonObject login = client.login(kDemoPhone, kDemoPassword);
+        const QString user = text(login["user"].toObject()["userId"]);
+        const QString card = text(login["cards"].toArray().last().toObject()["id"]);
+        const QJsonObject showing = client.showing(5, 101, 1);
+        const QJsonObject created =
+            client.order(user, {QStringLiteral("[%1, 101, %2]").arg(text(showing["castdetailId"]), card)}, "1", true).first();
+        const QString orderId = text(created["orderId"]);
+        auto receiver = [&](const QString &fee) {
+            return QJsonDocument::fromJson(client.get("servlet/PurchaseReceiver",
+                                                      {{"indentId", orderId}, {"userId", user}, {"totalFee", fee}}, false)
+                                               .body)
+                .object();
+        };
+        QCOMPARE(receiver("0.01")["errCode"].toInt(), -1); // not the order's amount
+        const QString tn = receiver(QString::number(showing["price"].toDouble(), 'f', 2))["tn"].toString();
+        QVERIFY(!tn.isEmpty());
+        QNetworkAccessManager manager;
+        QNetworkRequest settle(QUrl(m_server.baseUrl() + "unionpay/settle?tn=" + tn + "&result=success"));
+        settle.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        QCOMPARE(client.send(manager.post(settle, QByteArray())).object()["errCode"].toInt(), 0);
+        QCOMPARE(client.send(manager.post(settle, QByteArray())).object()["errCode"].toInt(), -1); // once only
+        const QJsonArray done = client.get("OrderAction_selectOrderByStatus", {{"userId", user}, {"status", "1"}})
+                                    .first()["orders"].toArray();
+        QVERIFY(std::any_of(done.begin(), done.end(), [&](const QJsonValue &o) { return text(o.toObject()["orderid"]) == orderId; }));
+    }
+
+private:
+    DevServer m_server;
+};
+
+QTEST_GUILESS_MAIN(TestDevServer)
+#include "tst_devserver.moc"
