@@ -93,10 +93,12 @@ void ensureShowings(Db &db)
     t.commit();
 }
 
-static long long showingOf(Db &db, long long movie, long long city, const std::string &date, const char *time)
+// The last showing of a movie in a city on a date.
+static long long showingOf(Db &db, long long movie, long long city, const std::string &date)
 {
-    return db.scalarInt("SELECT id FROM showings WHERE movie_id = ? AND city_id = ? AND cast_date = ? AND cast_num = ?",
-                        {movie, city, date, std::string(time)})
+    return db.scalarInt("SELECT id FROM showings WHERE movie_id = ? AND city_id = ? AND cast_date = ? "
+                        "ORDER BY cast_num DESC LIMIT 1",
+                        {movie, city, date})
         .value_or(0);
 }
 
@@ -173,9 +175,8 @@ void seedDemo(Db &db)
         db.run("INSERT INTO evcns(id, name, perval, date_start, date_end, city_ids, programe_list, remark, void, user_id) "
                "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                {std::string(id), std::string(name), value, start, end, cities,
-                std::string(cityText) + "：全部影片", std::string("每张订单限用一张"), isVoid, owner});
+                std::string("全部影片"), std::string("每张订单限用一张；适用于") + cityText, isVoid, owner});
     };
-    const std::string allText = "全部城市";
     coupon("880000000001", "十元观影券", 10, from, until, allCities, "全部城市", user, 0);
     coupon("880000000002", "二十元观影券", 20, from, until, "1", "北京市", user, 0);
     coupon("880000000003", "五元观影券", 5, from, until, allCities, "全部城市", user, 0);
@@ -190,8 +191,8 @@ void seedDemo(Db &db)
     coupon("880000000199", "作废观影券", 10, from, until, allCities, "全部城市", nullptr, 1);
 
     // One paid order (with coupon 880000000003 spent on it) and one unpaid order.
-    const long long paidShowing = showingOf(db, 1, 1, Service::today(1), "19:30");
-    const long long openShowing = showingOf(db, 2, 1, Service::today(2), "14:30");
+    const long long paidShowing = showingOf(db, 1, 1, Service::today(1));
+    const long long openShowing = showingOf(db, 2, 1, Service::today(2));
     auto order = [&](long long showing, long long status, const char *evcn, double evcnPrice) {
         const double price = db.scalarInt("SELECT CAST(price * 100 AS INTEGER) FROM showings WHERE id = ?", {showing})
                                  .value_or(0)
