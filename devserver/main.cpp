@@ -63,6 +63,11 @@ int main(int argc, char **argv)
 
     // Qt only paints pictures here; it never shows a window nor runs an event loop.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own notes (runtime directory and the like) say nothing about the service.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::cerr << "corvina-devserver: " << message.toStdString() << std::endl;
+    });
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
     QGuiApplication qtApp(qtArgc, qtArgv);
