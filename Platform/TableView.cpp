@@ -554,7 +554,7 @@ bool TableView::eventFilter(QObject *watched, QEvent *event)
 void TableView::rowPressed(const QPoint &contentPoint)
 {
     m_pressPoint = contentPoint;
-    m_pressed = indexPathForRowAtPoint(mapFrom(m_content, contentPoint));
+    m_pressed = indexPathForRowAtPoint(m_content->mapTo(this, contentPoint));
 }
 
 void TableView::rowReleased(const QPoint &contentPoint)
@@ -562,6 +562,6 @@ void TableView::rowReleased(const QPoint &contentPoint)
     const IndexPath pressed = std::exchange(m_pressed, {});
     if (!pressed.isValid() || m_dragging || (contentPoint - m_pressPoint).manhattanLength() > 10)
         return;
-    if (indexPathForRowAtPoint(mapFrom(m_content, contentPoint)) == pressed && delegateAlive())
+    if (indexPathForRowAtPoint(m_content->mapTo(this, contentPoint)) == pressed && delegateAlive())
         m_delegate->didSelectRow(this, pressed);
 }

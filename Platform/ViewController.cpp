@@ -277,10 +277,11 @@ void ViewController::releaseChild(ViewController *child)
 void ViewController::transitionChild(ViewController *from, ViewController *to, bool animated,
                                      std::function<void(std::function<void()>)> animation)
 {
-    if (to)
-        to->loadViewIfNeeded();
     const AppearState state = m_appearState;
     const bool hooks = state == AppearState::Appeared;
+    // A controller off screen loads its children when it comes on screen itself.
+    if (to && state != AppearState::Disappeared && state != AppearState::Disappearing)
+        to->loadViewIfNeeded();
     if (hooks) {
         if (from)
             from->beginAppearanceTransition(false, animated);
