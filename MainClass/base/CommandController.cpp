@@ -146,6 +146,12 @@ void CommandController::showStatusTip(bool show, const QString &title, int withS
         _tipWindow = new StatusTip(this);
         _tipWindow->setObjectName(QStringLiteral("_tipWindow"));
         _tipWindow->setProgressImage(QPixmap(QStringLiteral(":/images/queue_statusbar_progress.png")));
+        // Forget the tip as soon as it is hidden, not only once it is deleted, so the next tip is new.
+        StatusTip *tip = _tipWindow;
+        connect(tip, &StatusTip::hidden, this, [this, tip] {
+            if (_tipWindow == tip)
+                _tipWindow.clear();
+        });
     }
     _tipWindow->showText(title, show);
     _tipWindow->hideAfterDelay(withSec);

@@ -1,0 +1,392 @@
+#include "AccountModel.h"
+#include "AppConfig.h"
+#include "AppDelegate.h"
+#include "CommandController.h"
+#include "CommandModel.h"
+#include "CredentialStore.h"
+#include "DevServer.h"
+#include "ProgressHUD.h"
+#include "Reachability.h"
+#include "RefreshLogin.h"
+#include "UserDefaults.h"
+#include "Values.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Kind = AccountModel::LoginAnswer;
+using Outcome = AccountModel::Outcome;
+Q_DECLARE_METATYPE(AccountModel::LoginAnswer)
+Q_DECLARE_METATYPE(AccountModel::Outcome)
+
+namespace {
+
+const QString kDemoPhone = QStringLiteral("13800138000");
+const QString kDemoPassword = QStringLiteral("demo1234abc");
+
+QVariant card(int id)
+{
+    return QVariantMap{{"id", id}, {"smartCardID", "87570030" + QString::number(id)}, {"cityName", "北京"},
+                       {"cityId", 1}, {"discribe", "客厅"}};
+}
+
+// A login-type answer for user 9 with two cards; errCode as given (invalid: missing).
+QVariant answer(const QVariant &errCode, const QVariant &userName = QStringLiteral("nick"))
+{
+    QVariantMap a{{"msg", "登录成功"},
+                  {"user", QVariantMap{{"userId", 9}, {"userName", userName}, {"pwd", "key123"}, {"phone", "139"}}},
+                  {"cards", QVariantList{card(1), card(2)}}};
+    if (errCode.isValid())
+        a.insert("errCode", errCode);
+    return a;
+}
+
+const QVariant kNull = QVariant::fromValue(nullptr);
+
+QStringList toastTexts(QWidget *screen)
+{
+    QStringList texts;
+    for (auto *hud : screen->findChildren<ProgressHUD *>("allTextDialog"))
+        if (hud->isShowing())
+            texts << hud->labelText();
+    return texts;
+}
+
+} // namespace
+
+// The account record, the effect of each login-type answer, the automatic login and log-outs.
+class TestAccount : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    DevServer server;
+    AppDelegate *app = AppDelegate::getAppDelegate();
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+
+    // Logged in as user 1 with one card, with a stored login "old" / "oldpw".
+    void loggedInBefore(bool qqLogin)
+    {
+        app->userModel = AccountModel::fromAnswer(
+            QVariantMap{{"user", QVariantMap{{"userId", 1}, {"userName", "old"}}}, {"cards", QVariantList{card(5)}}});
+        app->isUserLogin = true;
+        app->isQQLogin = qqLogin;
+        app->isSinaBind = false;
+        AccountModel::storeLogin("old", "oldpw");
+    }
+
+    void storeLogin(const QString &name, const QString &password)
+    {
+        AccountModel::storeLogin(name, password);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        defaults.setStorageFile(dir.filePath("defaults.json"));
+        CredentialStore::install(CredentialStore::makeInMemory());
+        Reachability::setForcedStatus(Reachability::ReachableViaWiFi);
+        QVERIFY(server.start());
+        AppConfig::instance().load();
+        AppConfig::instance().setValue("base_url", server.baseUrl());
+    }
+
+    void init()
+    {
+        defaults.clear();
+        AccountModel::forgetStoredLogin();
+        app->userModel.clear();
+        app->isUserLogin = false;
+        app->isQQLogin = false;
+        app->isSinaBind = false;
+        app->arrayShopCarSelect.clear();
+        server.clearFaults();
+        server.clearRequests();
+    }
+
+    void effectOfAnswers_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<bool>("qqBefore");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<QString>("userId");    // of the record afterwards
+        QTest::addColumn<int>("cards");
+        QTest::addColumn<QString>("storedName");
+        QTest::addColumn<QString>("storedPassword");
+        QTest::addColumn<bool>("qq");
+        QTest::addColumn<bool>("sina");
+
+        const QVariant none;
+        const auto S = Outcome::Success, R = Outcome::Refused, B = Outcome::BindNeeded;
+        // Phone login: the typed phone "138" and password "typed" are stored.
+        QTest::newRow("phone, errCode 0") << Kind::PhoneLogin << answer(0) << false << S << true << "9" << 2 << "138" << "typed" << false << false;
+        QTest::newRow("phone, errCode \"0\"") << Kind::PhoneLogin << answer("0") << false << S << true << "9" << 2 << "138" << "typed" << false << false;
+        QTest::newRow("phone, errCode missing") << Kind::PhoneLogin << answer(none) << false << R << false << "1" << 1 << "old" << "oldpw" << false << false;
+        QTest::newRow("phone, errCode null") << Kind::PhoneLogin << answer(kNull) << false << R << false << "1" << 1 << "old" << "oldpw" << false << false;
+        QTest::newRow("phone, errCode -2") << Kind::PhoneLogin << answer(-2) << false << R << false << "1" << 1 << "old" << "oldpw" << false << false;
+        QTest::newRow("phone, not JSON") << Kind::PhoneLogin << none << false << R << false << "1" << 1 << "old" << "oldpw" << false << false;
+        // Social logins store the server's userName and pwd; -2 asks for a binding.
+        QTest::newRow("QQ, errCode 0 keeps isQQLogin") << Kind::QQLogin << answer(0) << true << S << true << "9" << 2 << "nick" << "key123" << true << false;
+        QTest::newRow("QQ, errCode -2") << Kind::QQLogin << answer(-2) << true << B << true << "1" << 1 << "old" << "oldpw" << true << false;
+        QTest::newRow("QQ, errCode null") << Kind::QQLogin << answer(kNull) << true << R << true << "1" << 1 << "old" << "oldpw" << true << false;
+        QTest::newRow("Sina, errCode 0") << Kind::SinaLogin << answer(0) << false << S << true << "9" << 2 << "nick" << "key123" << false << false;
+        QTest::newRow("Sina, errCode -2") << Kind::SinaLogin << answer(-2) << false << B << true << "1" << 1 << "old" << "oldpw" << false << true;
+        QTest::newRow("Sina, null nickname stores no login") << Kind::SinaLogin << answer(0, kNull) << false << S << true << "9" << 2 << "" << "" << false << false;
+        // Bindings set isQQLogin by their kind; -1 logs out.
+        QTest::newRow("QQ bind, errCode 0") << Kind::QQBind << answer(0) << false << S << true << "9" << 2 << "nick" << "key123" << true << false;
+        QTest::newRow("QQ bind, errCode -1") << Kind::QQBind << answer(-1) << false << R << false << "1" << 1 << "old" << "oldpw" << false << false;
+        QTest::newRow("QQ bind, errCode -2") << Kind::QQBind << answer(-2) << false << R << true << "1" << 1 << "old" << "oldpw" << false << false;
+        QTest::newRow("Sina bind, errCode 0") << Kind::SinaBind << answer(0) << true << S << true << "9" << 2 << "nick" << "key123" << false << false;
+        QTest::newRow("Sina bind, errCode -1") << Kind::SinaBind << answer(-1) << true << R << false << "1" << 1 << "old" << "oldpw" << true << false;
+        // Registration stores what was typed; a refusal changes nothing.
+        QTest::newRow("registration, errCode 0") << Kind::Registration << answer(0) << false << S << true << "9" << 2 << "138" << "typed" << false << false;
+        QTest::newRow("registration, errCode -1") << Kind::Registration << answer(-1) << false << R << true << "1" << 1 << "old" << "oldpw" << false << false;
+        // The automatic login never writes the stored login.
+        QTest::newRow("refresh, errCode 0") << Kind::RefreshLogin << answer(0) << false << S << true << "9" << 2 << "old" << "oldpw" << false << false;
+        QTest::newRow("refresh, errCode null") << Kind::RefreshLogin << answer(kNull) << false << R << false << "1" << 1 << "old" << "oldpw" << false << false;
+        QTest::newRow("refresh, errCode missing") << Kind::RefreshLogin << answer(none) << false << R << false << "1" << 1 << "old" << "oldpw" << false << false;
+        // A nickname change takes the new user with the cards already held.
+        QTest::newRow("nickname, errCode 0") << Kind::NicknameChange << answer(0) << false << S << true << "9" << 1 << "old" << "oldpw" << false << false;
+        QTest::newRow("nickname, errCode -1") << Kind::NicknameChange << answer(-1) << false << R << true << "1" << 1 << "old" << "oldpw" << false << false;
+    }
+
+    void effectOfAnswers()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QVariant, answer);
+        QFETCH(bool, qqBefore);
+        QFETCH(Outcome, outcome);
+        QFETCH(bool, loggedIn);
+        QFETCH(QString, userId);
+        QFETCH(int, cards);
+        QFETCH(QString, storedName);
+        QFETCH(QString, storedPassword);
+        QFETCH(bool, qq);
+        QFETCH(bool, sina);
+
+        loggedInBefore(qqBefore);
+        QCOMPARE(AccountModel::takeLoginAnswer(kind, answer, "138", "typed"), outcome);
+        QCOMPARE(app->isUserLogin, loggedIn);
+        QCOMPARE(AccountModel::userId(app->userModel), userId);
+        QCOMPARE(AccountModel::cards(app->userModel).size(), cards);
+        QCOMPARE(AccountModel::storedUserName(), storedName);
+        QCOMPARE(AccountModel::storedPassword(), storedPassword);
+        QCOMPARE(app->isQQLogin, qq);
+        QCOMPARE(app->isSinaBind, sina);
+        QVERIFY(defaults.boolForKey("userlogin"));
+    }
+
+    void passwordNeverReachesTheDefaults()
+    {
+        defaults.setObject("legacy-secret", "userpass");
+        AccountModel::takeLoginAnswer(Kind::PhoneLogin, answer(0), kDemoPhone, "s3cret-typed");
+        QVERIFY(defaults.synchronize());
+        QFile file(defaults.storageFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        QVERIFY(stored.contains(kDemoPhone.toUtf8()));
+        QVERIFY(!stored.contains("s3cret-typed"));
+        QVERIFY(!stored.contains("legacy-secret"));
+        QVERIFY(!defaults.contains("userpass"));
+        QCOMPARE(AccountModel::storedPassword(), "s3cret-typed");
+
+        // Another account's login takes the password of the one before out of the store.
+        AccountModel::storeLogin("other", "pw2");
+        QCOMPARE(CredentialStore::shared().password(kDemoPhone), QString());
+    }
+
+    void storedLoginPresent_data()
+    {
+        QTest::addColumn<bool>("userlogin");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("present");
+        QTest::newRow("all there") << true << "anna" << "pw" << true;
+        QTest::newRow("userlogin NO") << false << "anna" << "pw" << false;
+        QTest::newRow("no password") << true << "anna" << "" << false;
+        QTest::newRow("no name") << true << "" << "pw" << false;
+    }
+
+    void storedLoginPresent()
+    {
+        QFETCH(bool, userlogin);
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(bool, present);
+        AccountModel::storeLogin(name, password);
+        defaults.setBool(userlogin, "userlogin");
+        QCOMPARE(AccountModel::hasStoredLogin(), present);
+    }
+
+    void recordReadings()
+    {
+        const QVariantMap record = AccountModel::fromAnswer(answer(0, kNull));
+        QCOMPARE(AccountModel::userId(record), "9");
+        QCOMPARE(AccountModel::cartUserName(record), "");
+        QVERIFY(!AccountModel::cartUserName(record).isNull());
+        QVERIFY(AccountModel::cartUserName({}).isNull());
+        const auto cards = AccountModel::cards(record);
+        QCOMPARE(cards.size(), 2);
+        QCOMPARE(cards[1].id, "2");
+        QCOMPARE(cards[1].smartCardID, "875700302");
+        QCOMPARE(cards[1].cityName, "北京");
+        QCOMPARE(cards[1].cityId, "1");
+        QCOMPARE(cards[1].discribe, "客厅");
+    }
+
+    void logOuts_data()
+    {
+        QTest::addColumn<bool>("fromSettings");
+        QTest::addColumn<bool>("emptyChosen");
+        QTest::addColumn<bool>("recordKept");
+        QTest::addColumn<int>("chosenLeft");
+        QTest::newRow("user centre") << false << false << true << 1;
+        QTest::newRow("account settings, first time") << true << true << false << 0;
+        QTest::newRow("account settings, later") << true << false << false << 1;
+    }
+
+    void logOuts()
+    {
+        QFETCH(bool, fromSettings);
+        QFETCH(bool, emptyChosen);
+        QFETCH(bool, recordKept);
+        QFETCH(int, chosenLeft);
+        loggedInBefore(true);
+        app->isSinaBind = true;
+        app->openLoginID = "uid";
+        app->arrayShopCarSelect.clear();
+        app->arrayShopCarSelect.append(QSharedPointer<CommandModel>::create());
+        defaults.setObject("legacy", "userpass");
+
+        if (fromSettings)
+            AccountModel::logOutFromSettings(emptyChosen);
+        else
+            AccountModel::logOutFromUserCentre();
+
+        QVERIFY(!app->isUserLogin);
+        QCOMPARE(!app->userModel.isEmpty(), recordKept);
+        QCOMPARE(app->arrayShopCarSelect.size(), chosenLeft);
+        QVERIFY(defaults.contains("userlogin") && !defaults.boolForKey("userlogin"));
+        QVERIFY(!defaults.contains("username"));
+        QVERIFY(!defaults.contains("userpass"));
+        QCOMPARE(CredentialStore::shared().password("old"), QString());
+        QVERIFY(!AccountModel::hasStoredLogin());
+        QVERIFY(app->isQQLogin && app->isSinaBind);
+        QCOMPARE(app->openLoginID, "uid");
+    }
+
+    // The automatic login against the stand-in server's demo account.
+    void refreshLogin_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("firstFault");   // on the first login only
+        QTest::addColumn<int>("logins");           // login requests the server saw
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<QList<int>>("answeredCodes");
+        QTest::addColumn<bool>("toast");
+        QTest::newRow("first login succeeds") << kDemoPassword << "" << 1 << true << QList<int>{300} << false;
+        QTest::newRow("both refused") << "wrong" << "" << 2 << false << QList<int>{300, 400} << true;
+        QTest::newRow("first not JSON, second succeeds") << kDemoPassword << "nonjson" << 2 << true << QList<int>{300, 400} << false;
+        QTest::newRow("first HTTP 500 body refused, second succeeds") << kDemoPassword << "http500" << 2 << true << QList<int>{300, 400} << false;
+    }
+
+    void refreshLogin()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, firstFault);
+        QFETCH(int, logins);
+        QFETCH(bool, loggedIn);
+        QFETCH(QList<int>, answeredCodes);
+        QFETCH(bool, toast);
+        storeLogin(kDemoPhone, password);
+        if (!firstFault.isEmpty())
+            QVERIFY(server.injectFault("UserAction_login", firstFault, 0, 1));
+
+        CommandController screen;
+        screen.resize(320, 568);
+        screen.loadViewIfNeeded();
+        QList<int> answered;
+        QStringList succeeded;
+        RefreshLogin::Steps steps;
+        steps.answered = [&](const QVariant &, int code) { answered << code; };
+        steps.succeeded = [&](const QVariant &a) { succeeded << Values::text(a, "msg"); };
+        QVERIFY(RefreshLogin::start(&screen, 300, 400, steps));
+
+        QTRY_COMPARE(answered, answeredCodes);
+        QTRY_COMPARE(succeeded.size(), loggedIn ? 1 : 0);
+        QCOMPARE(app->isUserLogin, loggedIn);
+        QCOMPARE(toastTexts(&screen), toast ? QStringList{RefreshLogin::kRetryText} : QStringList());
+        if (loggedIn) {
+            QCOMPARE(AccountModel::cards(app->userModel).size(), 2);
+            QCOMPARE(Values::text(AccountModel::user(app->userModel), "phone"), kDemoPhone);
+        }
+        const QJsonArray seen = server.requests();
+        int count = 0;
+        for (const auto &r : seen) {
+            if (r.toObject()["action"].toString() == "UserAction_login") {
+                ++count;
+                QCOMPARE(r.toObject()["info"].toObject()["phone"].toString(), kDemoPhone);
+            }
+        }
+        QCOMPARE(count, logins);
+        // The stored login is neither written nor removed.
+        QCOMPARE(AccountModel::storedPassword(), password);
+    }
+
+    void refreshLoginWithoutStoredPasswordSendsNothing()
+    {
+        storeLogin(kDemoPhone, "");
+        CommandController screen;
+        screen.loadViewIfNeeded();
+        QVERIFY(!RefreshLogin::start(&screen, 300, 400));
+        QTest::qWait(200);
+        QVERIFY(server.requests().isEmpty());
+        QVERIFY(!app->isUserLogin);
+    }
+
+    // The answer still makes the record when the screen that asked has gone.
+    void answerOutlivesTheScreen()
+    {
+        storeLogin(kDemoPhone, kDemoPassword);
+        QVERIFY(server.injectFault("UserAction_login", "delay", 300, 1));
+        bool stepRan = false;
+        auto *screen = new CommandController;
+        screen->loadViewIfNeeded();
+        RefreshLogin::Steps steps;
+        steps.succeeded = [&](const QVariant &) { stepRan = true; };
+        QVERIFY(RefreshLogin::start(screen, 400, 500, steps));
+        delete screen;
+        QTRY_VERIFY(app->isUserLogin);
+        QCOMPARE(Values::text(AccountModel::user(app->userModel), "phone"), kDemoPhone);
+        QTest::qWait(50);
+        QVERIFY(!stepRan);
+    }
+
+    // A login that gets no answer ends the run quietly: no answer step, no second login, no toast.
+    void transportFailureEndsTheRun()
+    {
+        storeLogin(kDemoPhone, kDemoPassword);
+        app->isUserLogin = true;
+        QVERIFY(server.injectFault("UserAction_login", "drop"));
+        CommandController screen;
+        screen.loadViewIfNeeded();
+        bool answered = false;
+        RefreshLogin::Steps steps;
+        steps.answered = [&](const QVariant &, int) { answered = true; };
+        QVERIFY(RefreshLogin::start(&screen, 300, 400, steps));
+        QTRY_VERIFY(!server.requests().isEmpty());
+        QTest::qWait(1000);
+        // The HTTP client may retry a dropped connection once itself; a second login would add more.
+        QVERIFY(server.requests().size() <= 2);
+        QVERIFY(!answered);
+        QVERIFY(toastTexts(&screen).isEmpty());
+        QVERIFY(app->isUserLogin);
+    }
+};
+
+QTEST_MAIN(TestAccount)
+#include "tst_account.moc"
