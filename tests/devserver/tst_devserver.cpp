@@ -255,6 +255,46 @@ private slots:
         QVERIFY(entry["contentType"].toString().startsWith(QLatin1String("multipart/form-data")));
     }
 
+    void avatarUploadOnTheDoubleSlashPath()
+    {
+        Client client(m_server);
+        QVERIFY(m_server.clearRequests());
+        const QByteArray png = QByteArray::fromBase64(
+            "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        QHttpPart info;
+        info.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"info\""));
+        info.setBody("{\n  \"user_id\" : \"1\"\n}");
+        QHttpPart upload;
+        upload.setHeader(QNetworkRequest::ContentDispositionHeader,
+                         QStringLiteral("form-data; name=\"upload\"; filename=\"100.jpg\""));
+        upload.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/png"));
+        upload.setBody(png);
+        multi->append(info);
+        multi->append(upload);
+        QNetworkAccessManager manager;
+        QNetworkReply *reply = manager.post(QNetworkRequest(QUrl(m_server.baseUrl() + "/UserAction_saveUpload")), multi);
+        multi->setParent(reply);
+        const QJsonObject answer = client.send(reply).object();
+        QCOMPARE(answer["errCode"].toInt(), 0);
+
+        const QJsonObject entry = m_server.requests().first().toObject();
+        QCOMPARE(entry["action"].toString(), QStringLiteral("UserAction_saveUpload"));
+        QVERIFY(entry["target"].toString().startsWith(QLatin1String("/epg//")));
+        QCOMPARE(entry["fieldOrder"].toArray(), QJsonArray({"info"}));
+        const QJsonObject file = entry["files"].toArray().first().toObject();
+        QCOMPARE(file["name"].toString(), QStringLiteral("upload"));
+        QCOMPARE(file["filename"].toString(), QStringLiteral("100.jpg"));
+        QCOMPARE(file["size"].toInt(), png.size());
+
+        // The next login carries the address, which serves the picture.
+        const QString url = client.login(kDemoPhone, kDemoPassword)["user"].toObject()["imageUrl"].toString();
+        QCOMPARE(url, answer["imageUrl"].toString());
+        const Answer picture = client.send(manager.get(QNetworkRequest(QUrl(url))));
+        QCOMPARE(picture.status, 200);
+        QCOMPARE(picture.body, png);
+    }
+
     void loginAndSmsCodes()
     {
         Client client(m_server);
