@@ -198,7 +198,7 @@ Reply Service::loginByQQ(const Call &c)
 }
 
 // Ties a social id to a phone number: an existing account takes it, otherwise a new account is made.
-static Reply bindSocial(Service &svc, Db &db, const Call &c, const char *column, const std::string &socialId,
+static Reply bindSocial(Db &db, const Call &c, const char *column, const std::string &socialId,
                         const std::function<bool(const std::string &, const std::string &)> &checkCode,
                         const std::function<Json(long long)> &answer)
 {
@@ -224,20 +224,19 @@ static Reply bindSocial(Service &svc, Db &db, const Call &c, const char *column,
         id = createUser(db, phone, Service::randomHex(12), Json(phone), "");
     const std::string set = std::string("UPDATE users SET ") + column + " = ? WHERE id = ?";
     db.run(set.c_str(), {socialId, id});
-    (void)svc;
     return jsonReply(answer(id));
 }
 
 Reply Service::addBySina(const Call &c)
 {
-    return bindSocial(*this, m_db, c, "sina_id", c.get("sinaId"),
+    return bindSocial(m_db, c, "sina_id", c.get("sinaId"),
                       [this](const std::string &p, const std::string &code) { return checkCode(p, code); },
                       [this, &c](long long id) { return loginAnswer(id, "绑定成功", c.base()); });
 }
 
 Reply Service::addByQQ(const Call &c)
 {
-    return bindSocial(*this, m_db, c, "qq_id", c.get("qqId"),
+    return bindSocial(m_db, c, "qq_id", c.get("qqId"),
                       [this](const std::string &p, const std::string &code) { return checkCode(p, code); },
                       [this, &c](long long id) { return loginAnswer(id, "绑定成功", c.base()); });
 }
