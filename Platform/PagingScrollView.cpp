@@ -148,6 +148,21 @@ void PagingScrollView::valueChanged()
     emit didScroll();
 }
 
+void PagingScrollView::limitToNextPage()
+{
+    // A swipe moves one page at most, however fast the finger was.
+    const int width = pageWidth();
+    if (!m_pagingEnabled || width <= 0)
+        return;
+    QScroller *scroller = QScroller::scroller(viewport());
+    const QPointF target = scroller->finalPosition();
+    const int lastPage = qMax(0, (m_contentSize.width() - viewport()->width() + width - 1) / width);
+    const int page = std::clamp(qRound(target.x() / width), qMax(0, m_dragStartPage - 1), qMin(lastPage, m_dragStartPage + 1));
+    const qreal x = qMin<qreal>(page * width, qMax(0, m_contentSize.width() - viewport()->width()));
+    if (qAbs(target.x() - x) >= 1.0)
+        scroller->scrollTo(QPointF(x, target.y()));
+}
+
 void PagingScrollView::scrollerStateChanged(int state)
 {
     switch (QScroller::State(state)) {
@@ -156,6 +171,7 @@ void PagingScrollView::scrollerStateChanged(int state)
         m_animating = false;
         break;
     case QScroller::Dragging:
+        m_dragStartPage = currentPage();
         m_dragging = true;
         m_dragSeen = true;
         m_decelerating = false;
@@ -165,6 +181,7 @@ void PagingScrollView::scrollerStateChanged(int state)
         if (m_dragging) {
             m_dragging = false;
             m_decelerating = true;
+            limitToNextPage();
             emit didEndDragging(true);
         }
         break;

@@ -58,6 +58,7 @@ private:
     void applyScrollerSettings();
     void scrollerStateChanged(int state);
     void valueChanged();
+    void limitToNextPage();
 
     QWidget *m_content;
     QSize m_contentSize;
@@ -69,6 +70,7 @@ private:
     bool m_decelerating = false;
     bool m_animating = false;   // a setContentOffset(..., true) is under way
     bool m_pressed = false;
+    int m_dragStartPage = 0;
     bool m_dragSeen = false;
     QPoint m_pressPoint;
     QPoint m_lastOffset;
