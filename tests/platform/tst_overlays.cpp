@@ -1,0 +1,257 @@
+// The progress HUD's timed hiding, the status tip's lifetime and the alert's button indexes.
+#include "AlertView.h"
+#include "ProgressHUD.h"
+#include "StatusTip.h"
+#include "ViewController.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+struct Window
+{
+    QWidget widget;
+    QWidget *view;
+    Window()
+    {
+        widget.resize(320, 568);
+        view = new QWidget(&widget);
+        view->setGeometry(widget.rect());
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    }
+};
+} // namespace
+
+class TestOverlays : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { ViewController::setAnimationsEnabled(false); }
+
+    void hudHidesAfterItsDelay_data();
+    void hudHidesAfterItsDelay();
+    void hudLookupModesAndKeeping();
+    void statusTipShowsAtTheTopAndGoes();
+    void statusTipEndsAtTheFirstScheduledHiding();
+    void alertButtonIndexes_data();
+    void alertButtonIndexes();
+    void alertChosenByTapOrByCall_data();
+    void alertChosenByTapOrByCall();
+    void alertWithSecureField();
+};
+
+void TestOverlays::hudHidesAfterItsDelay_data()
+{
+    QTest::addColumn<bool>("animationsOn");
+    QTest::newRow("instant") << false;
+    QTest::newRow("faded") << true;
+}
+
+void TestOverlays::hudHidesAfterItsDelay()
+{
+    QFETCH(bool, animationsOn);
+    ViewController::setAnimationsEnabled(animationsOn);
+    Window window;
+    QPointer<ProgressHUD> hud = ProgressHUD::showHUDAddedTo(window.view);
+    hud->setLabelText(QStringLiteral("正在获取"));
+    QSignalSpy hidden(hud.data(), &ProgressHUD::wasHidden);
+    QCOMPARE(hud->geometry(), window.view->rect());
+    QVERIFY(hud->isVisible());
+    QCOMPARE(hud->findChild<QLabel *>(QStringLiteral("hudLabel"))->text(), QStringLiteral("正在获取"));
+
+    hud->hideAfterDelay(0.6);
+    QTest::qWait(300);
+    QVERIFY(hud);
+    QVERIFY(hud->isVisible());
+    QVERIFY(hud->isShowing());
+    // 0.6 s, plus the 0.3 s fade when animated, plus a margin.
+    QTRY_VERIFY_WITH_TIMEOUT(hud.isNull(), 2000);
+    QCOMPARE(hidden.count(), 1);
+    QCOMPARE(ProgressHUD::HUDForView(window.view), nullptr);
+}
+
+void TestOverlays::hudLookupModesAndKeeping()
+{
+    Window window;
+    ProgressHUD *first = ProgressHUD::showHUDAddedTo(window.view, false);
+    ProgressHUD *toast = ProgressHUD::showHUDAddedTo(window.view, false);
+    toast->setMode(ProgressHUD::Mode::Text);
+    toast->setLabelText(QStringLiteral("网络不给力，请稍候重试"));
+    QCOMPARE(ProgressHUD::HUDForView(window.view), toast);
+
+    QVERIFY(ProgressHUD::hideHUDForView(window.view, false));
+    QVERIFY(!toast->isVisible());
+    QCOMPARE(ProgressHUD::HUDForView(window.view), first);
+
+    // Kept on hiding when asked: it can be shown again.
+    QPointer<ProgressHUD> kept = first;
+    first->setRemoveFromSuperViewOnHide(false);
+    first->hide(true);
+    QVERIFY(!first->isVisible());
+    QTest::qWait(50);
+    QVERIFY(kept);
+    first->show(false);
+    QVERIFY(first->isVisible());
+
+    // It follows the size of its view.
+    window.view->resize(320, 480);
+    QCOMPARE(first->size(), QSize(320, 480));
+}
+
+void TestOverlays::statusTipShowsAtTheTopAndGoes()
+{
+    Window window;
+    QPointer<StatusTip> tip = StatusTip::showTip(window.view, QStringLiteral("登录成功"), 0.8);
+    QSignalSpy hidden(tip.data(), &StatusTip::hidden);
+    QCOMPARE(tip->parentWidget(), &window.widget);
+    QCOMPARE(tip->geometry(), QRect(0, 0, 320, StatusTip::kHeight));
+    QVERIFY(tip->isVisible());
+    QCOMPARE(tip->findChild<QLabel *>(QStringLiteral("statusTipLabel"))->text(), QStringLiteral("登录成功"));
+    QVERIFY(tip->progressView()->isVisible());
+
+    // Widgets added to the window later stay under the tip.
+    auto *later = new QWidget(&window.widget);
+    later->setGeometry(window.widget.rect());
+    later->show();
+    QCOMPARE(window.widget.children().last(), tip.data());
+
+    QTest::qWait(400);
+    QVERIFY(tip && tip->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(tip.isNull(), 1500);
+    QCOMPARE(hidden.count(), 1);
+}
+
+void TestOverlays::statusTipEndsAtTheFirstScheduledHiding()
+{
+    Window window;
+    QPointer<StatusTip> tip = new StatusTip(window.view);
+    tip->showText(QStringLiteral("first"), true);
+    tip->hideAfterDelay(1.0);
+    QTest::qWait(400);
+    tip->showText(QStringLiteral("second"), false);
+    tip->hideAfterDelay(2.0);
+    QVERIFY(!tip->progressView()->isVisible());
+    QCOMPARE(tip->label()->text(), QStringLiteral("second"));
+    QTRY_VERIFY_WITH_TIMEOUT(tip.isNull(), 1200);
+}
+
+void TestOverlays::alertButtonIndexes_data()
+{
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QStringList>("others");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<int>("cancelIndex");
+    QTest::addColumn<int>("firstOther");
+    QTest::newRow("cancel and one other") << "取消" << QStringList{"修改"} << QStringList{"取消", "修改"} << 0 << 1;
+    QTest::newRow("cancel only") << "好的" << QStringList{} << QStringList{"好的"} << 0 << -1;
+    QTest::newRow("no cancel") << "" << QStringList{"Close", "Ok"} << QStringList{"Close", "Ok"} << -1 << 0;
+    QTest::newRow("cancel and two others") << "取消" << QStringList{"a", "b"} << QStringList{"取消", "a", "b"} << 0 << 1;
+}
+
+void TestOverlays::alertButtonIndexes()
+{
+    QFETCH(QString, cancel);
+    QFETCH(QStringList, others);
+    QFETCH(QStringList, titles);
+    QFETCH(int, cancelIndex);
+    QFETCH(int, firstOther);
+    Window window;
+    auto *alert = new AlertView(QStringLiteral("提示"), QStringLiteral("确定要删除吗？"), cancel, others, window.view);
+    alert->show();
+    QCOMPARE(alert->numberOfButtons(), titles.size());
+    QCOMPARE(alert->cancelButtonIndex(), cancelIndex);
+    QCOMPARE(alert->firstOtherButtonIndex(), firstOther);
+    for (int i = 0; i < titles.size(); ++i) {
+        QCOMPARE(alert->buttonTitleAtIndex(i), titles[i]);
+        auto *button = window.widget.findChild<QPushButton *>(QStringLiteral("alertButton%1").arg(i));
+        QVERIFY(button);
+        QCOMPARE(button->text(), titles[i]);
+        QVERIFY(button->isVisible());
+    }
+    if (titles.size() == 2) {
+        // Side by side, index 0 at the left.
+        QVERIFY(alert->buttonAtIndex(0)->geometry().left() < alert->buttonAtIndex(1)->geometry().left());
+        QCOMPARE(alert->buttonAtIndex(0)->geometry().top(), alert->buttonAtIndex(1)->geometry().top());
+    }
+    QCOMPARE(alert->addButtonWithTitle(QStringLiteral("extra")), titles.size());
+    QVERIFY(window.widget.findChild<QPushButton *>(QStringLiteral("alertButton%1").arg(titles.size())));
+    QCOMPARE(window.widget.findChild<QLabel *>(QStringLiteral("alertTitle"))->text(), QStringLiteral("提示"));
+    QCOMPARE(window.widget.findChild<QLabel *>(QStringLiteral("alertMessage"))->text(), QStringLiteral("确定要删除吗？"));
+}
+
+void TestOverlays::alertChosenByTapOrByCall_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("byTap");
+    QTest::newRow("tap the cancel button") << 0 << true;
+    QTest::newRow("tap the other button") << 1 << true;
+    QTest::newRow("call for the other button") << 1 << false;
+}
+
+void TestOverlays::alertChosenByTapOrByCall()
+{
+    QFETCH(int, index);
+    QFETCH(bool, byTap);
+    Window window;
+    QPointer<AlertView> alert = new AlertView(QStringLiteral("城市更改"), QStringLiteral("是否切换为北京？"), QStringLiteral("确定"),
+                                              {QStringLiteral("取消")}, window.view);
+    alert->setTag(200);
+    QList<int> handled;
+    alert->setClickHandler([&handled](AlertView *a, int i) {
+        QCOMPARE(a->tag(), 200);
+        handled.append(i);
+    });
+    QSignalSpy clicked(alert.data(), &AlertView::clickedButtonAtIndex);
+    QSignalSpy dismissed(alert.data(), &AlertView::didDismissWithButtonIndex);
+    alert->show();
+    QCOMPARE(AlertView::visibleAlerts(window.view), QList<AlertView *>{alert.data()});
+    QCOMPARE(alert->geometry(), window.widget.rect());
+
+    if (byTap)
+        QTest::mouseClick(window.widget.findChild<QPushButton *>(QStringLiteral("alertButton%1").arg(index)), Qt::LeftButton);
+    else
+        alert->clickButtonAtIndex(index);
+    QCOMPARE(handled, QList<int>{index});
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.at(0).at(0).toInt(), index);
+    QCOMPARE(dismissed.count(), 1);
+    QCOMPARE(dismissed.at(0).at(0).toInt(), index);
+    QVERIFY(AlertView::visibleAlerts(window.view).isEmpty());
+    QTRY_VERIFY(alert.isNull());
+}
+
+void TestOverlays::alertWithSecureField()
+{
+    Window window;
+    QPointer<AlertView> alert = new AlertView(QStringLiteral("修改"), QStringLiteral(" "), QStringLiteral("取消"),
+                                              {QStringLiteral("修改")}, window.view);
+    QCOMPARE(alert->textFieldAtIndex(0), nullptr);
+    alert->setAlertViewStyle(AlertView::Style::SecureTextInput);
+    QString typed;
+    alert->setClickHandler([&typed](AlertView *a, int) { typed = a->textFieldAtIndex(0)->text(); });
+    alert->show();
+    auto *field = window.widget.findChild<QLineEdit *>(QStringLiteral("alertTextField0"));
+    QVERIFY(field);
+    QVERIFY(field->isVisible());
+    QCOMPARE(field->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    alert->dismissWithClickedButtonIndex(0);   // closing without choosing reports no click
+    QVERIFY(typed.isEmpty());
+    QTRY_VERIFY(alert.isNull());
+
+    alert = new AlertView(QStringLiteral("修改"), QStringLiteral(" "), QStringLiteral("取消"), {QStringLiteral("修改")}, window.view);
+    alert->setAlertViewStyle(AlertView::Style::SecureTextInput);
+    alert->setClickHandler([&typed](AlertView *a, int) { typed = a->textFieldAtIndex(0)->text(); });
+    alert->show();
+    alert->textFieldAtIndex(0)->insert(QStringLiteral("客厅"));
+    alert->clickButtonAtIndex(1);
+    QCOMPARE(typed, QStringLiteral("客厅"));
+}
+
+QTEST_MAIN(TestOverlays)
+#include "tst_overlays.moc"
