@@ -23,7 +23,7 @@
 #include "WeakInterface.h"
 
 class LQCycleScrollView;
-class PageControl;
+#include "PageControl.h"
 
 class CycleScrollViewDataSource
 {
@@ -85,7 +85,12 @@ public:
     // moves to the next page and recentres. An owner's timer calls it.
     void scrollToNext();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void recentre();
     void loadData();
     void scrolled();
     void collectViews();
