@@ -273,7 +273,8 @@ private slots:
 
     void formPostFailureAndGoneDelegate()
     {
-        QVERIFY(server.injectFault("EpkBatchForApkAction_orderCancelForEvcn", "drop", 0, 1));
+        // The HTTP client retries a closed connection once, so the fault must hold for both tries.
+        QVERIFY(server.injectFault("EpkBatchForApkAction_orderCancelForEvcn", "drop"));
         bool failed = false;
         FormPostRequest *post = FormPostRequest::requestWithURL(QUrl(server.baseUrl() + "EpkBatchForApkAction_orderCancelForEvcn"));
         post->setPostValue("1", "orderId");
@@ -281,6 +282,7 @@ private slots:
         post->setFailedBlock([&] { failed = true; });
         post->startAsynchronous();
         QTRY_VERIFY(failed);
+        QVERIFY(server.clearFaults());
 
         QVERIFY(server.injectFault("EpkBatchForApkAction_orderCancelForEvcn", "delay", 300, 1));
         auto *owner = new QObject;
