@@ -175,12 +175,17 @@ private slots:
         QVERIFY(tip->progressView()->isVisible());
         saveShot(screen, "status_tip");
         QTest::qWait(1000);
+        const qint64 second = clock.elapsed();
+        qint64 hiddenAt = -1;
+        connect(tip, &StatusTip::hidden, this, [&] { hiddenAt = clock.elapsed(); });
         screen->showStatusTip(false, "登录成功", 2);
         QCOMPARE(screen->_tipWindow.data(), tip.data());
         QCOMPARE(tip->label()->text(), "登录成功");
         QVERIFY(!tip->progressView()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!screen->_tipWindow, 4000);
-        QVERIFY2(clock.elapsed() < 2900, qPrintable(QString::number(clock.elapsed())));
+        // Hidden by the first tip's removal (coarse timers may fire a little early), before the
+        // second one's own time was up.
+        QVERIFY2(hiddenAt >= 1800 && hiddenAt < second + 2000, qPrintable(QString::number(hiddenAt)));
 
         // The next tip is a new one.
         screen->showStatusTip(true, "再次", 2);
