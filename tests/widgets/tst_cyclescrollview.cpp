@@ -1,5 +1,6 @@
 #include "LQCycleScrollView.h"
 #include "ViewController.h"
+#include "WidgetTestSupport.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -62,6 +63,8 @@ private slots:
     void threeSlots_data();
     void threeSlots();
     void advancesByTwiceItsOwnWidth();
+    void swipes_data();
+    void swipes();
     void cacheEmptiedWhenPicturesChange();
     void dropsViewsItNoLongerShowsOrKeeps();
     void centredWhenBuiltBeforeShown();
@@ -161,6 +164,42 @@ void TestCycleScrollView::advancesByTwiceItsOwnWidth()
     QCOMPARE(carousel.contentOffset(), QPoint(480, 0));
     QCOMPARE(source.pages.last(), 2);
     QCOMPARE(source.shown(&carousel), (QStringList{"p0", "p1", "p2"}));
+}
+
+void TestCycleScrollView::swipes_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<int>("curPage");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("to the left: next page") << QPoint(250, 80) << QPoint(60, 80) << 2 << QStringList{"p0", "p1", "p2"};
+    QTest::newRow("to the right: previous page, wrapping")
+        << QPoint(60, 80) << QPoint(250, 80) << 3 << QStringList{"p1", "p2", "p0"};
+}
+
+void TestCycleScrollView::swipes()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(int, curPage);
+    QFETCH(QStringList, shown);
+
+    ViewController::setAnimationsEnabled(true);
+    Pictures source;
+    source.pictures = pictureNames(3);
+    LQCycleScrollView carousel(QRect(0, 0, 320, 170));
+    carousel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&carousel));
+    carousel.setCycleDelegate(&source);
+    carousel.setDataSource(&source);
+
+    WidgetTest::swipe(carousel.viewport(), from, to);
+    QTRY_COMPARE(carousel.curPage(), curPage);
+    QTRY_VERIFY(!carousel.isDragging() && !carousel.isDecelerating());
+    QTRY_COMPARE(carousel.contentOffset(), QPoint(320, 0));
+    QCOMPARE(carousel.curPage(), curPage);
+    QCOMPARE(source.shown(&carousel), shown);
 }
 
 void TestCycleScrollView::cacheEmptiedWhenPicturesChange()

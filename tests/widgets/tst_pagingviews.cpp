@@ -5,6 +5,7 @@
 #include "SliderScrollView.h"
 #include "SliderView.h"
 #include "ViewController.h"
+#include "WidgetTestSupport.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -34,13 +35,6 @@ QImage picture(const QString &name)
     return QPixmap(QStringLiteral(":/images/") + name).toImage();
 }
 
-void saveArtifact(QWidget *widget, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("CORVINA_TEST_ARTIFACTS");
-    if (!dir.isEmpty() && QDir().mkpath(dir))
-        widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
 } // namespace
 
 class TestPagingViews : public QObject
@@ -54,6 +48,7 @@ private slots:
     void sliderProgressFollowsTheDrag_data();
     void sliderProgressFollowsTheDrag();
     void tappingAnItemScrollsToItsPage();
+    void swipingSettlesOnTheNextPage();
     void pagerAdvancesAndWraps_data();
     void pagerAdvancesAndWraps();
     void pagerPictures();
@@ -153,7 +148,29 @@ void TestPagingViews::tappingAnItemScrollsToItsPage()
     QCOMPARE(calls, 1);
     QCOMPARE(view.index(), 2);
     QCOMPARE(view.sliderView()->index(), 2);
-    saveArtifact(&view, QStringLiteral("sliderscrollview-page2"));
+    WidgetTest::saveArtifact(&view, QStringLiteral("sliderscrollview-page2"));
+}
+
+void TestPagingViews::swipingSettlesOnTheNextPage()
+{
+    SliderScrollView slider(QRect(0, 0, 320, 400), labels(3), labels(3));
+    int calls = 0;
+    slider.setListenScrollHandle([&calls] { ++calls; });
+    slider.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slider));
+    WidgetTest::swipe(slider.scrollView()->viewport(), QPoint(250, 100), QPoint(60, 100));
+    QTRY_COMPARE(calls, 1);
+    QCOMPARE(slider.scrollView()->contentOffset(), QPoint(320, 0));
+    QCOMPARE(slider.index(), 1);
+    QCOMPARE(slider.sliderView()->indexProgress(), 1.0);
+
+    PageScrollView pager(QRect(0, 0, 320, 400), {"640300.png", "300300.png", "240264.png"}, {}, false, false);
+    pager.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pager));
+    WidgetTest::swipe(pager.scrollView()->viewport(), QPoint(250, 100), QPoint(60, 100));
+    QTRY_COMPARE(pager.index(), 1);
+    QCOMPARE(pager.pageControl()->currentPage(), 1);
+    QCOMPARE(pager.scrollView()->contentOffset(), QPoint(320, 0));
 }
 
 void TestPagingViews::pagerAdvancesAndWraps_data()
@@ -218,7 +235,7 @@ void TestPagingViews::pagerPictures()
     auto *control = pager.findChild<PageControl *>("pageControl");
     QCOMPARE(control, pager.pageControl());
     QCOMPARE(control->geometry(), QRect(0, 385, 320, 10));
-    saveArtifact(&pager, QStringLiteral("pagescrollview"));
+    WidgetTest::saveArtifact(&pager, QStringLiteral("pagescrollview"));
 }
 
 void TestPagingViews::pageControlTapChangesThePage()
