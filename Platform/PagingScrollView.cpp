@@ -18,7 +18,9 @@ PagingScrollView::PagingScrollView(QWidget *parent) : QScrollArea(parent), m_con
     m_content->setObjectName(QStringLiteral("pagingContent"));
     m_content->installEventFilter(this);
     setWidget(m_content);
+    m_content->setAutoFillBackground(false);
     m_content->resize(0, 0);
+    setBackgroundColor(Qt::transparent);
 
     QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
     connect(QScroller::scroller(viewport()), &QScroller::stateChanged, this,
@@ -73,6 +75,15 @@ void PagingScrollView::setContentOffset(const QPoint &offset, bool animated)
         if (std::exchange(m_animating, false))
             emit didEndScrollingAnimation();
     });
+}
+
+void PagingScrollView::setBackgroundColor(const QColor &color)
+{
+    QPalette pal = viewport()->palette();
+    pal.setColor(QPalette::Base, color);
+    pal.setColor(QPalette::Window, color);
+    viewport()->setPalette(pal);
+    viewport()->setAutoFillBackground(color.alpha() > 0);
 }
 
 void PagingScrollView::setPagingEnabled(bool enabled)

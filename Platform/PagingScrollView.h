@@ -42,6 +42,9 @@ public:
     bool isDragging() const { return m_dragging; }
     bool isDecelerating() const { return m_decelerating; }
 
+    // Clear by default: what lies behind shows between and under the pages.
+    void setBackgroundColor(const QColor &color);
+
 signals:
     void didScroll();
     void willBeginDragging();

@@ -100,7 +100,9 @@ TableView::TableView(QWidget *parent) : QScrollArea(parent), m_content(new QWidg
     m_content->setObjectName(QStringLiteral("tableContent"));
     m_content->installEventFilter(this);
     setWidget(m_content);
+    m_content->setAutoFillBackground(false);   // rows show the table's background
     m_content->resize(viewport()->width(), 0);
+    setBackgroundColor(Qt::white);
 
     QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
     QScroller *scroller = QScroller::scroller(viewport());
@@ -468,6 +470,15 @@ void TableView::setScrollEnabled(bool enabled)
         QScroller::scroller(viewport())->stop();
         QScroller::ungrabGesture(viewport());
     }
+}
+
+void TableView::setBackgroundColor(const QColor &color)
+{
+    QPalette pal = viewport()->palette();
+    pal.setColor(QPalette::Base, color);
+    pal.setColor(QPalette::Window, color);
+    viewport()->setPalette(pal);
+    viewport()->setAutoFillBackground(color.alpha() > 0);
 }
 
 void TableView::resizeEvent(QResizeEvent *event)

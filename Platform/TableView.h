@@ -134,6 +134,9 @@ public:
     void setScrollEnabled(bool enabled);
     bool isDragging() const { return m_dragging; }
 
+    // White by default; a transparent colour lets the screen behind show through the rows.
+    void setBackgroundColor(const QColor &color);
+
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 

@@ -119,7 +119,11 @@ void ViewController::setAnimationsEnabled(bool enabled)
     animationsSetting() = enabled ? 1 : 0;
 }
 
-ViewController::ViewController(QWidget *parent) : QWidget(parent) {}
+ViewController::ViewController(QWidget *parent) : QWidget(parent)
+{
+    // The phone's screen until a window or a container sizes it.
+    resize(320, 568);
+}
 
 ViewController::~ViewController()
 {
