@@ -6,6 +6,7 @@
 #include "FormPostRequest.h"
 #include "NotificationCenter.h"
 #include "QQLogin.h"
+#include "RootViewController.h"
 #include "Reachability.h"
 #include "ShareService.h"
 #include "UnionPayClient.h"
@@ -14,23 +15,10 @@
 
 #include <QDebug>
 
-namespace {
-AppDelegate::RootFactory &rootFactory()
-{
-    static AppDelegate::RootFactory factory;
-    return factory;
-}
-} // namespace
-
 AppDelegate *AppDelegate::getAppDelegate()
 {
     static AppDelegate *delegate = new AppDelegate;
     return delegate;
-}
-
-void AppDelegate::setRootFactory(RootFactory factory)
-{
-    rootFactory() = std::move(factory);
 }
 
 void AppDelegate::initDefault()
@@ -88,13 +76,10 @@ bool AppDelegate::didFinishLaunching()
 
     requestLoddingList();
 
-    if (rootFactory()) {
-        if (QWidget *rootScreen = rootFactory()()) {
-            rootScreen->setParent(root);
-            rootScreen->setGeometry(root->rect());
-            rootScreen->show();
-        }
-    }
+    auto *shell = new RootViewController(root);
+    shell->setGeometry(root->rect());
+    shell->loadViewIfNeeded();
+    m_root = shell;
 
     NotificationCenter::defaultCenter().addObserver(
         this, Reachability::kReachabilityChangedNotification,
@@ -106,6 +91,11 @@ bool AppDelegate::didFinishLaunching()
 
     root->show();
     return true;
+}
+
+RootViewController *AppDelegate::rootViewController() const
+{
+    return qobject_cast<RootViewController *>(m_root.data());
 }
 
 void AppDelegate::requestLoddingList()

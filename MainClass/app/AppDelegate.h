@@ -17,16 +17,13 @@
 class CityListModel;
 class CommandModel;
 class Reachability;
+class RootViewController;
 
 class AppDelegate : public QObject
 {
     Q_OBJECT
 public:
     static AppDelegate *getAppDelegate();
-
-    // Builds the root screen; the tab shell installs itself here.
-    using RootFactory = std::function<QWidget *()>;
-    static void setRootFactory(RootFactory factory);
 
     void initDefault();
     bool didFinishLaunching();
@@ -73,6 +70,7 @@ public:
     bool loddingListDone = false;
 
     Reachability *hostReach() const { return m_hostReach; }
+    RootViewController *rootViewController() const;
 
 signals:
     void loddingListFinished();
@@ -80,4 +78,5 @@ signals:
 private:
     AppDelegate() = default;
     Reachability *m_hostReach = nullptr;
+    QPointer<QWidget> m_root;
 };

@@ -1,6 +1,8 @@
 #include "AppConfig.h"
 #include "AppDelegate.h"
+#include "CommandFileManager.h"
 #include "CredentialStore.h"
+#include "ImageLoader.h"
 #include "UserDefaults.h"
 
 #include <QApplication>
@@ -9,6 +11,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Web views need shared GL contexts set before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("corvina"));
     QApplication::setOrganizationName(QStringLiteral("corvina"));
@@ -33,6 +37,8 @@ int main(int argc, char *argv[])
     data.mkpath(QStringLiteral("Documents"));
     data.mkpath(QStringLiteral("Library/Caches"));
     data.mkpath(QStringLiteral("Library/Preferences"));
+    CommandFileManager::setHomeDirectory(config.dataDir());
+    ImageLoader::shared().setCacheDirectory(data.filePath(QStringLiteral("Library/Caches/images")));
     UserDefaults::standardUserDefaults().setStorageFile(data.filePath(QStringLiteral("Library/Preferences/defaults.json")));
     CredentialStore::install(CredentialStore::makeSystem(QStringLiteral("corvina")));
 

@@ -1,0 +1,375 @@
+#include "RootViewController.h"
+
+#include "AppConfig.h"
+#include "AppDelegate.h"
+#include "CommandController.h"
+#include "HomePageController.h"
+#include "ImageLoader.h"
+#include "NavigationController.h"
+#include "NotificationCenter.h"
+#include "PagingScrollView.h"
+#include "ScreenRegistry.h"
+#include "UserDefaults.h"
+#include "Utils.h"
+#include "Values.h"
+#include "WebView.h"
+#include "WidgetImages.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// A tab whose screens come later: its title, nothing else.
+class EmptyTab : public CommandController
+{
+public:
+    explicit EmptyTab(const QString &title)
+    {
+        setTitle(title);
+        auto *label = new QLabel(title, this);
+        label->setObjectName(QStringLiteral("emptyTabTitle"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setGeometry(0, 20, AppConfig::instance().screenSize().width(), 44);
+        label->setStyleSheet(QStringLiteral("font-size: 17px; color: #303030;"));
+    }
+};
+
+ViewController *tabScreen(const std::function<ViewController *()> &make, const QString &title)
+{
+    ViewController *screen = make ? make() : nullptr;
+    if (!screen)
+        screen = new EmptyTab(title);
+    screen->setTitle(title);
+    return screen;
+}
+
+QPixmap picture(const QString &name)
+{
+    return WidgetImages::imageNamed(name);
+}
+
+} // namespace
+
+RootViewController::RootViewController(QWidget *parent) : TabBarController(parent)
+{
+    setObjectName(QStringLiteral("RootViewController"));
+}
+
+RootViewController::~RootViewController() = default;
+
+QUrl RootViewController::stringContent_ZH_To_URL(const QString &text)
+{
+    return CommandController::stringContent_ZH_To_URL(text);
+}
+
+void RootViewController::viewDidLoad()
+{
+    TabBarController::viewDidLoad();
+    startUp();
+}
+
+void RootViewController::startUp()
+{
+    setTabBarHidden(true);
+    imagesArray.clear();
+    urlArray.clear();
+    timeArray.clear();
+
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const bool started = defaults.boolForKey(QStringLiteral("isStart"));
+    if (started && isAccess) {
+        buildTabs();
+        return;
+    }
+    if (started) {
+        showLoddingView();
+        return;
+    }
+    isAccess = true;
+    defaults.setBool(true, QStringLiteral("isStart"));
+    showFirstView();
+}
+
+void RootViewController::buildTabs()
+{
+    if (m_tabsBuilt)
+        return;
+    m_tabsBuilt = true;
+    setTabBarHidden(false);
+
+    const ScreenRegistry &screens = ScreenRegistry::shared();
+    auto *home = new HomePageController;
+    home->setTitle(QStringLiteral("首页"));
+    const QList<ViewController *> tabs{
+        home,
+        tabScreen(screens.cartTab, QStringLiteral("购物车")),
+        tabScreen(screens.ordersTab, QStringLiteral("订单")),
+        tabScreen(screens.activitiesTab, QStringLiteral("活动")),
+    };
+    const QStringList icons{QStringLiteral("home.png"), QStringLiteral("shopCar.png"), QStringLiteral("order.png"),
+                            QStringLiteral("activity.png")};
+    QList<ViewController *> navigations;
+    for (int i = 0; i < tabs.size(); ++i) {
+        ViewController *screen = tabs.at(i);
+        TabBarItem *item = screen->tabBarItem();
+        item->setTitle(screen->title());
+        item->setImage(QIcon(picture(icons.at(i))));
+        item->setTag(i);
+        auto *navigation = new NavigationController(screen);
+        navigation->setObjectName(QStringLiteral("tabNavigation%1").arg(i));
+        navigation->setNavigationBarHidden(true);
+        navigation->tabBarItem()->setTitle(screen->title());
+        navigation->tabBarItem()->setImage(QIcon(picture(icons.at(i))));
+        navigation->tabBarItem()->setTag(i);
+        navigations.append(navigation);
+    }
+    setViewControllers(navigations);
+    tabBar()->setBackgroundImage(picture(QStringLiteral("tabbarBackGround.jpg")));
+    tabBar()->setTintColor(Qt::white);
+    tabBar()->setSelectionIndicatorImage(picture(QStringLiteral("tabItemBackGround.png")));
+}
+
+void RootViewController::viewDidAppear(bool animated)
+{
+    TabBarController::viewDidAppear(animated);
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.removeObserver(this, QStringLiteral("BackDescView"));
+    center.addObserver(this, QStringLiteral("BackDescView"), [this](const Notification &) { backDescView(); });
+}
+
+void RootViewController::backDescView()
+{
+    setSelectedIndex(0);
+}
+
+void RootViewController::showFirstView()
+{
+    const int width = AppConfig::instance().screenSize().width();
+    const int height = AppConfig::instance().screenSize().height() == 568 ? 568 : 480;
+    _scView = new PagingScrollView(this);
+    _scView->setObjectName(QStringLiteral("_scView"));
+    _scView->setGeometry(0, 0, width, height);
+    _scView->setBounces(false);
+    _scView->setContentSize(QSize(3 * width, height));
+    const QStringList pages{QStringLiteral("001.jpg"), QStringLiteral("002.jpg"), QStringLiteral("003.jpg")};
+    for (int i = 0; i < pages.size(); ++i) {
+        auto *page = new ImageView(picture(pages.at(i)), _scView->contentView());
+        page->setObjectName(QStringLiteral("introPage%1").arg(i));
+        page->setContentMode(ImageView::ContentMode::ScaleAspectFill);
+        page->setGeometry(i * width, 0, width, height);
+    }
+    connect(_scView, &PagingScrollView::tapped, this, &RootViewController::remoScView);
+    _scView->show();
+    _scView->raise();
+}
+
+void RootViewController::remoScView()
+{
+    if (_scView)
+        _scView->deleteLater();
+    _scView = nullptr;
+    startUp();
+}
+
+void RootViewController::showLoddingView()
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    if (defaults.stringForKey(QStringLiteral("islodding")) == QLatin1String("1")) {
+        defaults.setObject(QStringLiteral("0"), QStringLiteral("islodding"));
+        isAccess = true;
+        startUp();
+        return;
+    }
+    AppDelegate *app = AppDelegate::getAppDelegate();
+    if (!app->loddingListDone) {
+        // This launch's splash list is still on its way: wait for it (its post has a time-out).
+        // What its answer stores under "islodding" is meant for the next launch.
+        if (!m_waitingForSplash) {
+            m_waitingForSplash = true;
+            connect(app, &AppDelegate::loddingListFinished, this, [this] {
+                if (!m_waitingForSplash)
+                    return;
+                m_waitingForSplash = false;
+                showSplashPages();
+            }, Qt::SingleShotConnection);
+        }
+        return;
+    }
+    showSplashPages();
+}
+
+void RootViewController::showSplashPages()
+{
+    AppDelegate *app = AppDelegate::getAppDelegate();
+    imagesArray += app->loddingImages;
+    timeArray += app->loddingTimes;
+    urlArray += app->loddingUrls;
+    if (imagesArray.isEmpty()) {
+        // Nothing to show this time: on to the tabs.
+        isAccess = true;
+        startUp();
+        return;
+    }
+
+    const int width = this->width();
+    const int height = this->height();
+    scrollView = new PagingScrollView(this);
+    scrollView->setObjectName(QStringLiteral("scrollView"));
+    scrollView->setGeometry(0, 0, width, height);
+    scrollView->setBounces(false);
+    scrollView->setContentSize(QSize(width * int(imagesArray.size()), height));
+    const QPixmap placeholder = picture(QStringLiteral("640900.png"));
+    for (int i = 0; i < imagesArray.size(); ++i) {
+        auto *page = new ImageView(scrollView->contentView());
+        page->setObjectName(QStringLiteral("splashPage%1").arg(i));
+        page->setContentMode(ImageView::ContentMode::ScaleAspectFill);
+        page->setGeometry(i * width, 0, width, height);
+        ImageLoader::shared().setImageWithURL(page, stringContent_ZH_To_URL(imagesArray.at(i).trimmed()), placeholder);
+    }
+    connect(scrollView, &PagingScrollView::tapped, this, &RootViewController::tapClick);
+    connect(scrollView, &PagingScrollView::willBeginDragging, this, [this] {
+        qDebug("BeginDragging %f", double(scrollView->contentOffset().x()));
+        if (handletimer)
+            handletimer->stop();
+    });
+    connect(scrollView, &PagingScrollView::didEndDecelerating, this, [this] {
+        qDebug("EndDragging %f", double(scrollView->contentOffset().x()));
+        startPageTimer();
+    });
+    connect(scrollView, &PagingScrollView::didEndScrollingAnimation, this, &RootViewController::startPageTimer);
+    scrollView->show();
+    scrollView->raise();
+    if (!timeArray.isEmpty())
+        startPageTimer();
+}
+
+int RootViewController::visiblePage() const
+{
+    if (!scrollView || scrollView->width() <= 0)
+        return 0;
+    return scrollView->contentOffset().x() / scrollView->width();
+}
+
+void RootViewController::startPageTimer()
+{
+    if (handletimer)
+        handletimer->deleteLater();
+    const int page = visiblePage();
+    const int seconds = page >= 0 && page < timeArray.size() ? Values::intValue(timeArray.at(page)) : 0;
+    qDebug("TimeInterval %d", seconds);
+    handletimer = new QTimer(this);
+    handletimer->setObjectName(QStringLiteral("handletimer"));
+    handletimer->setSingleShot(true);
+    connect(handletimer, &QTimer::timeout, this, &RootViewController::scrollImageView);
+    handletimer->start(std::max(0, seconds) * msPerSecond);
+}
+
+void RootViewController::scrollImageView()
+{
+    if (!scrollView)
+        return;
+    const int width = scrollView->width();
+    const QPoint offset = scrollView->contentOffset();
+    if (offset.x() != scrollView->contentSize().width() - width) {
+        scrollView->setContentOffset(QPoint(offset.x() + width, offset.y()), true);
+        return;
+    }
+    scrollView->deleteLater();
+    scrollView = nullptr;
+    if (handletimer)
+        handletimer->stop();
+    if (picView)
+        picView->deleteLater();
+    isAccess = true;
+    startUp();
+}
+
+void RootViewController::tapClick()
+{
+    if (!scrollView)
+        return;
+    const int page = visiblePage();
+    if (page < 0 || page >= urlArray.size())
+        return;
+    const int width = this->width();
+    picView = new QWidget(this);
+    picView->setObjectName(QStringLiteral("picView"));
+    picView->setGeometry(rect());
+    picView->setAutoFillBackground(true);
+    QPalette white = picView->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    picView->setPalette(white);
+
+    auto *bar = new QWidget(picView);
+    bar->setGeometry(0, 20, width, 50);
+    bar->setAutoFillBackground(true);
+    QPalette barColour = bar->palette();
+    barColour.setColor(QPalette::Window, Utils::colorWithHexString(QStringLiteral("#ececec")));
+    bar->setPalette(barColour);
+    auto *back = new QPushButton(bar);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setGeometry(0, 0, 50, 50);
+    back->setFlat(true);
+    back->setIcon(QIcon(picture(QStringLiteral("back.png"))));
+    back->setIconSize(QSize(50, 50));
+    connect(back, &QPushButton::clicked, this, &RootViewController::backClickAction);
+
+    auto *rule = new QWidget(picView);
+    rule->setGeometry(0, 70, width, 1);
+    rule->setAutoFillBackground(true);
+    QPalette ruleColour = rule->palette();
+    ruleColour.setColor(QPalette::Window, Utils::colorWithHexString(QStringLiteral("#bfbfbf")));
+    rule->setPalette(ruleColour);
+
+    picWebView = new WebView(picView);
+    picWebView->setObjectName(QStringLiteral("picWebView"));
+    picWebView->setGeometry(0, 71, width, height() - 71);
+    connect(picWebView, &WebView::didStartLoad, this, &RootViewController::webViewDidStartLoad);
+    connect(picWebView, &WebView::didFinishLoad, this, &RootViewController::webViewDidFinishLoad);
+    connect(picWebView, &WebView::didFailLoad, this, &RootViewController::webViewDidFinishLoad);
+    picWebView->loadRequest(QUrl(urlArray.at(page)));
+
+    picView->show();
+    picView->raise();
+    if (handletimer)
+        handletimer->stop();
+}
+
+void RootViewController::webViewDidStartLoad()
+{
+    if (!picWebView || activityIndicator)
+        return;
+    auto *overlay = new QWidget(picView);
+    overlay->setObjectName(QStringLiteral("loadingOverlay"));
+    overlay->setProperty("tag", 108);
+    overlay->setGeometry(picWebView->geometry());
+    overlay->setAttribute(Qt::WA_StyledBackground);
+    overlay->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 51);"));
+    auto *spinner = new QLabel(QStringLiteral("…"), overlay);
+    spinner->setAlignment(Qt::AlignCenter);
+    spinner->setStyleSheet(QStringLiteral("color: white; font-size: 24px; background: transparent;"));
+    spinner->setGeometry(overlay->width() / 2 - 16, overlay->height() / 2 - 16, 32, 32);
+    overlay->show();
+    overlay->raise();
+    activityIndicator = overlay;
+}
+
+void RootViewController::webViewDidFinishLoad()
+{
+    if (activityIndicator)
+        activityIndicator->deleteLater();
+    activityIndicator = nullptr;
+}
+
+void RootViewController::backClickAction()
+{
+    if (picView)
+        picView->deleteLater();
+    picView = nullptr;
+    picWebView = nullptr;
+    activityIndicator = nullptr;
+    startPageTimer();
+}

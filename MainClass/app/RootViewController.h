@@ -1,0 +1,62 @@
+#pragma once
+// The window's root: the tab bar with the four tabs, shown after the introduction pictures on
+// the first launch, or after the server's splash pictures on later launches.
+#include "TabBarController.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class PagingScrollView;
+class QTimer;
+class WebView;
+
+class RootViewController : public TabBarController
+{
+    Q_OBJECT
+public:
+    explicit RootViewController(QWidget *parent = nullptr);
+    ~RootViewController() override;
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    virtual bool shouldAutorotate() const { return false; }
+
+    // Introduction (first launch).
+    void showFirstView();
+    void remoScView();
+    // Splash pages (later launches).
+    void showLoddingView();
+    void scrollImageView();
+    void tapClick();
+    void backClickAction();
+    void backDescView();
+
+    static QUrl stringContent_ZH_To_URL(const QString &text);
+
+    // Milliseconds in one second of display time; tests make the pages quicker.
+    static inline int msPerSecond = 1000;
+
+    QPointer<PagingScrollView> _scView;
+    QPointer<PagingScrollView> scrollView;
+    bool isAccess = false;
+    QPointer<QTimer> handletimer;
+    QStringList imagesArray;
+    QStringList urlArray;
+    QStringList timeArray;
+    QPointer<WebView> picWebView;
+    QPointer<QWidget> picView;
+    QPointer<QWidget> activityIndicator;
+
+private:
+    // What viewDidLoad decides; the shell runs it again when the introduction or the splash ends.
+    void startUp();
+    void buildTabs();
+    void showSplashPages();
+    void startPageTimer();
+    int visiblePage() const;
+    void webViewDidStartLoad();
+    void webViewDidFinishLoad();
+
+    bool m_tabsBuilt = false;
+    bool m_waitingForSplash = false;
+};

@@ -1,0 +1,7 @@
+#include "ScreenRegistry.h"
+
+ScreenRegistry &ScreenRegistry::shared()
+{
+    static ScreenRegistry registry;
+    return registry;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// How one screen opens another that lives in a different part of the app: each screen that can
+// be opened from elsewhere registers its maker here at start, so the openers need not know it.
+// A maker that is not registered opens nothing.
+#include <functional>
+
+class HomePageModel;
+class HomePageController;
+class ViewController;
+
+struct ScreenRegistry
+{
+    // The movie detail screen for a record.
+    std::function<ViewController *(const HomePageModel &)> detailScreen;
+    // The login screen and the user centre.
+    std::function<ViewController *()> loginScreen;
+    std::function<ViewController *()> userCentre;
+    // The home tab's current-city panel: slides it in or out over the tab bar controller.
+    std::function<void(HomePageController *)> toggleCityPanel;
+    // The home tab's city lookup by the device's position, started when the tab loads.
+    std::function<void(HomePageController *)> startLocationLookup;
+    // The cart, orders and activities tabs.
+    std::function<ViewController *()> cartTab;
+    std::function<ViewController *()> ordersTab;
+    std::function<ViewController *()> activitiesTab;
+
+    static ScreenRegistry &shared();
+};

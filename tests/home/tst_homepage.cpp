@@ -1,0 +1,246 @@
+#include "HomeFixture.h"
+
+#include "AccountModel.h"
+#include "HomePageController.h"
+#include "LQCycleScrollView.h"
+#include "PageScrollView.h"
+#include "ProgressHUD.h"
+#include "PullTableView.h"
+#include "SliderScrollView.h"
+#include "StatusTip.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+// The home tab against the stand-in server, driven as a user would.
+class TestHomePage : public QObject
+{
+    Q_OBJECT
+
+    HomeFixture fx;
+    AppDelegate *app = AppDelegate::getAppDelegate();
+
+    std::unique_ptr<QWidget> window;
+    QPointer<HomePageController> home;
+
+    HomePageController *open()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(320, 519);
+        home = new HomePageController(window.get());
+        home->setGeometry(0, 0, 320, 519);
+        window->show();
+        home->loadViewIfNeeded();
+        return home;
+    }
+
+    void waitForFirstPage()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(home->_arrayData.size() == 10, 10000);
+        QTRY_VERIFY(!home->_arrayImage.isEmpty());
+    }
+
+    int count(const QString &action)
+    {
+        return int(fx.actions().count(action));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(fx.start()); }
+
+    void init() { fx.resetState(); }
+
+    void cleanup()
+    {
+        window.reset();
+        Clock::reset();
+    }
+
+    void startUpRequestsInOrder()
+    {
+        AccountModel::storeLogin("13800138000", "demo1234abc");
+        // The province answer comes late, so nothing that waits for it can come before.
+        QVERIFY(fx.server.injectFault("ProCityAction_listPro", "delay", 300));
+        open();
+        QVERIFY(home->_baseProgRessHUD);
+        waitForFirstPage();
+        QTRY_VERIFY(app->isUserLogin);
+        const QStringList seen = fx.actions();
+        QCOMPARE(seen.size(), 5);
+        QCOMPARE(QSet<QString>(seen.begin(), seen.begin() + 3),
+                 (QSet<QString>{"ProCityAction_listPro", "ProgrameAction_selectHot", "UserAction_login"}));
+        QCOMPARE(QSet<QString>(seen.begin() + 3, seen.end()),
+                 (QSet<QString>{"ProgrameAction_selectMovie", "ProgrameAction_selectPromImgs"}));
+        QCOMPARE(fx.server.requests().at(3).toObject()["action"].toString() == "ProgrameAction_selectMovie"
+                     ? fx.server.requests().at(3).toObject()["info"].toObject()["pageNum"].toString()
+                     : fx.server.requests().at(4).toObject()["info"].toObject()["pageNum"].toString(),
+                 QStringLiteral("1"));
+
+        QCOMPARE(home->_intCountAll, 64);
+        QVERIFY(!home->_cityListArray.isEmpty());
+        QCOMPARE(app->arrayWithCity.size(), home->_cityListArray.size());
+        QTRY_VERIFY(home->_homeScrollViewHot);
+        QCOMPARE(home->_arrayHot.size(), 6);
+        QCOMPARE(app->userModel["user"].toMap()["userId"].toLongLong(), 1);
+        QTRY_VERIFY(!home->_baseProgRessHUD);
+        QVERIFY(home->_tipWindow);  // the login's message in the status tip
+        QCOMPARE(home->_homeTableView->numberOfRowsInSection(1), 10);
+        HomeFixture::snapshot(window.get(), "home-hot-page");
+        home->scrollView->sliderViewDidIndex(1);
+        QTest::qWait(100);
+        HomeFixture::snapshot(window.get(), "home-catalogue");
+    }
+
+    void noStoredLoginSendsNoLogin()
+    {
+        open();
+        waitForFirstPage();
+        QCOMPARE(count("UserAction_login"), 0);
+        QVERIFY(!app->isUserLogin);
+    }
+
+    void pagingToTheLastPageAndRefresh()
+    {
+        open();
+        waitForFirstPage();
+        PullTableView *list = home->_homeTableView;
+        // Load-more three times: pages 1 to 4.
+        for (int expected : {20, 30, 40}) {
+            list->triggerLoadMore();
+            QVERIFY(!list->pullTableIsLoadingMore());
+            QTRY_COMPARE(home->_arrayData.size(), expected);
+        }
+        QCOMPARE(home->_pageNum, 5);
+        // A refresh shows page 1 alone and the next load-more asks for page 2.
+        list->triggerRefresh();
+        QTRY_COMPARE(home->_arrayData.size(), 10);
+        QCOMPARE(home->_pageNum, 2);
+        QTRY_VERIFY(!list->pullTableIsRefreshing());
+        list->triggerLoadMore();
+        QTRY_COMPARE(home->_arrayData.size(), 20);
+        QCOMPARE(fx.server.requests().last().toObject()["info"].toObject()["pageNum"].toString(), QStringLiteral("2"));
+        // On to the last page; then a pull-up asks nothing more.
+        while (home->_arrayData.size() < 64) {
+            const int before = int(home->_arrayData.size());
+            list->triggerLoadMore();
+            QTRY_VERIFY(home->_arrayData.size() > before);
+        }
+        QCOMPARE(home->_arrayData.size(), 64);
+        const int asked = count("ProgrameAction_selectMovie");
+        list->triggerLoadMore();
+        QTest::qWait(200);
+        QCOMPARE(count("ProgrameAction_selectMovie"), asked);
+        QVERIFY(!list->pullTableIsLoadingMore());
+    }
+
+    void refreshDropsAnOlderPageAnswer()
+    {
+        open();
+        waitForFirstPage();
+        // A load-more whose answer comes after a refresh's must not append to the new list.
+        QVERIFY(fx.server.injectFault("ProgrameAction_selectMovie", "delay", 600, 1));
+        home->_homeTableView->triggerLoadMore();
+        QTest::qWait(50);
+        home->_homeTableView->triggerRefresh();
+        QTest::qWait(1200);
+        QCOMPARE(home->_arrayData.size(), 10);
+        QCOMPARE(home->_pageNum, 2);
+    }
+
+    void refreshWithoutNetwork()
+    {
+        open();
+        waitForFirstPage();
+        app->remoteHoseStatus = 0;
+        const int asked = count("ProgrameAction_selectMovie");
+        home->_homeTableView->triggerRefresh();
+        QVERIFY(home->findChild<ProgressHUD *>("allTextDialog"));
+        QTest::qWait(100);
+        QCOMPARE(count("ProgrameAction_selectMovie"), asked);
+        QTRY_VERIFY_WITH_TIMEOUT(!home->_homeTableView->pullTableIsRefreshing(), 2000);
+    }
+
+    void failedAnswersLeaveNoHud_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("dropped") << "drop";
+        QTest::newRow("not JSON") << "nonjson";
+        QTest::newRow("HTTP 500") << "http500";
+    }
+
+    void failedAnswersLeaveNoHud()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(fx.server.injectFault("ProCityAction_listPro", kind));
+        QVERIFY(fx.server.injectFault("ProgrameAction_selectHot", kind));
+        open();
+        QVERIFY(home->_baseProgRessHUD);
+        // A province answer that is no success still leads to the list (its "msg" shows for 2 s).
+        QTRY_VERIFY_WITH_TIMEOUT(!home->_baseProgRessHUD, 5000);
+        if (kind != "drop")
+            QTRY_COMPARE(home->_arrayData.size(), 10);
+        QVERIFY(home->_cityListArray.isEmpty());
+    }
+
+    void cityButtonBeforeProvinces()
+    {
+        QVERIFY(fx.server.injectFault("ProCityAction_listPro", "delay", 1000));
+        open();
+        home->_homeBtnLeft->click();
+        QVERIFY(home->findChild<ProgressHUD *>("allTextDialog"));
+        QCOMPARE(home->_homeBtnLeft->text(), QString::fromUtf8("请选择"));
+    }
+
+    void automaticRefreshAfter31Minutes()
+    {
+        QDateTime now = QDateTime::currentDateTime();
+        Clock::setNow([&now] { return now; });
+        open();
+        waitForFirstPage();
+        const int asked = count("ProgrameAction_selectMovie");
+        now = now.addSecs(30 * 60);
+        home->sliderSettled();
+        QTest::qWait(200);
+        QCOMPARE(count("ProgrameAction_selectMovie"), asked);
+        now = now.addSecs(60);
+        home->sliderSettled();
+        QTRY_COMPARE(count("ProgrameAction_selectMovie"), asked + 1);
+        QCOMPARE(fx.server.requests().last().toObject()["info"].toObject()["pageNum"].toString(), QStringLiteral("1"));
+        QCOMPARE(home->_homeTableView->contentInset().bottom(), 50);
+        // The next 31 minutes count from the refresh.
+        now = now.addSecs(30 * 60);
+        home->sliderSettled();
+        QTest::qWait(200);
+        QCOMPARE(count("ProgrameAction_selectMovie"), asked + 1);
+    }
+
+    void carouselStartsOnSettle()
+    {
+        open();
+        waitForFirstPage();
+        QVERIFY(!home->imageTimer);
+        home->sliderSettled();
+        QVERIFY(home->imageTimer && home->imageTimer->isActive());
+        QCOMPARE(home->pageController->numberOfPages(), int(home->arrayImg.size()));
+        QCOMPARE(home->_homeScrollView->totalPage(), int(home->arrayImg.size()));
+        const int page = home->_homeScrollView->curPage();
+        home->rollImage();
+        QTRY_COMPARE(home->_homeScrollView->curPage(), page % int(home->arrayImg.size()) + 1);
+        // A second settle starts no second timer.
+        QTimer *timer = home->imageTimer;
+        home->sliderSettled();
+        QCOMPARE(home->imageTimer.data(), timer);
+    }
+
+    void rowTapWithoutNetworkShowsState()
+    {
+        open();
+        waitForFirstPage();
+        home->checkNetWork(0);
+        home->didSelectRow(home->_homeTableView, IndexPath(1, 0));
+        QVERIFY(home->_baseProgRessHUD);
+    }
+};
+
+QTEST_MAIN(TestHomePage)
+#include "tst_homepage.moc"

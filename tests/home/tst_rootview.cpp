@@ -1,0 +1,181 @@
+#include "HomeFixture.h"
+
+#include "HomePageController.h"
+#include "ImageLoader.h"
+#include "NavigationController.h"
+#include "NotificationCenter.h"
+#include "PagingScrollView.h"
+#include "RootViewController.h"
+#include "WebView.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+
+// The tab shell: introduction, splash pages, tabs.
+class TestRootView : public QObject
+{
+    Q_OBJECT
+
+    HomeFixture fx;
+    AppDelegate *app = AppDelegate::getAppDelegate();
+    std::unique_ptr<QWidget> window;
+    QPointer<RootViewController> root;
+
+    RootViewController *launch()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(320, 568);
+        root = new RootViewController(window.get());
+        root->setGeometry(0, 0, 320, 568);
+        root->loadViewIfNeeded();
+        window->show();
+        return root;
+    }
+
+    bool hasTabs() const { return root && root->viewControllers().size() == 4 && !root->isTabBarHidden(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(fx.start());
+        RootViewController::msPerSecond = 100;
+    }
+
+    void init()
+    {
+        fx.resetState();
+        app->loddingListDone = false;
+    }
+
+    void cleanup() { window.reset(); }
+
+    void firstLaunchShowsIntroduction()
+    {
+        launch();
+        QVERIFY(root->_scView);
+        QVERIFY(root->isTabBarHidden());
+        QVERIFY(UserDefaults::standardUserDefaults().boolForKey("isStart"));
+        QCOMPARE(root->_scView->contentSize(), QSize(960, 568));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(root->findChild<QWidget *>(QStringLiteral("introPage%1").arg(i)));
+        HomeFixture::snapshot(window.get(), "shell-introduction");
+        QTest::mouseClick(root->_scView->viewport(), Qt::LeftButton, {}, QPoint(160, 300));
+        QTRY_VERIFY(hasTabs());
+        QVERIFY(!root->_scView);
+        QStringList titles;
+        for (ViewController *tab : root->viewControllers())
+            titles << tab->tabBarItem()->title();
+        QCOMPARE(titles, (QStringList{"首页", "购物车", "订单", "活动"}));
+        auto *nav = qobject_cast<NavigationController *>(root->viewControllers().first());
+        QVERIFY(nav && nav->isNavigationBarHidden());
+        QTRY_VERIFY(root->findChild<HomePageController *>());
+        HomeFixture::snapshot(window.get(), "shell-tabs");
+    }
+
+    void splashPagesThenTabs()
+    {
+        UserDefaults::standardUserDefaults().setBool(true, "isStart");
+        launch();
+        // The shell waits for this launch's splash list.
+        QVERIFY(!root->scrollView);
+        QVERIFY(!hasTabs());
+        QElapsedTimer clock;
+        clock.start();
+        app->requestLoddingList();
+        QTRY_VERIFY(root->scrollView);
+        QCOMPARE(root->imagesArray.size(), 2);
+        QCOMPARE(root->timeArray, (QStringList{"3", "4"}));
+        HomeFixture::snapshot(window.get(), "shell-splash");
+        QTRY_VERIFY_WITH_TIMEOUT(hasTabs(), 5000);
+        // 3 and then 4 "seconds" of 100 ms each.
+        QVERIFY2(clock.elapsed() >= 650, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!root->scrollView);
+    }
+
+    void draggingStopsTheTimer()
+    {
+        UserDefaults::standardUserDefaults().setBool(true, "isStart");
+        launch();
+        app->requestLoddingList();
+        QTRY_VERIFY(root->scrollView);
+        emit root->scrollView->willBeginDragging();
+        QVERIFY(!root->handletimer->isActive());
+        root->scrollView->setContentOffset(QPoint(320, 0), false);
+        emit root->scrollView->didEndDecelerating();
+        // The last page stays its own time, then the tabs come.
+        QVERIFY(root->handletimer->isActive());
+        QCOMPARE(root->handletimer->interval(), 4 * RootViewController::msPerSecond);
+        QTRY_VERIFY_WITH_TIMEOUT(hasTabs(), 3000);
+    }
+
+    void linkPageAndBack()
+    {
+        UserDefaults::standardUserDefaults().setBool(true, "isStart");
+        RootViewController::msPerSecond = 1000;
+        launch();
+        app->requestLoddingList();
+        QTRY_VERIFY(root->scrollView);
+        root->tapClick();
+        QVERIFY(root->picView);
+        QVERIFY(!root->handletimer->isActive());
+        QVERIFY(root->picWebView);
+        QTRY_COMPARE(root->picWebView->url().adjusted(QUrl::StripTrailingSlash), QUrl(root->urlArray.first()).adjusted(QUrl::StripTrailingSlash));
+        root->findChild<QPushButton *>("backButton")->click();
+        QTRY_VERIFY(!root->picView);
+        QVERIFY(root->handletimer->isActive());
+        RootViewController::msPerSecond = 100;
+    }
+
+    void emptyOrFailedListGoesToTabs_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("skipMark");
+        QTest::newRow("skip mark from the last launch") << QString() << true;
+        QTest::newRow("post fails now") << "drop" << false;
+    }
+
+    void emptyOrFailedListGoesToTabs()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, skipMark);
+        UserDefaults &defaults = UserDefaults::standardUserDefaults();
+        defaults.setBool(true, "isStart");
+        if (skipMark)
+            defaults.setObject("1", "islodding");
+        if (!fault.isEmpty())
+            QVERIFY(fx.server.injectFault("LoadingPicAction_listOnlinePic", fault));
+        launch();
+        if (skipMark) {
+            QVERIFY(hasTabs());
+            QCOMPARE(defaults.stringForKey("islodding"), QStringLiteral("0"));
+        } else {
+            app->requestLoddingList();
+            QTRY_VERIFY(hasTabs());
+            QCOMPARE(defaults.stringForKey("islodding"), QStringLiteral("1"));
+        }
+        QVERIFY(!root->scrollView);
+    }
+
+    void backDescViewSelectsHome()
+    {
+        UserDefaults::standardUserDefaults().setBool(true, "isStart");
+        UserDefaults::standardUserDefaults().setObject("1", "islodding");
+        launch();
+        QVERIFY(hasTabs());
+        root->setSelectedIndex(2);
+        QTRY_VERIFY(root->appearState() == ViewController::AppearState::Appeared);
+        NotificationCenter::defaultCenter().postNotification("BackDescView");
+        QCOMPARE(root->selectedIndex(), 0);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // Web views need shared GL contexts set before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestRootView test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_rootview.moc"
