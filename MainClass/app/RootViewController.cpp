@@ -168,8 +168,10 @@ void RootViewController::showFirstView()
 
 void RootViewController::remoScView()
 {
-    if (_scView)
+    if (_scView) {
+        _scView->hide();
         _scView->deleteLater();
+    }
     _scView = nullptr;
     startUp();
 }
@@ -277,12 +279,15 @@ void RootViewController::scrollImageView()
         scrollView->setContentOffset(QPoint(offset.x() + width, offset.y()), true);
         return;
     }
+    scrollView->hide();
     scrollView->deleteLater();
     scrollView = nullptr;
     if (handletimer)
         handletimer->stop();
-    if (picView)
+    if (picView) {
+        picView->hide();
         picView->deleteLater();
+    }
     isAccess = true;
     startUp();
 }
@@ -366,8 +371,10 @@ void RootViewController::webViewDidFinishLoad()
 
 void RootViewController::backClickAction()
 {
-    if (picView)
+    if (picView) {
+        picView->hide();
         picView->deleteLater();
+    }
     picView = nullptr;
     picWebView = nullptr;
     activityIndicator = nullptr;

@@ -187,6 +187,9 @@ void HomePageController::buildViews()
     carouselHolder();
     _homeTableViewHot->reloadData();
     _homeTableView->reloadData();
+    // Made after the screen may already be on show: show them explicitly.
+    for (QWidget *w : {localAndLoginBackView, _buttomView1, static_cast<QWidget *>(scrollView)})
+        w->show();
     line->raise();
 }
 
