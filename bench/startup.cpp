@@ -1,0 +1,228 @@
+// Start-up benchmark: time from starting the app to the first page of movies shown on the home
+// tab, offscreen, against the stand-in server on loopback; median of several runs, printed as a
+// ratio to a floor measured in the same run (a bare Qt Widgets window shown plus the same
+// requests fetched by a minimal Qt client). Also prints the app's peak resident memory then.
+// Targets: ratio at most 1.5, memory at most 120 MiB.
+#include "AppConfig.h"
+#include "AppDelegate.h"
+#include "CommandFileManager.h"
+#include "CredentialStore.h"
+#include "HomePageController.h"
+#include "ImageLoader.h"
+#include "PullTableView.h"
+#include "UserDefaults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <QUrlQuery>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+long peakRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+void ready()
+{
+    std::printf("ready %ld\n", peakRssKb());
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+}
+
+// The app as it starts on a later launch whose splash list came back empty.
+int runApp(int argc, char **argv, const QString &base)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    AppConfig &config = AppConfig::instance();
+    config.load({{QStringLiteral("data_dir"), dir.path()}, {QStringLiteral("base_url"), base}});
+    CommandFileManager::setHomeDirectory(dir.path());
+    ImageLoader::shared().setCacheDirectory(dir.filePath(QStringLiteral("Library/Caches/images")));
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.setStorageFile(dir.filePath(QStringLiteral("defaults.json")));
+    defaults.setBool(true, QStringLiteral("isStart"));
+    defaults.setObject(QStringLiteral("1"), QStringLiteral("islodding"));
+    CredentialStore::install(CredentialStore::makeInMemory());
+
+    AppDelegate::getAppDelegate()->didFinishLaunching();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *window = AppDelegate::getAppDelegate()->window;
+        auto *home = window ? window->findChild<HomePageController *>() : nullptr;
+        if (home && home->_homeTableView && home->_homeTableView->numberOfRowsInSection(1) > 0 && home->isVisible()) {
+            poll.stop();
+            // Let the rows paint before calling it shown.
+            QTimer::singleShot(0, [] { ready(); });
+        }
+    });
+    poll.start(1);
+    return app.exec();
+}
+
+QUrl builderUrl(const QString &base, const QString &action, const QString &info)
+{
+    const QString text = base + action + QStringLiteral(".action?auth={\"app_key\":\"iOS\",\"uid\":\"-1\"}&info={") + info + u'}';
+    return QUrl::fromEncoded(QUrl::toPercentEncoding(text, ":/?&=,"));
+}
+
+// The floor: a bare window shown and the same requests fetched by a minimal client.
+int runFloor(int argc, char **argv, const QString &base)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(320, 568);
+    window.show();
+    QNetworkAccessManager manager;
+    int pending = 0;
+    auto get = [&](const QUrl &url, std::function<void()> then) {
+        ++pending;
+        QNetworkReply *reply = manager.get(QNetworkRequest(url));
+        QObject::connect(reply, &QNetworkReply::finished, [reply, then] {
+            reply->readAll();
+            reply->deleteLater();
+            if (then)
+                then();
+        });
+    };
+    QNetworkRequest splash(QUrl(base + QStringLiteral("LoadingPicAction_listOnlinePic")));
+    splash.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("multipart/form-data; boundary=b"));
+    QNetworkReply *post = manager.post(splash, QByteArray("--b\r\nContent-Disposition: form-data; name=\"in fo\"\r\n\r\n{}\r\n--b--\r\n"));
+    QObject::connect(post, &QNetworkReply::finished, post, &QObject::deleteLater);
+    get(builderUrl(base, QStringLiteral("ProgrameAction_selectHot"), QStringLiteral("\"version\":\"new\"")), {});
+    get(builderUrl(base, QStringLiteral("ProCityAction_listPro"), {}), [&] {
+        get(builderUrl(base, QStringLiteral("ProgrameAction_selectPromImgs"), {}), {});
+        get(builderUrl(base, QStringLiteral("ProgrameAction_selectMovie"), QStringLiteral("\"pageNum\":\"1\"")),
+            [] { QTimer::singleShot(0, [] { ready(); }); });
+    });
+    return app.exec();
+}
+
+struct Sample
+{
+    double ms;
+    long rssKb;
+};
+
+bool runChild(const QString &mode, const QString &base, Sample *out)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), {mode, base});
+    if (!child.waitForStarted(10000))
+        return false;
+    QByteArray seen;
+    while (clock.elapsed() < 60000) {
+        if (!child.waitForReadyRead(50) && child.state() != QProcess::Running)
+            break;
+        seen += child.readAllStandardOutput();
+        const auto match = QRegularExpression(QStringLiteral("ready (-?\\d+)")).match(QString::fromLatin1(seen));
+        if (match.hasMatch()) {
+            out->ms = clock.nsecsElapsed() / 1e6;
+            out->rssKb = match.captured(1).toLong();
+            child.waitForFinished(10000);
+            return true;
+        }
+    }
+    child.kill();
+    child.waitForFinished();
+    return false;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+int runBenchmark(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QProcess server;
+    server.start(QStringLiteral(CORVINA_DEVSERVER_PATH), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--demo")});
+    if (!server.waitForStarted(10000)) {
+        std::fprintf(stderr, "the stand-in server did not start\n");
+        return 1;
+    }
+    QString base;
+    QByteArray seen;
+    QElapsedTimer wait;
+    wait.start();
+    while (base.isEmpty() && wait.elapsed() < 20000) {
+        server.waitForReadyRead(100);
+        seen += server.readAllStandardOutput();
+        const auto match = QRegularExpression(QStringLiteral("listening on (http://\\S+)")).match(QString::fromUtf8(seen));
+        if (match.hasMatch())
+            base = match.captured(1);
+    }
+    if (base.isEmpty()) {
+        std::fprintf(stderr, "the stand-in server did not listen\n");
+        return 1;
+    }
+
+    const int runs = qEnvironmentVariableIntValue("CORVINA_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("CORVINA_BENCH_RUNS") : 7;
+    std::vector<double> appMs, floorMs;
+    long peakKb = 0;
+    Sample warm{};
+    runChild(QStringLiteral("--floor"), base, &warm);  // warms the disk cache of the libraries
+    runChild(QStringLiteral("--app"), base, &warm);
+    for (int i = 0; i < runs; ++i) {
+        Sample s{};
+        if (!runChild(QStringLiteral("--floor"), base, &s)) {
+            std::fprintf(stderr, "floor run failed\n");
+            return 1;
+        }
+        floorMs.push_back(s.ms);
+        if (!runChild(QStringLiteral("--app"), base, &s)) {
+            std::fprintf(stderr, "app run failed\n");
+            return 1;
+        }
+        appMs.push_back(s.ms);
+        peakKb = std::max(peakKb, s.rssKb);
+    }
+    server.terminate();
+    server.waitForFinished(3000);
+
+    const double appMedian = median(appMs), floorMedian = median(floorMs);
+    std::printf("start-up to first movie page: app %.1f ms, floor %.1f ms (median of %d)\n", appMedian, floorMedian, runs);
+    std::printf("ratio %.2f (target <= 1.5)\n", floorMedian > 0 ? appMedian / floorMedian : 0.0);
+    std::printf("peak resident memory %.1f MiB (target <= 120)\n", peakKb / 1024.0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && QByteArray(argv[1]) == "--app")
+        return runApp(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc >= 3 && QByteArray(argv[1]) == "--floor")
+        return runFloor(argc, argv, QString::fromLocal8Bit(argv[2]));
+    return runBenchmark(argc, argv);
+}
