@@ -1,5 +1,6 @@
 #include "PagingScrollView.h"
 
+#include "ScrollGesture.h"
 #include "ViewController.h"
 
 #include <QMouseEvent>
@@ -120,12 +121,7 @@ void PagingScrollView::setScrollEnabled(bool enabled)
     if (m_scrollEnabled == enabled)
         return;
     m_scrollEnabled = enabled;
-    if (enabled) {
-        QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
-    } else {
-        QScroller::scroller(viewport())->stop();
-        QScroller::ungrabGesture(viewport());
-    }
+    setScrollGestureEnabled(viewport(), enabled);
 }
 
 void PagingScrollView::applyScrollerSettings()

@@ -1,5 +1,6 @@
 #include "TableView.h"
 
+#include "ScrollGesture.h"
 #include "ViewController.h"
 
 #include <QLabel>
@@ -464,12 +465,7 @@ void TableView::setScrollEnabled(bool enabled)
     if (m_scrollEnabled == enabled)
         return;
     m_scrollEnabled = enabled;
-    if (enabled) {
-        QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
-    } else {
-        QScroller::scroller(viewport())->stop();
-        QScroller::ungrabGesture(viewport());
-    }
+    setScrollGestureEnabled(viewport(), enabled);
 }
 
 void TableView::setBackgroundColor(const QColor &color)

@@ -9,7 +9,7 @@
 // ---- triangle
 
 ACEDrawingSanJiao::ACEDrawingSanJiao()
-    : m_touchEnd([this] { saveSan(); })
+    : ACEDrawingPolygonTool([this] { saveSan(); })
 {
 }
 
@@ -46,7 +46,7 @@ void ACEDrawingSanJiao::saveSan()
 // ---- pentagon
 
 ACEDrawingDengJiao::ACEDrawingDengJiao()
-    : m_touchEnd([this] { saveDengBian(); })
+    : ACEDrawingPolygonTool([this] { saveDengBian(); })
 {
 }
 

@@ -4,18 +4,12 @@
 #include "ExtSaveData.h"
 
 #include <QPointF>
+#include <functional>
 
-// Apex at the first touch point, one base end at the last, the other mirrored about the apex.
-class ACEDrawingSanJiao : public ACEDrawingTool
+// The shape tools whose figure is a polygon of up to five vertices, saved when a stroke ends.
+class ACEDrawingPolygonTool : public ACEDrawingTool
 {
 public:
-    ACEDrawingSanJiao();
-
-    void setInitialPoint(QPointF firstPoint) override;
-    void moveFromPoint(QPointF startPoint, QPointF endPoint) override;
-    void draw(QPainter &painter) override;
-    void saveSan();
-
     QPointF firstPoint() const { return m_firstPoint; }
     QPointF lastPoint() const { return m_lastPoint; }
     QPointF p1() const { return m_p1; }
@@ -26,15 +20,31 @@ public:
     bool fill() const { return m_fill; }
     void setFill(bool fill) { m_fill = fill; }
 
-private:
+protected:
+    explicit ACEDrawingPolygonTool(std::function<void()> save) : m_touchEnd(std::move(save)) {}
+
     QPointF m_firstPoint, m_lastPoint;
     QPointF m_p1, m_p2, m_p3, m_p4, m_p5;
     bool m_fill = false;
+
+private:
     TouchEndObserver m_touchEnd;
 };
 
+// Apex at the first touch point, one base end at the last, the other mirrored about the apex.
+class ACEDrawingSanJiao : public ACEDrawingPolygonTool
+{
+public:
+    ACEDrawingSanJiao();
+
+    void setInitialPoint(QPointF firstPoint) override;
+    void moveFromPoint(QPointF startPoint, QPointF endPoint) override;
+    void draw(QPainter &painter) override;
+    void saveSan();
+};
+
 // Centred on the first touch point; the signed horizontal drag distance is the radius.
-class ACEDrawingDengJiao : public ACEDrawingTool
+class ACEDrawingDengJiao : public ACEDrawingPolygonTool
 {
 public:
     static constexpr double kSin72 = 0.9510565162951535;
@@ -48,24 +58,10 @@ public:
     void moveFromPoint(QPointF startPoint, QPointF endPoint) override;
     void draw(QPainter &painter) override;
     void saveDengBian();
-
-    QPointF firstPoint() const { return m_firstPoint; }
-    QPointF lastPoint() const { return m_lastPoint; }
-    QPointF p1() const { return m_p1; }
-    QPointF p2() const { return m_p2; }
-    QPointF p3() const { return m_p3; }
-    QPointF p4() const { return m_p4; }
-    QPointF p5() const { return m_p5; }
-    bool fill() const { return m_fill; }
-    void setFill(bool fill) { m_fill = fill; }
     bool userInteractionEnabled() const { return m_userInteractionEnabled; }
 
 private:
-    QPointF m_firstPoint, m_lastPoint;
-    QPointF m_p1, m_p2, m_p3, m_p4, m_p5;
-    bool m_fill = false;
     bool m_userInteractionEnabled = false;
-    TouchEndObserver m_touchEnd;
 };
 
 // Fills every stored shape the touch hits, each time it draws, against the store as it is then.
