@@ -9,6 +9,10 @@
 
 namespace {
 std::optional<Reachability::NetworkStatus> forced;
+// What the last probe of a host found: a monitor of the internet connection without a system
+// backend has no measurement of its own and reports this.
+std::optional<Reachability::NetworkStatus> lastProbed;
+bool systemInformationEnabled = true;
 std::vector<QPointer<Reachability>> &monitors()
 {
     static std::vector<QPointer<Reachability>> list;
@@ -42,6 +46,8 @@ Reachability *Reachability::reachabilityForInternetConnection(QObject *parent)
 Reachability::NetworkStatus Reachability::systemStatus(bool *known)
 {
     *known = false;
+    if (!systemInformationEnabled)
+        return ReachableViaWiFi;
     static const bool loaded = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
     QNetworkInformation *info = loaded ? QNetworkInformation::instance() : nullptr;
     if (!info || info->reachability() == QNetworkInformation::Reachability::Unknown)
@@ -76,7 +82,19 @@ void Reachability::stopNotifier()
 
 Reachability::NetworkStatus Reachability::currentReachabilityStatus() const
 {
-    return forced ? *forced : m_status;
+    if (forced)
+        return *forced;
+    if (m_host.isEmpty() && lastProbed) {
+        bool known = false;
+        const NetworkStatus system = systemStatus(&known);
+        return known ? system : *lastProbed;
+    }
+    return m_status;
+}
+
+void Reachability::setSystemInformationEnabled(bool enabled)
+{
+    systemInformationEnabled = enabled;
 }
 
 void Reachability::setForcedStatus(std::optional<NetworkStatus> status)
@@ -106,17 +124,20 @@ void Reachability::probe()
     limit->setSingleShot(true);
     connect(socket, &QTcpSocket::connected, this, [this, socket] {
         socket->disconnect(this);
+        lastProbed = ReachableViaWiFi;
         update(ReachableViaWiFi);
         socket->abort();
         socket->deleteLater();
     });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] {
         socket->disconnect(this);
+        lastProbed = NotReachable;
         update(NotReachable);
         socket->deleteLater();
     });
     connect(limit, &QTimer::timeout, this, [this, socket] {
         socket->disconnect(this);
+        lastProbed = NotReachable;
         update(NotReachable);
         socket->abort();
         socket->deleteLater();

@@ -27,12 +27,16 @@ public:
 
     // Tests set the status of every monitor at once; std::nullopt goes back to measuring.
     static void setForcedStatus(std::optional<NetworkStatus> status);
+    // Tests of the probe turn the system's network information off.
+    static void setSystemInformationEnabled(bool enabled);
 
     static constexpr int probeIntervalMs = 15000;
 
+    // Probes the host now; the notifier does so on its timer.
+    void probe();
+
 private:
     Reachability(const QString &host, quint16 port, QObject *parent);
-    void probe();
     void update(NetworkStatus status);
     static NetworkStatus systemStatus(bool *known);
 

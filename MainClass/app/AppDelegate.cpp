@@ -84,8 +84,11 @@ bool AppDelegate::didFinishLaunching()
     NotificationCenter::defaultCenter().addObserver(
         this, Reachability::kReachabilityChangedNotification,
         [this](const Notification &n) { reachabilityChanged(n.object.value<QObject *>()); });
+    // The watched host is the service's own unless a setting names another (then its web port).
     const QUrl service(config.baseUrl());
-    m_hostReach = Reachability::reachabilityWithHostName(config.reachabilityHost(), quint16(service.port(80)), this);
+    const bool ownHost = config.value(QStringLiteral("reachability_host")).isEmpty();
+    m_hostReach = Reachability::reachabilityWithHostName(config.reachabilityHost(),
+                                                         quint16(ownHost ? service.port(80) : 80), this);
     m_hostReach->startNotifier();
     remoteHoseStatus = m_hostReach->currentReachabilityStatus();
 
