@@ -113,6 +113,7 @@ private:
     Reply selectHot(const Call &);
     Reply selectMovie(const Call &);
     Reply selectPromImgs(const Call &);
+    Reply flaggedMovies(const Call &, const char *sql);
     Reply showDetail(const Call &);
     Reply selectPrice(const Call &);
     Reply showComments(const Call &);

@@ -140,10 +140,11 @@ Reply Service::cityIdByName(const Call &c)
     return jsonReply(j);
 }
 
-Reply Service::selectHot(const Call &c)
+// The movies a query selects, answered as "programes".
+Reply Service::flaggedMovies(const Call &c, const char *sql)
 {
     Json list = Json::array();
-    Stmt s(m_db.handle(), "SELECT " MOVIE_COLUMNS " FROM movies m WHERE m.is_hot = 1 ORDER BY m.sort, m.id");
+    Stmt s(m_db.handle(), sql);
     while (s.step())
         list.push(movieJson(s, c.base()));
     Json j = result(0, "");
@@ -151,15 +152,14 @@ Reply Service::selectHot(const Call &c)
     return jsonReply(j);
 }
 
+Reply Service::selectHot(const Call &c)
+{
+    return flaggedMovies(c, "SELECT " MOVIE_COLUMNS " FROM movies m WHERE m.is_hot = 1 ORDER BY m.sort, m.id");
+}
+
 Reply Service::selectPromImgs(const Call &c)
 {
-    Json list = Json::array();
-    Stmt s(m_db.handle(), "SELECT " MOVIE_COLUMNS " FROM movies m WHERE m.is_prom = 1 ORDER BY m.sort, m.id");
-    while (s.step())
-        list.push(movieJson(s, c.base()));
-    Json j = result(0, "");
-    j.set("programes", list);
-    return jsonReply(j);
+    return flaggedMovies(c, "SELECT " MOVIE_COLUMNS " FROM movies m WHERE m.is_prom = 1 ORDER BY m.sort, m.id");
 }
 
 Reply Service::selectMovie(const Call &c)
