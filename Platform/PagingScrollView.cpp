@@ -1,7 +1,7 @@
 #include "PagingScrollView.h"
 
 #include "ScrollGesture.h"
-#include "ViewController.h"
+#include "Animations.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -65,8 +65,8 @@ void PagingScrollView::setContentOffset(const QPoint &offset, bool animated)
     if (target == contentOffset())
         return;
     m_animating = true;
-    if (ViewController::areAnimationsEnabled()) {
-        scroller->scrollTo(QPointF(target), ViewController::kTransitionMs);
+    if (Animations::enabled()) {
+        scroller->scrollTo(QPointF(target), Animations::kTransitionMs);
         return;
     }
     // Animations off: jump, and end the "animation" on the next turn of the event loop.

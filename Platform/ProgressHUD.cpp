@@ -1,6 +1,6 @@
 #include "ProgressHUD.h"
 
-#include "ViewController.h"
+#include "Animations.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -116,7 +116,7 @@ void ProgressHUD::show(bool animated)
     QWidget::show();
     if (m_mode == Mode::Indeterminate)
         m_spinTimer->start();
-    if (!animated || !ViewController::areAnimationsEnabled()) {
+    if (!animated || !Animations::enabled()) {
         setGraphicsEffect(nullptr);
         return;
     }
@@ -147,7 +147,7 @@ void ProgressHUD::hide(bool animated)
         m_fade->deleteLater();
         m_fade = nullptr;
     }
-    if (!animated || !ViewController::areAnimationsEnabled() || !isVisible()) {
+    if (!animated || !Animations::enabled() || !isVisible()) {
         finishHide();
         return;
     }

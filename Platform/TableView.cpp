@@ -1,7 +1,7 @@
 #include "TableView.h"
 
 #include "ScrollGesture.h"
-#include "ViewController.h"
+#include "Animations.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -440,7 +440,7 @@ void TableView::setContentOffset(const QPoint &offset, bool animated)
     const int maxY = qMax(0, m_content->height() - viewport()->height());
     const QPoint target(0, std::clamp(offset.y(), 0, maxY));
     QScroller *scroller = QScroller::scroller(viewport());
-    if (animated && ViewController::areAnimationsEnabled()) {
+    if (animated && Animations::enabled()) {
         scroller->scrollTo(QPointF(target));
         return;
     }

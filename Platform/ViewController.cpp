@@ -97,26 +97,14 @@ void NavigationItem::setHidesBackButton(bool hides)
 // ---------------------------------------------------------------------------------------------
 // ViewController
 
-namespace {
-int &animationsSetting()
-{
-    // -1: not decided yet (decided from the platform on first use).
-    static int setting = -1;
-    return setting;
-}
-} // namespace
-
 bool ViewController::areAnimationsEnabled()
 {
-    int &setting = animationsSetting();
-    if (setting < 0)
-        setting = QGuiApplication::platformName() == QLatin1String("offscreen") ? 0 : 1;
-    return setting == 1;
+    return Animations::enabled();
 }
 
 void ViewController::setAnimationsEnabled(bool enabled)
 {
-    animationsSetting() = enabled ? 1 : 0;
+    Animations::setEnabled(enabled);
 }
 
 ViewController::ViewController(QWidget *parent) : QWidget(parent)

@@ -7,6 +7,8 @@
 // Containers (NavigationController, TabBarController, presentations) drive them. A controller
 // that no container holds (a window's root, or a controller shown on its own) takes its own
 // show and hide events as appearing and disappearing.
+#include "Animations.h"
+
 #include <QIcon>
 #include <QList>
 #include <QPointer>
@@ -128,11 +130,10 @@ public:
     ViewController *presentedViewController() const { return m_presented; }
     ViewController *presentingViewController() const { return m_presenting; }
 
-    // Transitions and fades animate only when this is on; it is off by default under the
-    // offscreen platform, where every transition then completes at once.
+    // The switch of Animations.h (transitions and fades animate only when it is on).
     static bool areAnimationsEnabled();
     static void setAnimationsEnabled(bool enabled);
-    static constexpr int kTransitionMs = 300;
+    static constexpr int kTransitionMs = Animations::kTransitionMs;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,6 +1,6 @@
 #include "AccountModel.h"
 
-#include "AppDelegate.h"
+#include "app/AppDelegateState.h"
 #include "CredentialStore.h"
 #include "UserDefaults.h"
 #include "Values.h"
@@ -22,7 +22,7 @@ QString userText(const QVariant &answer, const QString &key)
 
 void becomeLoggedIn(const QVariant &answer)
 {
-    AppDelegate *app = AppDelegate::getAppDelegate();
+    AppDelegateState *app = &AppDelegateState::shared();
     app->userModel = AccountModel::fromAnswer(answer);
     app->isUserLogin = true;
 }
@@ -55,7 +55,7 @@ bool AccountModel::errCodeIs(const QVariant &answer, int code)
 AccountModel::Outcome AccountModel::takeLoginAnswer(LoginAnswer kind, const QVariant &answer, const QString &typedPhone,
                                                     const QString &typedPassword)
 {
-    AppDelegate *app = AppDelegate::getAppDelegate();
+    AppDelegateState *app = &AppDelegateState::shared();
     const bool ok = isSuccess(answer);
 
     switch (kind) {
@@ -142,7 +142,7 @@ QString AccountModel::cartUserName(const QVariantMap &record)
 
 QString AccountModel::currentCartUserName()
 {
-    return cartUserName(AppDelegate::getAppDelegate()->userModel);
+    return cartUserName(AppDelegateState::shared().userModel);
 }
 
 QList<SmartCardModel> AccountModel::cards(const QVariantMap &record)
@@ -204,13 +204,13 @@ void AccountModel::forgetStoredLogin()
 
 void AccountModel::logOutFromUserCentre()
 {
-    AppDelegate::getAppDelegate()->isUserLogin = false;
+    AppDelegateState::shared().isUserLogin = false;
     forgetStoredLogin();
 }
 
 void AccountModel::logOutFromSettings(bool emptyChosenCartRows)
 {
-    AppDelegate *app = AppDelegate::getAppDelegate();
+    AppDelegateState *app = &AppDelegateState::shared();
     app->isUserLogin = false;
     app->userModel.clear();
     forgetStoredLogin();

@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "AlipayClient.h"
+#include "ApplicationOwned.h"
 #include "AppConfig.h"
 #include "CloudBackend.h"
 #include "FormPostRequest.h"
@@ -15,10 +16,14 @@
 
 #include <QDebug>
 
+AppDelegate::AppDelegate()
+{
+    becomeShared();
+}
+
 AppDelegate *AppDelegate::getAppDelegate()
 {
-    static AppDelegate *delegate = new AppDelegate;
-    return delegate;
+    return &applicationOwned<AppDelegate>([] { return new AppDelegate; });
 }
 
 void AppDelegate::initDefault()

@@ -9,6 +9,7 @@
 #include "ProgressHUD.h"
 #include "Reachability.h"
 #include "StatusTip.h"
+#include "StringUtils.h"
 #include "Utils.h"
 
 #include <QDebug>
@@ -166,7 +167,7 @@ QFont CommandController::getFont() const
 
 QString CommandController::timeStamp()
 {
-    return QLocale(QStringLiteral("zh_CN")).toString(Clock::now(), kStampFormat);
+    return Utils::timeStamp();
 }
 
 QString CommandController::intervalSinceNow(const QString &stamp)
@@ -184,7 +185,7 @@ QString CommandController::intervalSinceNow(const QString &stamp)
 
 QUrl CommandController::stringContent_ZH_To_URL(const QString &text)
 {
-    return QUrl::fromEncoded(NetworkRequest::escapeUrl(text));
+    return QUrl::fromEncoded(StringUtils::escapeUrl(text));
 }
 
 void CommandController::createDateBase()

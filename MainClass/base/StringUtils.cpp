@@ -1,7 +1,5 @@
 #include "StringUtils.h"
 
-#include <QApplication>
-#include <QFontMetricsF>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -31,6 +29,37 @@ QString percentEncode(const QString &text, const QByteArray &alsoEscape)
     if (!toUtf8Strict(text, utf8))
         return QString();
     return QString::fromLatin1(utf8.toPercentEncoding(QByteArray(), alsoEscape));
+}
+
+bool keptInUrl(uchar c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    switch (c) {
+    case '-': case '_': case '.': case '!': case '~': case '*': case '\'': case '(': case ')':
+    case ';': case '/': case '?': case ':': case '@': case '&': case '=': case '+': case '$': case ',':
+        return true;
+    default:
+        return false;
+    }
+}
+
+void appendEscaped(QByteArray &out, const QString &text, bool insideValue)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const QByteArray bytes = text.toUtf8();
+    for (const char ch : bytes) {
+        const uchar c = uchar(ch);
+        // Inside a value, '&', '=' and '+' would split or alter the query on the server's side.
+        const bool structural = insideValue && (c == '&' || c == '=' || c == '+');
+        if (keptInUrl(c) && !structural) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        }
+    }
 }
 
 } // namespace
@@ -97,9 +126,18 @@ QByteArray hexToBytes(const QString &text)
     return bytes;
 }
 
-qreal widthOfFont(const QString &text)
+QByteArray escapeUrl(const QString &text)
 {
-    return QFontMetricsF(QApplication::font("QLabel")).horizontalAdvance(text);
+    QByteArray out;
+    appendEscaped(out, text, false);
+    return out;
+}
+
+QByteArray escapeUrlValue(const QString &text)
+{
+    QByteArray out;
+    appendEscaped(out, text, true);
+    return out;
 }
 
 } // namespace StringUtils

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-// Small text helpers shared by the screens.
+// Small text helpers (no widgets; the text measure is in base/StringWidth.h).
 namespace StringUtils {
 
 // Plain, case-sensitive search; an empty needle is never found.
@@ -23,7 +23,11 @@ QString urlCodedString(const QString &text);
 // Each pair of characters read as a hexadecimal byte; an odd last character is ignored.
 QByteArray hexToBytes(const QString &text);
 
-// Width of the text in a label's default font.
-qreal widthOfFont(const QString &text);
+// Whole-URL escaping as the platform does it: UTF-8, with letters, digits and the URL's
+// unreserved and reserved marks kept ("-_.!~*'();/?:@&=+$,"); everything else escaped.
+QByteArray escapeUrl(const QString &text);
+// The same for a value inside a query: "&", "=" and "+" are escaped too, since they would split
+// or alter the query on the server's side.
+QByteArray escapeUrlValue(const QString &text);
 
 } // namespace StringUtils

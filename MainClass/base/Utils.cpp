@@ -1,5 +1,7 @@
 #include "Utils.h"
 
+#include "Clock.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -81,7 +83,7 @@ QString Utils::uuid()
 
 QString Utils::timeStamp()
 {
-    return QLocale(QStringLiteral("zh_CN")).toString(QDateTime::currentDateTime(), QStringLiteral("yyyyMMddHHmmss"));
+    return QLocale(QStringLiteral("zh_CN")).toString(Clock::now(), QStringLiteral("yyyyMMddHHmmss"));
 }
 
 qint64 Utils::currentTimeMillis()

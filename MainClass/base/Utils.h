@@ -15,7 +15,7 @@ public:
     static QColor colorWithHexString(const QString &hex);
 
     static QString uuid();
-    // Local time as "yyyyMMddHHmmss".
+    // Local time (the Clock's) as "yyyyMMddHHmmss".
     static QString timeStamp();
     static qint64 currentTimeMillis();
     static double currentTimeSeconds();

@@ -1,9 +1,10 @@
 #include "NetworkHelper.h"
 
 #include "AppConfig.h"
-#include "AppDelegate.h"
 #include "NetworkQueueShared.h"
 #include "OnCompleteProtocol.h"
+#include "service/PaymentCall.h"
+#include "StringUtils.h"
 #include "Values.h"
 
 #include <QDebug>
@@ -32,14 +33,12 @@ void NetworkHelper::startURLInBackground()
     }
     // The payment-call mark belongs to the one request sent while it is set: this one takes it,
     // so no other request loses its ".action" or its parsed answer.
-    AppDelegate *app = AppDelegate::getAppDelegate();
-    m_paymentCall = app->isContentAliPay;
-    app->isContentAliPay = false;
+    m_paymentCall = PaymentCall::takeMark();
 
     const QString base = AppConfig::instance().baseUrl();
     const QByteArray wire = m_request->encodedUrl(base, m_paymentCall);
     qDebug().noquote() << "urlString --------" << m_request->loggedUrlString(base, m_paymentCall);
-    qDebug().noquote() << "url = = =" << QString::fromLatin1(NetworkRequest::escapeUrl(m_request->loggedUrlString(base, m_paymentCall)));
+    qDebug().noquote() << "url = = =" << QString::fromLatin1(StringUtils::escapeUrl(m_request->loggedUrlString(base, m_paymentCall)));
 
     QNetworkRequest request(QUrl::fromEncoded(wire, QUrl::StrictMode));
     request.setTransferTimeout(timeOutMs);

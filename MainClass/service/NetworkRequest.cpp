@@ -1,49 +1,13 @@
 #include "NetworkRequest.h"
 
+#include "StringUtils.h"
+
 #include <QSet>
 
 NetworkRequest::NetworkRequest(RequestEnvelope params, ServerInterfaceModel interface,
                                std::shared_ptr<BaseParser> parser)
     : m_params(std::move(params)), m_interface(std::move(interface)), m_parser(std::move(parser))
 {
-}
-
-static bool keptInUrl(uchar c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return true;
-    switch (c) {
-    case '-': case '_': case '.': case '!': case '~': case '*': case '\'': case '(': case ')':
-    case ';': case '/': case '?': case ':': case '@': case '&': case '=': case '+': case '$': case ',':
-        return true;
-    default:
-        return false;
-    }
-}
-
-static void appendEscaped(QByteArray &out, const QString &text, bool insideValue)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    const QByteArray bytes = text.toUtf8();
-    for (const char ch : bytes) {
-        const uchar c = uchar(ch);
-        // Inside a value, '&', '=' and '+' would split or alter the query on the server's side.
-        const bool structural = insideValue && (c == '&' || c == '=' || c == '+');
-        if (keptInUrl(c) && !structural) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
-        }
-    }
-}
-
-QByteArray NetworkRequest::escapeUrl(const QString &text)
-{
-    QByteArray out;
-    appendEscaped(out, text, false);
-    return out;
 }
 
 // A value between double quotes: its own quotes and backslashes are JSON-escaped so the object
@@ -75,14 +39,14 @@ QByteArray NetworkRequest::write(const QString &baseUrl, bool paymentCall, Form 
     QByteArray out;
     const auto structure = [&](const QString &text) {
         if (form == Form::Wire)
-            appendEscaped(out, text, false);
+            out += StringUtils::escapeUrl(text);
         else
             out += text.toUtf8();
     };
     const auto valueText = [&](const QString &text) {
         const QString escaped = jsonEscaped(text);
         if (form == Form::Wire)
-            appendEscaped(out, escaped, true);
+            out += StringUtils::escapeUrlValue(escaped);
         else
             out += escaped.toUtf8();
     };

@@ -35,9 +35,6 @@ public:
     // The text for the debug log: like urlString, with secrets masked.
     QString loggedUrlString(const QString &baseUrl, bool paymentCall) const;
 
-    // Whole-URL escaping as the platform does it: unreserved and reserved marks stay.
-    static QByteArray escapeUrl(const QString &text);
-
 private:
     RequestEnvelope m_params;
     ServerInterfaceModel m_interface;

@@ -1,6 +1,6 @@
 #include "WidgetImages.h"
 
-#include "NetworkRequest.h"
+#include "StringUtils.h"
 
 #include <QFileInfo>
 
@@ -22,7 +22,7 @@ QUrl urlFromText(const QString &text)
     if (trimmed.isEmpty())
         return {};
     // The same escaping as every other address the app makes from text.
-    return QUrl::fromEncoded(NetworkRequest::escapeUrl(trimmed));
+    return QUrl::fromEncoded(StringUtils::escapeUrl(trimmed));
 }
 
 } // namespace WidgetImages

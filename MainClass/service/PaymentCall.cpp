@@ -1,0 +1,10 @@
+#include "service/PaymentCall.h"
+
+#include "app/AppDelegateState.h"
+
+#include <utility>
+
+bool PaymentCall::takeMark()
+{
+    return std::exchange(AppDelegateState::shared().isContentAliPay, false);
+}
