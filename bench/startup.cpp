@@ -3,14 +3,14 @@
 // ratio to a floor measured in the same run (a bare Qt Widgets window shown plus the same
 // requests fetched by a minimal Qt client). Also prints the app's peak resident memory then.
 // Targets: ratio at most 1.5, memory at most 120 MiB.
-#include "AppConfig.h"
-#include "AppDelegate.h"
-#include "CommandFileManager.h"
-#include "CredentialStore.h"
-#include "HomePageController.h"
-#include "ImageLoader.h"
-#include "PullTableView.h"
-#include "UserDefaults.h"
+#include "app/AppDelegate.h"
+#include "base/AppConfig.h"
+#include "base/CommandFileManager.h"
+#include "movies/HomePageController.h"
+#include "platform/CredentialStore.h"
+#include "platform/ImageLoader.h"
+#include "platform/PullTableView.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "AccountModel.h"
+#include "account/AccountModel.h"
 
 #include "app/AppDelegateState.h"
-#include "CredentialStore.h"
-#include "UserDefaults.h"
-#include "Values.h"
+#include "base/Values.h"
+#include "platform/CredentialStore.h"
+#include "platform/UserDefaults.h"
 
 namespace {
 

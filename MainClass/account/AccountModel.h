@@ -6,7 +6,7 @@
 //
 // The stored login: user default "userlogin" (may be used), "username" (sent as phone) and the
 // password, which lives only in the credential store under the user name, never in the defaults.
-#include "SmartCardModel.h"
+#include "account/SmartCardModel.h"
 
 #include <QList>
 #include <QString>

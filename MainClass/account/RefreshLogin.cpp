@@ -1,10 +1,10 @@
-#include "RefreshLogin.h"
+#include "account/RefreshLogin.h"
 
-#include "AccountModel.h"
-#include "CommandController.h"
-#include "NetworkHelper.h"
-#include "NetworkQueueShared.h"
-#include "RequestMaker.h"
+#include "account/AccountModel.h"
+#include "base/CommandController.h"
+#include "service/NetworkHelper.h"
+#include "service/NetworkQueueShared.h"
+#include "service/RequestMaker.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -8,7 +8,7 @@
 // present, a second login under the second code. Second answer a success: taken like a first
 // success; anything else: the toast "网络不给力，请稍候重试". A request that fails in transport
 // ends the run quietly.
-#include "OnCompleteProtocol.h"
+#include "service/OnCompleteProtocol.h"
 
 #include <QObject>
 #include <QPointer>

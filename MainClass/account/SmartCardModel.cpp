@@ -1,6 +1,6 @@
-#include "SmartCardModel.h"
+#include "account/SmartCardModel.h"
 
-#include "Values.h"
+#include "base/Values.h"
 
 SmartCardModel SmartCardModel::fromVariant(const QVariant &card)
 {

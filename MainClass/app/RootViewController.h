@@ -1,7 +1,7 @@
 #pragma once
 // The window's root: the tab bar with the four tabs, shown after the introduction pictures on
 // the first launch, or after the server's splash pictures on later launches.
-#include "TabBarController.h"
+#include "platform/TabBarController.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "ScreenRegistry.h"
+#include "app/ScreenRegistry.h"
 
 ScreenRegistry &ScreenRegistry::shared()
 {

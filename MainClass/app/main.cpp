@@ -1,9 +1,9 @@
-#include "AppConfig.h"
-#include "AppDelegate.h"
-#include "CommandFileManager.h"
-#include "CredentialStore.h"
-#include "ImageLoader.h"
-#include "UserDefaults.h"
+#include "app/AppDelegate.h"
+#include "base/AppConfig.h"
+#include "base/CommandFileManager.h"
+#include "platform/CredentialStore.h"
+#include "platform/ImageLoader.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

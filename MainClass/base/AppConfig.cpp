@@ -1,4 +1,4 @@
-#include "AppConfig.h"
+#include "base/AppConfig.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,16 +1,16 @@
-#include "CommandController.h"
+#include "base/CommandController.h"
 
-#include "AccountModel.h"
-#include "AppDelegate.h"
-#include "Clock.h"
-#include "NetworkHelper.h"
-#include "NetworkQueueShared.h"
-#include "NotificationCenter.h"
-#include "ProgressHUD.h"
-#include "Reachability.h"
-#include "StatusTip.h"
-#include "StringUtils.h"
-#include "Utils.h"
+#include "account/AccountModel.h"
+#include "app/AppDelegate.h"
+#include "base/Clock.h"
+#include "base/StringUtils.h"
+#include "base/Utils.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ProgressHUD.h"
+#include "platform/Reachability.h"
+#include "platform/StatusTip.h"
+#include "service/NetworkHelper.h"
+#include "service/NetworkQueueShared.h"
 
 #include <QDebug>
 #include <QLabel>

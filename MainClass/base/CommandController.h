@@ -7,10 +7,10 @@
 //
 // Screens answer their requests in requestUserCallBack(answer, code). A screen that overrides
 // requestOnComplete (a failed request) calls this class's version, which hides the progress HUD.
-#include "NetworkRequest.h"
-#include "OnCompleteProtocol.h"
-#include "ShopCarStore.h"
-#include "ViewController.h"
+#include "base/ShopCarStore.h"
+#include "platform/ViewController.h"
+#include "service/NetworkRequest.h"
+#include "service/OnCompleteProtocol.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "CommandFileManager.h"
+#include "base/CommandFileManager.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "CommandModel.h"
+#include "base/CommandModel.h"
 
 QString CommandModel::imageUrlText() const
 {

@@ -1,4 +1,4 @@
-#include "FormValidateUtil.h"
+#include "base/FormValidateUtil.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
-#include "ModelMapper.h"
+#include "base/ModelMapper.h"
 
-#include "Values.h"
+#include "base/Values.h"
 
 #include <QMetaProperty>
 #include <QStringList>

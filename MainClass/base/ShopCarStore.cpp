@@ -1,7 +1,7 @@
-#include "ShopCarStore.h"
+#include "base/ShopCarStore.h"
 
-#include "CommandFileManager.h"
-#include "Values.h"
+#include "base/CommandFileManager.h"
+#include "base/Values.h"
 
 #include <QDebug>
 #include <sqlite3.h>

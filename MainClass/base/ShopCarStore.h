@@ -2,7 +2,7 @@
 // The cart on the phone: one SQLite file, Documents/shopCar.db, one table Movie with a row per
 // showing a user has put in the cart. Every screen holds its own handle; all run on the main
 // thread. Values are always bound, never written into the statement text.
-#include "CommandModel.h"
+#include "base/CommandModel.h"
 
 #include <QList>
 #include <QSharedPointer>

@@ -1,4 +1,4 @@
-#include "StringUtils.h"
+#include "base/StringUtils.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,6 +1,6 @@
-#include "Utils.h"
+#include "base/Utils.h"
 
-#include "Clock.h"
+#include "base/Clock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "ACEDrawingShapes.h"
+#include "canvas/ACEDrawingShapes.h"
 
 #include <QDebug>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 // Isosceles triangle, regular pentagon, and the fill tool that colours stored shapes.
-#include "ACEDrawingTool.h"
-#include "ExtSaveData.h"
+#include "canvas/ACEDrawingTool.h"
+#include "canvas/ExtSaveData.h"
 
 #include <QPointF>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "ACEDrawingTools.h"
+#include "canvas/ACEDrawingTools.h"
 
 #include <QPainter>
 #include <QPen>

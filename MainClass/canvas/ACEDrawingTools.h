@@ -1,7 +1,7 @@
 #pragma once
 // Free-hand pen and eraser, straight line, rectangle and ellipse, image stamp.
-#include "ACEDrawingTool.h"
-#include "ExtSaveData.h"
+#include "canvas/ACEDrawingTool.h"
+#include "canvas/ExtSaveData.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "ACEDrawingView.h"
+#include "canvas/ACEDrawingView.h"
 
-#include "ACEDrawingShapes.h"
-#include "ACEDrawingTools.h"
-#include "NotificationCenter.h"
+#include "canvas/ACEDrawingShapes.h"
+#include "canvas/ACEDrawingTools.h"
+#include "platform/NotificationCenter.h"
 
 #include <QDebug>
 #include <QMouseEvent>

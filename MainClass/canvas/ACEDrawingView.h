@@ -2,7 +2,7 @@
 // A finger-drawing canvas. Each touch sequence makes one tool for the current tool code; when the
 // finger lifts, the tool is baked into a cached bitmap. Finished tools are kept in order, so undo,
 // redo and clear redraw the history.
-#include "ACEDrawingTool.h"
+#include "canvas/ACEDrawingTool.h"
 
 #include <QColor>
 #include <QImage>

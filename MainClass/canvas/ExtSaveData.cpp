@@ -1,6 +1,6 @@
-#include "ExtSaveData.h"
+#include "canvas/ExtSaveData.h"
 
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 #include <algorithm>
 

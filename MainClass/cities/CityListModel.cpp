@@ -1,6 +1,6 @@
-#include "CityListModel.h"
+#include "cities/CityListModel.h"
 
-#include "Values.h"
+#include "base/Values.h"
 
 CityListModel CityListModel::fromMap(const QVariant &map)
 {

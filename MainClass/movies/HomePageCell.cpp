@@ -1,8 +1,8 @@
-#include "HomePageCell.h"
+#include "movies/HomePageCell.h"
 
-#include "ImageLoader.h"
-#include "Utils.h"
-#include "WidgetImages.h"
+#include "base/Utils.h"
+#include "platform/ImageLoader.h"
+#include "widgets/WidgetImages.h"
 
 #include <QLabel>
 

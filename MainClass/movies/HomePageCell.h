@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "HomePageModel.h"
+#include "movies/HomePageModel.h"
 
 class ImageView;
 class QLabel;

@@ -3,11 +3,11 @@
 // second (a list that loads page by page, with the promotion carousel as its first row). At load
 // it also fetches the province list into the shared state and logs in again with the stored
 // login.
-#include "CityListModel.h"
-#include "CommandController.h"
-#include "HomePageModel.h"
-#include "LQCycleScrollView.h"
-#include "PullTableView.h"
+#include "base/CommandController.h"
+#include "cities/CityListModel.h"
+#include "movies/HomePageModel.h"
+#include "platform/PullTableView.h"
+#include "widgets/LQCycleScrollView.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "HomePageModel.h"
+#include "movies/HomePageModel.h"
 
-#include "ModelMapper.h"
-#include "Values.h"
+#include "base/ModelMapper.h"
+#include "base/Values.h"
 
 HomePageModel HomePageModel::fromMap(const QVariantMap &object)
 {

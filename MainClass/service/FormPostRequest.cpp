@@ -1,7 +1,7 @@
-#include "FormPostRequest.h"
+#include "service/FormPostRequest.h"
 
-#include "NetworkHelper.h"
-#include "NetworkQueueShared.h"
+#include "service/NetworkHelper.h"
+#include "service/NetworkQueueShared.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
-#include "NetworkHelper.h"
+#include "service/NetworkHelper.h"
 
-#include "AppConfig.h"
-#include "NetworkQueueShared.h"
-#include "OnCompleteProtocol.h"
+#include "base/AppConfig.h"
+#include "base/StringUtils.h"
+#include "base/Values.h"
+#include "service/NetworkQueueShared.h"
+#include "service/OnCompleteProtocol.h"
 #include "service/PaymentCall.h"
-#include "StringUtils.h"
-#include "Values.h"
 
 #include <QDebug>
 #include <QNetworkReply>

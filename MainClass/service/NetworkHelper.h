@@ -1,5 +1,5 @@
 #pragma once
-#include "NetworkRequest.h"
+#include "service/NetworkRequest.h"
 
 #include <QObject>
 #include <QPointer>

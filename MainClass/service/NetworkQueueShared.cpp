@@ -1,4 +1,4 @@
-#include "NetworkQueueShared.h"
+#include "service/NetworkQueueShared.h"
 
 #include <QCoreApplication>
 #include <QMutex>

@@ -1,6 +1,6 @@
-#include "NetworkRequest.h"
+#include "service/NetworkRequest.h"
 
-#include "StringUtils.h"
+#include "base/StringUtils.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "RequestEnvelope.h"
-#include "ServerInterfaceModel.h"
+#include "service/RequestEnvelope.h"
+#include "service/ServerInterfaceModel.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "RequestEnvelope.h"
+#include "service/RequestEnvelope.h"
 
-#include "AppConfig.h"
+#include "base/AppConfig.h"
 
 #include <QSysInfo>
 

@@ -1,6 +1,6 @@
-#include "RequestMaker.h"
+#include "service/RequestMaker.h"
 
-#include "Values.h"
+#include "base/Values.h"
 
 RequestMaker &RequestMaker::sharedInstance()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The one request builder: one method per server action. The first argument of every builder is
 // the calling screen's network-state text, which the request does not use.
-#include "NetworkRequest.h"
+#include "service/NetworkRequest.h"
 
 #include <QStringList>
 #include <optional>

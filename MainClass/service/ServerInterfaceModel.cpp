@@ -1,4 +1,4 @@
-#include "ServerInterfaceModel.h"
+#include "service/ServerInterfaceModel.h"
 
 ServerInterfaceModel::ServerInterfaceModel(const QString &key, int method, int retry)
     : keyString(key), requestMethod(method), retryNumber(retry)

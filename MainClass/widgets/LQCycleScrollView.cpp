@@ -1,6 +1,6 @@
-#include "LQCycleScrollView.h"
+#include "widgets/LQCycleScrollView.h"
 
-#include "PageControl.h"
+#include "widgets/PageControl.h"
 
 #include <QSet>
 #include <utility>

@@ -19,11 +19,11 @@
 #include <QRect>
 #include <QString>
 
-#include "PagingScrollView.h"
-#include "WeakInterface.h"
+#include "platform/PagingScrollView.h"
+#include "platform/WeakInterface.h"
 
 class LQCycleScrollView;
-#include "PageControl.h"
+#include "widgets/PageControl.h"
 
 class CycleScrollViewDataSource
 {

@@ -1,10 +1,10 @@
-#include "PageScrollView.h"
+#include "widgets/PageScrollView.h"
 
-#include "ImageLoader.h"
-#include "PageControl.h"
-#include "PagingScrollView.h"
-#include "Values.h"
-#include "WidgetImages.h"
+#include "base/Values.h"
+#include "platform/ImageLoader.h"
+#include "platform/PagingScrollView.h"
+#include "widgets/PageControl.h"
+#include "widgets/WidgetImages.h"
 
 #include <QTimer>
 

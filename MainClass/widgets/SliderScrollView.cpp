@@ -1,6 +1,6 @@
-#include "SliderScrollView.h"
+#include "widgets/SliderScrollView.h"
 
-#include "PagingScrollView.h"
+#include "platform/PagingScrollView.h"
 
 SliderScrollView::SliderScrollView(QRect frame, QList<QWidget *> itemArray, QList<QWidget *> contentArray,
                                    QWidget *parent)

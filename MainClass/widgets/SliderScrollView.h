@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "SliderView.h"
+#include "widgets/SliderView.h"
 
 class PagingScrollView;
 

@@ -1,4 +1,4 @@
-#include "SliderView.h"
+#include "widgets/SliderView.h"
 
 #include <QMouseEvent>
 #include <QPropertyAnimation>

@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "WeakInterface.h"
+#include "platform/WeakInterface.h"
 
 class QPropertyAnimation;
 

@@ -1,6 +1,6 @@
-#include "WidgetImages.h"
+#include "widgets/WidgetImages.h"
 
-#include "StringUtils.h"
+#include "base/StringUtils.h"
 
 #include <QFileInfo>
 

@@ -1,10 +1,10 @@
-#include "AlipayClient.h"
-#include "AppConfig.h"
-#include "AppDelegate.h"
-#include "DevServer.h"
-#include "QQLogin.h"
-#include "ShareService.h"
-#include "UserDefaults.h"
+#include "app/AppDelegate.h"
+#include "base/AppConfig.h"
+#include "common/DevServer.h"
+#include "platform/AlipayClient.h"
+#include "platform/QQLogin.h"
+#include "platform/ShareService.h"
+#include "platform/UserDefaults.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
-#include "CommandFileManager.h"
-#include "FormValidateUtil.h"
-#include "StringUtils.h"
-#include "Utils.h"
+#include "base/CommandFileManager.h"
+#include "base/FormValidateUtil.h"
+#include "base/StringUtils.h"
+#include "base/Utils.h"
 
 #include <QFile>
 #include <QRegularExpression>

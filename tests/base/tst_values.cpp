@@ -1,4 +1,4 @@
-#include "Values.h"
+#include "base/Values.h"
 
 #include <QtTest>
 

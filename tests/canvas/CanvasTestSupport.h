@@ -1,6 +1,6 @@
 #pragma once
 // Drives whole touch sequences on a drawing view and reads its cached bitmap.
-#include "ACEDrawingView.h"
+#include "canvas/ACEDrawingView.h"
 
 #include <QColor>
 #include <QImage>

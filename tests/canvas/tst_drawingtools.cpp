@@ -1,7 +1,7 @@
 // Geometry of the drawing tools, drawn on their own into a plain image.
-#include "ACEDrawingShapes.h"
-#include "ACEDrawingTools.h"
-#include "ExtSaveData.h"
+#include "canvas/ACEDrawingShapes.h"
+#include "canvas/ACEDrawingTools.h"
+#include "canvas/ExtSaveData.h"
 
 #include <QPainter>
 #include <QtTest>

@@ -1,10 +1,10 @@
 // The drawing view: tool codes, its cached bitmap, history, input and delegate.
-#include "ACEDrawingShapes.h"
-#include "ACEDrawingTools.h"
-#include "ACEDrawingView.h"
+#include "canvas/ACEDrawingShapes.h"
+#include "canvas/ACEDrawingTools.h"
+#include "canvas/ACEDrawingView.h"
+#include "canvas/ExtSaveData.h"
 #include "CanvasTestSupport.h"
-#include "ExtSaveData.h"
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 #include <QMouseEvent>
 #include <QPointingDevice>

@@ -1,8 +1,8 @@
 // The store of drawn shapes and the fill tool that colours them.
-#include "ACEDrawingView.h"
+#include "canvas/ACEDrawingView.h"
+#include "canvas/ExtSaveData.h"
 #include "CanvasTestSupport.h"
-#include "ExtSaveData.h"
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 #include <QtTest>
 

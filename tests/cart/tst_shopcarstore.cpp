@@ -1,10 +1,10 @@
-#include "AppDelegate.h"
-#include "Clock.h"
-#include "CommandController.h"
-#include "CommandFileManager.h"
-#include "CommandModel.h"
-#include "Reachability.h"
-#include "ShopCarStore.h"
+#include "app/AppDelegate.h"
+#include "base/Clock.h"
+#include "base/CommandController.h"
+#include "base/CommandFileManager.h"
+#include "base/CommandModel.h"
+#include "base/ShopCarStore.h"
+#include "platform/Reachability.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "DevServer.h"
+#include "common/DevServer.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

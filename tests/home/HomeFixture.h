@@ -1,15 +1,15 @@
 #pragma once
 // A fresh app environment for screen tests: temporary data directory, in-memory password store,
 // Wi-Fi, and a stand-in server with its demo data.
-#include "AppConfig.h"
-#include "AppDelegate.h"
-#include "Clock.h"
-#include "CommandFileManager.h"
-#include "CredentialStore.h"
-#include "DevServer.h"
-#include "ImageLoader.h"
-#include "Reachability.h"
-#include "UserDefaults.h"
+#include "app/AppDelegate.h"
+#include "base/AppConfig.h"
+#include "base/Clock.h"
+#include "base/CommandFileManager.h"
+#include "common/DevServer.h"
+#include "platform/CredentialStore.h"
+#include "platform/ImageLoader.h"
+#include "platform/Reachability.h"
+#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QTemporaryDir>

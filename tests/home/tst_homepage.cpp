@@ -1,13 +1,13 @@
 #include "HomeFixture.h"
 
-#include "AccountModel.h"
-#include "HomePageController.h"
-#include "LQCycleScrollView.h"
-#include "PageScrollView.h"
-#include "ProgressHUD.h"
-#include "PullTableView.h"
-#include "SliderScrollView.h"
-#include "StatusTip.h"
+#include "account/AccountModel.h"
+#include "movies/HomePageController.h"
+#include "platform/ProgressHUD.h"
+#include "platform/PullTableView.h"
+#include "platform/StatusTip.h"
+#include "widgets/LQCycleScrollView.h"
+#include "widgets/PageScrollView.h"
+#include "widgets/SliderScrollView.h"
 
 #include <QPushButton>
 #include <QTimer>

@@ -1,12 +1,12 @@
 #include "HomeFixture.h"
 
-#include "HomePageController.h"
-#include "ImageLoader.h"
-#include "NavigationController.h"
-#include "NotificationCenter.h"
-#include "PagingScrollView.h"
-#include "RootViewController.h"
-#include "WebView.h"
+#include "app/RootViewController.h"
+#include "movies/HomePageController.h"
+#include "platform/ImageLoader.h"
+#include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PagingScrollView.h"
+#include "platform/WebView.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "HomePageCell.h"
-#include "ImageLoader.h"
-#include "Values.h"
+#include "base/Values.h"
+#include "movies/HomePageCell.h"
+#include "platform/ImageLoader.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "HomePageModel.h"
-#include "ModelMapper.h"
-#include "Values.h"
+#include "base/ModelMapper.h"
+#include "base/Values.h"
+#include "movies/HomePageModel.h"
 
 #include <QtTest>
 

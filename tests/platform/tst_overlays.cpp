@@ -1,8 +1,8 @@
 // The progress HUD's timed hiding, the status tip's lifetime and the alert's button indexes.
-#include "AlertView.h"
-#include "ProgressHUD.h"
-#include "StatusTip.h"
-#include "ViewController.h"
+#include "platform/AlertView.h"
+#include "platform/ProgressHUD.h"
+#include "platform/StatusTip.h"
+#include "platform/ViewController.h"
 
 #include <QLabel>
 #include <QLineEdit>

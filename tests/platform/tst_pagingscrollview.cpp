@@ -1,8 +1,8 @@
 // Paging by drag with the callbacks in order, programmatic scrolling, taps, and re-centring
 // from inside a scroll callback (what an endless carousel does).
-#include "PagingScrollView.h"
+#include "platform/PagingScrollView.h"
+#include "platform/ViewController.h"
 #include "PlatformTestSupport.h"
-#include "ViewController.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "NotificationCenter.h"
-#include "Reachability.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Reachability.h"
 
 #include <QTcpServer>
 #include <QTest>

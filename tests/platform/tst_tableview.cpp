@@ -1,7 +1,7 @@
 // Table layout from the data source, lazy rows, taps, reloads, and the pull-to-refresh table.
+#include "platform/PullTableView.h"
+#include "platform/TableView.h"
 #include "PlatformTestSupport.h"
-#include "PullTableView.h"
-#include "TableView.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,5 +1,5 @@
-#include "AppConfig.h"
-#include "RequestMaker.h"
+#include "base/AppConfig.h"
+#include "service/RequestMaker.h"
 
 #include <QSysInfo>
 #include <QTest>

@@ -1,12 +1,12 @@
-#include "AppConfig.h"
-#include "AppDelegate.h"
-#include "DevServer.h"
-#include "FormPostRequest.h"
-#include "NetworkHelper.h"
-#include "NetworkQueueShared.h"
-#include "OnCompleteProtocol.h"
-#include "RequestMaker.h"
-#include "Values.h"
+#include "app/AppDelegateState.h"
+#include "base/AppConfig.h"
+#include "base/Values.h"
+#include "common/DevServer.h"
+#include "service/FormPostRequest.h"
+#include "service/NetworkHelper.h"
+#include "service/NetworkQueueShared.h"
+#include "service/OnCompleteProtocol.h"
+#include "service/RequestMaker.h"
 
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -67,7 +67,7 @@ private slots:
     {
         server.clearFaults();
         server.clearRequests();
-        AppDelegate::getAppDelegate()->isContentAliPay = false;
+        AppDelegateState::shared().isContentAliPay = false;
         NetworkHelper::timeOutMs = 30000;
     }
 
@@ -138,7 +138,7 @@ private slots:
 
     void paymentCallTakesTheFlag()
     {
-        AppDelegate *app = AppDelegate::getAppDelegate();
+        AppDelegateState *app = &AppDelegateState::shared();
         Listener listener;
         app->isContentAliPay = true;
         send(maker.getAliPayRSATrade("", "1", "1", ""), &listener, 112);
@@ -166,7 +166,7 @@ private slots:
     void failedPaymentCallLeavesNextRequestOrdinary()
     {
         QVERIFY(server.injectFault("PayAction_alipay", "drop"));
-        AppDelegate::getAppDelegate()->isContentAliPay = true;
+        AppDelegateState::shared().isContentAliPay = true;
         Listener listener;
         send(maker.getAliPayRSATrade("", "1", "1", ""), &listener, 112);
         QTRY_COMPARE(listener.deliveries.size(), 1);

@@ -1,5 +1,5 @@
-#include "LQCycleScrollView.h"
-#include "ViewController.h"
+#include "platform/ViewController.h"
+#include "widgets/LQCycleScrollView.h"
 #include "WidgetTestSupport.h"
 
 #include <QLabel>

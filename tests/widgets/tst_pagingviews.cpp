@@ -1,10 +1,10 @@
-#include "ImageLoader.h"
-#include "PageControl.h"
-#include "PageScrollView.h"
-#include "PagingScrollView.h"
-#include "SliderScrollView.h"
-#include "SliderView.h"
-#include "ViewController.h"
+#include "platform/ImageLoader.h"
+#include "platform/PagingScrollView.h"
+#include "platform/ViewController.h"
+#include "widgets/PageControl.h"
+#include "widgets/PageScrollView.h"
+#include "widgets/SliderScrollView.h"
+#include "widgets/SliderView.h"
 #include "WidgetTestSupport.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "PagingScrollView.h"
+#include "platform/PagingScrollView.h"
 
-#include "ScrollGesture.h"
-#include "Animations.h"
+#include "platform/Animations.h"
+#include "platform/ScrollGesture.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
-#include "ViewController.h"
+#include "platform/ViewController.h"
 
-#include "NavigationController.h"
-#include "TabBarController.h"
+#include "platform/NavigationController.h"
+#include "platform/TabBarController.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "TableView.h"
+#include "platform/TableView.h"
 
-#include "ScrollGesture.h"
-#include "Animations.h"
+#include "platform/Animations.h"
+#include "platform/ScrollGesture.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "TabBarController.h"
+#include "platform/TabBarController.h"
 
-#include "NavigationController.h"
+#include "platform/NavigationController.h"
 
 #include <QLabel>
 #include <QPainter>

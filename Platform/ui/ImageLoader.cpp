@@ -1,4 +1,4 @@
-#include "ImageLoader.h"
+#include "platform/ImageLoader.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "AlertView.h"
+#include "platform/AlertView.h"
 
 #include <QApplication>
 #include <QEvent>

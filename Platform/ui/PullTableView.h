@@ -8,7 +8,7 @@
 // its work is done, which closes the indicator. While a flag is set, the same pull does nothing.
 // triggerRefresh() and triggerLoadMore() start them as if pulled; setting a flag to true only
 // shows the state, without the signal.
-#include "TableView.h"
+#include "platform/TableView.h"
 
 class QLabel;
 class PullTableView;

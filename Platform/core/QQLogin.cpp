@@ -1,4 +1,4 @@
-#include "QQLogin.h"
+#include "platform/QQLogin.h"
 
 QQLogin &QQLogin::shared()
 {

@@ -1,4 +1,4 @@
-#include "CloudBackend.h"
+#include "platform/CloudBackend.h"
 
 namespace {
 QString &appId() { static QString s; return s; }

@@ -1,4 +1,4 @@
-#include "AlipayClient.h"
+#include "platform/AlipayClient.h"
 
 #include <QUrlQuery>
 

@@ -1,4 +1,4 @@
-#include "Animations.h"
+#include "platform/Animations.h"
 
 #include <QGuiApplication>
 

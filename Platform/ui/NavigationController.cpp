@@ -1,6 +1,6 @@
-#include "NavigationController.h"
+#include "platform/NavigationController.h"
 
-#include "TabBarController.h"
+#include "platform/TabBarController.h"
 
 #include <QLabel>
 #include <QPainter>

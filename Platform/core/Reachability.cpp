@@ -1,6 +1,6 @@
-#include "Reachability.h"
+#include "platform/Reachability.h"
 
-#include "NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 #include <QNetworkInformation>
 #include <QTcpSocket>

@@ -1,4 +1,4 @@
-#include "ShareService.h"
+#include "platform/ShareService.h"
 
 ShareService &ShareService::shared()
 {

@@ -1,4 +1,4 @@
-#include "StatusTip.h"
+#include "platform/StatusTip.h"
 
 #include <QEvent>
 #include <QLabel>

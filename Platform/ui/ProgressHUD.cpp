@@ -1,6 +1,6 @@
-#include "ProgressHUD.h"
+#include "platform/ProgressHUD.h"
 
-#include "Animations.h"
+#include "platform/Animations.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

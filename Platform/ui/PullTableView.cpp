@@ -1,4 +1,4 @@
-#include "PullTableView.h"
+#include "platform/PullTableView.h"
 
 #include <QLabel>
 #include <QScroller>

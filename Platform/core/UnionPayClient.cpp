@@ -1,4 +1,4 @@
-#include "UnionPayClient.h"
+#include "platform/UnionPayClient.h"
 
 #include <QUrlQuery>
 
