@@ -27,16 +27,23 @@ function(corvina_include_root target)
   target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
-# corvina_sources(variable folder name ...): the .h and .cpp of each name in the folder, the ones
-# that exist (a header-only name gives only its .h).
+# corvina_sources(variable folder name ...): appends the .h and .cpp of each name in the folder,
+# the ones that exist (a header-only name gives only its .h). A file added to the folder later
+# makes the build configure again, so a new .cpp of a listed name is picked up.
 function(corvina_sources variable folder)
+  file(GLOB present CONFIGURE_DEPENDS ${folder}/*.h ${folder}/*.cpp)
   set(files)
   foreach(name IN LISTS ARGN)
+    set(found FALSE)
     foreach(ext h cpp)
       if(EXISTS ${folder}/${name}.${ext})
         list(APPEND files ${folder}/${name}.${ext})
+        set(found TRUE)
       endif()
     endforeach()
+    if(NOT found)
+      message(FATAL_ERROR "${folder}: no ${name}.h or ${name}.cpp")
+    endif()
   endforeach()
   set(${variable} ${${variable}} ${files} PARENT_SCOPE)
 endfunction()

@@ -3,7 +3,6 @@
 #include "platform/Animations.h"
 #include "platform/ScrollGesture.h"
 
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QScroller>
 #include <QTimer>
@@ -17,25 +16,35 @@ PagingScrollView::PagingScrollView(QWidget *parent) : QScrollArea(parent), m_con
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     m_content->setObjectName(QStringLiteral("pagingContent"));
-    m_content->installEventFilter(this);
     setWidget(m_content);
     m_content->setAutoFillBackground(false);
     m_content->resize(0, 0);
     setBackgroundColor(Qt::transparent);
 
-    QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
-    connect(QScroller::scroller(viewport()), &QScroller::stateChanged, this,
-            [this](QScroller::State state) { scrollerStateChanged(state); });
+    m_gesture = new ScrollGesture(this, m_content);
+    // A finger on the view ends a programmatic scroll without its callback.
+    connect(m_gesture, &ScrollGesture::pressed, this, [this] { m_animating = false; });
+    connect(m_gesture, &ScrollGesture::willBeginDragging, this, [this] {
+        m_dragStartPage = currentPage();
+        emit willBeginDragging();
+    });
+    connect(m_gesture, &ScrollGesture::didEndDragging, this, [this](bool willDecelerate) {
+        if (willDecelerate)
+            limitToNextPage();
+        emit didEndDragging(willDecelerate);
+    });
+    connect(m_gesture, &ScrollGesture::didEndDecelerating, this, &PagingScrollView::didEndDecelerating);
+    connect(m_gesture, &ScrollGesture::didEndScrolling, this, [this] {
+        if (std::exchange(m_animating, false))
+            emit didEndScrollingAnimation();
+    });
+    connect(m_gesture, &ScrollGesture::tapped, this, &PagingScrollView::tapped);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &PagingScrollView::valueChanged);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PagingScrollView::valueChanged);
     applyScrollerSettings();
 }
 
-PagingScrollView::~PagingScrollView()
-{
-    if (QScroller::hasScroller(viewport()))
-        QScroller::scroller(viewport())->disconnect(this);
-}
+PagingScrollView::~PagingScrollView() = default;
 
 void PagingScrollView::setContentSize(const QSize &size)
 {
@@ -121,7 +130,7 @@ void PagingScrollView::setScrollEnabled(bool enabled)
     if (m_scrollEnabled == enabled)
         return;
     m_scrollEnabled = enabled;
-    setScrollGestureEnabled(viewport(), enabled);
+    m_gesture->setEnabled(enabled);
 }
 
 void PagingScrollView::applyScrollerSettings()
@@ -170,59 +179,12 @@ void PagingScrollView::limitToNextPage()
         scroller->scrollTo(QPointF(x, target.y()));
 }
 
-void PagingScrollView::scrollerStateChanged(int state)
+bool PagingScrollView::isDragging() const
 {
-    switch (QScroller::State(state)) {
-    case QScroller::Pressed:
-        // A finger on the view ends a programmatic scroll without its callback.
-        m_animating = false;
-        break;
-    case QScroller::Dragging:
-        m_dragStartPage = currentPage();
-        m_dragging = true;
-        m_dragSeen = true;
-        m_decelerating = false;
-        emit willBeginDragging();
-        break;
-    case QScroller::Scrolling:
-        if (m_dragging) {
-            m_dragging = false;
-            m_decelerating = true;
-            limitToNextPage();
-            emit didEndDragging(true);
-        }
-        break;
-    case QScroller::Inactive:
-        if (m_dragging) {
-            m_dragging = false;
-            emit didEndDragging(false);
-        } else if (m_decelerating) {
-            m_decelerating = false;
-            emit didEndDecelerating();
-        } else if (std::exchange(m_animating, false)) {
-            emit didEndScrollingAnimation();
-        }
-        break;
-    }
+    return m_gesture->isDragging();
 }
 
-bool PagingScrollView::eventFilter(QObject *watched, QEvent *event)
+bool PagingScrollView::isDecelerating() const
 {
-    if (watched == m_content) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto *me = static_cast<QMouseEvent *>(event);
-            if (me->button() == Qt::LeftButton) {
-                m_pressed = true;
-                m_dragSeen = m_dragging;
-                m_pressPoint = me->position().toPoint();
-            }
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            auto *me = static_cast<QMouseEvent *>(event);
-            const QPoint point = me->position().toPoint();
-            if (me->button() == Qt::LeftButton && std::exchange(m_pressed, false) && !m_dragSeen
-                && (point - m_pressPoint).manhattanLength() <= 10)
-                emit tapped(point);
-        }
-    }
-    return QScrollArea::eventFilter(watched, event);
+    return m_gesture->isDecelerating();
 }

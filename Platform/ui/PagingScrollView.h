@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QScrollArea>
 
+class ScrollGesture;
+
 class PagingScrollView : public QScrollArea
 {
     Q_OBJECT
@@ -39,8 +41,8 @@ public:
     bool isScrollEnabled() const { return m_scrollEnabled; }
     void setScrollEnabled(bool enabled);
 
-    bool isDragging() const { return m_dragging; }
-    bool isDecelerating() const { return m_decelerating; }
+    bool isDragging() const;
+    bool isDecelerating() const;
 
     // Clear by default: what lies behind shows between and under the pages.
     void setBackgroundColor(const QColor &color);
@@ -55,11 +57,9 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyScrollerSettings();
-    void scrollerStateChanged(int state);
     void valueChanged();
     void limitToNextPage();
 
@@ -69,12 +69,8 @@ private:
     bool m_pagingEnabled = true;
     bool m_bounces = true;
     bool m_scrollEnabled = true;
-    bool m_dragging = false;
-    bool m_decelerating = false;
     bool m_animating = false;   // a setContentOffset(..., true) is under way
-    bool m_pressed = false;
     int m_dragStartPage = 0;
-    bool m_dragSeen = false;
-    QPoint m_pressPoint;
     QPoint m_lastOffset;
+    ScrollGesture *m_gesture;
 };

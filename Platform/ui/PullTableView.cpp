@@ -6,140 +6,116 @@
 void PullTableViewDelegate::pullTableViewDidTriggerRefresh(PullTableView *) {}
 void PullTableViewDelegate::pullTableViewDidTriggerLoadMore(PullTableView *) {}
 
-namespace {
-QLabel *makeIndicator(QWidget *parent, const QString &name, QWidget **holder)
-{
-    auto *view = new QWidget(parent);
-    view->setObjectName(name);
-    auto *label = new QLabel(view);
-    label->setObjectName(name + QStringLiteral("Label"));
-    label->setAlignment(Qt::AlignCenter);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, QColor(0x87, 0x87, 0x87));
-    label->setPalette(pal);
-    QFont font = label->font();
-    font.setPixelSize(13);
-    label->setFont(font);
-    view->hide();
-    *holder = view;
-    return label;
-}
-} // namespace
-
 PullTableView::PullTableView(QWidget *parent) : TableView(parent)
 {
     setObjectName(QStringLiteral("PullTableView"));
-    m_refreshLabel = makeIndicator(this, QStringLiteral("pullRefreshView"), &m_refreshView);
-    m_loadMoreLabel = makeIndicator(this, QStringLiteral("pullLoadMoreView"), &m_loadMoreView);
-    setRefreshState(PullState::Normal);
-    setLoadMoreState(PullState::Normal);
+    m_refresh.texts = {QStringLiteral("下拉刷新"), QStringLiteral("松开即可刷新"), QStringLiteral("正在刷新…")};
+    m_refresh.activeChanged = &PullTableView::refreshingChanged;
+    m_refresh.triggered = &PullTableView::didTriggerRefresh;
+    m_refresh.tellDelegate = &PullTableViewDelegate::pullTableViewDidTriggerRefresh;
+    makeEnd(m_refresh, QStringLiteral("pullRefreshView"));
+    m_loadMore.texts = {QStringLiteral("上拉加载更多"), QStringLiteral("松开即可加载更多"), QStringLiteral("正在加载…")};
+    m_loadMore.atTop = false;
+    m_loadMore.activeChanged = &PullTableView::loadingMoreChanged;
+    m_loadMore.triggered = &PullTableView::didTriggerLoadMore;
+    m_loadMore.tellDelegate = &PullTableViewDelegate::pullTableViewDidTriggerLoadMore;
+    makeEnd(m_loadMore, QStringLiteral("pullLoadMoreView"));
     layoutIndicators();
+}
+
+void PullTableView::makeEnd(End &end, const QString &name)
+{
+    end.view = new QWidget(this);
+    end.view->setObjectName(name);
+    end.label = new QLabel(end.view);
+    end.label->setObjectName(name + QStringLiteral("Label"));
+    end.label->setAlignment(Qt::AlignCenter);
+    QPalette pal = end.label->palette();
+    pal.setColor(QPalette::WindowText, QColor(0x87, 0x87, 0x87));
+    end.label->setPalette(pal);
+    QFont font = end.label->font();
+    font.setPixelSize(13);
+    end.label->setFont(font);
+    end.view->hide();
+    setState(end, PullState::Normal);
 }
 
 void PullTableView::setPullDelegate(PullTableViewDelegate *delegate)
 {
-    m_pullDelegate = delegate;
-    m_pullDelegateObject = dynamic_cast<QObject *>(delegate);
-    m_pullDelegateIsObject = !m_pullDelegateObject.isNull();
-}
-
-bool PullTableView::delegateAlive() const
-{
-    return m_pullDelegate && (!m_pullDelegateIsObject || m_pullDelegateObject);
+    m_pullDelegate.set(delegate);
 }
 
 void PullTableView::setPullTableIsRefreshing(bool refreshing)
 {
-    if (m_refreshing == refreshing)
-        return;
-    m_refreshing = refreshing;
-    setRefreshState(refreshing ? PullState::Loading : PullState::Normal);
-    updateMargins();
-    emit refreshingChanged(refreshing);
+    setActive(m_refresh, refreshing);
 }
 
 void PullTableView::setPullTableIsLoadingMore(bool loadingMore)
 {
-    if (m_loadingMore == loadingMore)
-        return;
-    m_loadingMore = loadingMore;
-    setLoadMoreState(loadingMore ? PullState::Loading : PullState::Normal);
-    updateMargins();
-    emit loadingMoreChanged(loadingMore);
+    setActive(m_loadMore, loadingMore);
 }
 
 void PullTableView::triggerRefresh()
 {
-    if (m_refreshing)
-        return;
-    setPullTableIsRefreshing(true);
-    QPointer<PullTableView> self(this);
-    emit didTriggerRefresh();
-    if (self && delegateAlive())
-        m_pullDelegate->pullTableViewDidTriggerRefresh(this);
+    trigger(m_refresh);
 }
 
 void PullTableView::triggerLoadMore()
 {
-    if (m_loadingMore)
+    trigger(m_loadMore);
+}
+
+void PullTableView::setActive(End &end, bool active)
+{
+    if (end.active == active)
         return;
-    setPullTableIsLoadingMore(true);
+    end.active = active;
+    setState(end, active ? PullState::Loading : PullState::Normal);
+    updateMargins();
+    emit(this->*end.activeChanged)(active);
+}
+
+void PullTableView::trigger(End &end)
+{
+    if (end.active)
+        return;
+    setActive(end, true);
     QPointer<PullTableView> self(this);
-    emit didTriggerLoadMore();
-    if (self && delegateAlive())
-        m_pullDelegate->pullTableViewDidTriggerLoadMore(this);
+    emit(this->*end.triggered)();
+    if (self && m_pullDelegate)
+        (m_pullDelegate.get()->*end.tellDelegate)(this);
 }
 
-void PullTableView::setRefreshState(PullState state)
+qreal PullTableView::pulledPast(const End &end) const
 {
-    m_refreshState = state;
-    switch (state) {
-    case PullState::Normal:
-        m_refreshLabel->setText(QStringLiteral("下拉刷新"));
-        break;
-    case PullState::Pulling:
-        m_refreshLabel->setText(QStringLiteral("松开即可刷新"));
-        break;
-    case PullState::Loading:
-        m_refreshLabel->setText(QStringLiteral("正在刷新…"));
-        break;
-    }
-    m_refreshView->setVisible(state != PullState::Normal || overshoot().y() < 0);
+    // How far the rows are pulled away from this end; 0 when they are not.
+    const qreal y = end.atTop ? -overshoot().y() : overshoot().y();
+    return y > 0 ? y : 0;
 }
 
-void PullTableView::setLoadMoreState(PullState state)
+void PullTableView::setState(End &end, PullState state)
 {
-    m_loadMoreState = state;
-    switch (state) {
-    case PullState::Normal:
-        m_loadMoreLabel->setText(QStringLiteral("上拉加载更多"));
-        break;
-    case PullState::Pulling:
-        m_loadMoreLabel->setText(QStringLiteral("松开即可加载更多"));
-        break;
-    case PullState::Loading:
-        m_loadMoreLabel->setText(QStringLiteral("正在加载…"));
-        break;
-    }
-    m_loadMoreView->setVisible(state != PullState::Normal || overshoot().y() > 0);
+    end.state = state;
+    end.label->setText(end.texts.at(int(state)));
+    end.view->setVisible(state != PullState::Normal || pulledPast(end) > 0);
 }
 
 void PullTableView::updateMargins()
 {
     // A running refresh or load-more keeps its indicator open beside the rows.
-    setViewportMargins(0, m_refreshing ? kIndicatorHeight : 0, 0, m_loadingMore ? kIndicatorHeight : 0);
+    setViewportMargins(0, m_refresh.active ? kIndicatorHeight : 0, 0, m_loadMore.active ? kIndicatorHeight : 0);
     layoutIndicators();
 }
 
 void PullTableView::layoutIndicators()
 {
-    m_refreshView->setGeometry(0, 0, width(), kIndicatorHeight);
-    m_refreshLabel->setGeometry(m_refreshView->rect());
-    m_loadMoreView->setGeometry(0, height() - kIndicatorHeight, width(), kIndicatorHeight);
-    m_loadMoreLabel->setGeometry(m_loadMoreView->rect());
-    // Behind the rows: a pull moves the rows away and uncovers them.
-    m_refreshView->lower();
-    m_loadMoreView->lower();
+    m_refresh.view->setGeometry(0, 0, width(), kIndicatorHeight);
+    m_loadMore.view->setGeometry(0, height() - kIndicatorHeight, width(), kIndicatorHeight);
+    for (End *end : {&m_refresh, &m_loadMore}) {
+        end->label->setGeometry(end->view->rect());
+        // Behind the rows: a pull moves the rows away and uncovers them.
+        end->view->lower();
+    }
 }
 
 void PullTableView::resizeEvent(QResizeEvent *event)
@@ -150,18 +126,17 @@ void PullTableView::resizeEvent(QResizeEvent *event)
 
 void PullTableView::overshootChanged()
 {
-    const qreal y = overshoot().y();
-    if (!m_refreshing)
-        setRefreshState(isDragging() && -y >= kPullThreshold ? PullState::Pulling : PullState::Normal);
-    if (!m_loadingMore)
-        setLoadMoreState(isDragging() && y >= kPullThreshold ? PullState::Pulling : PullState::Normal);
+    for (End *end : {&m_refresh, &m_loadMore}) {
+        if (!end->active)
+            setState(*end, isDragging() && pulledPast(*end) >= kPullThreshold ? PullState::Pulling : PullState::Normal);
+    }
 }
 
 void PullTableView::draggingEnded()
 {
     // Called as the finger lifts, while the pull is still at its deepest.
-    if (m_refreshState == PullState::Pulling && !m_refreshing)
+    if (m_refresh.state == PullState::Pulling && !m_refresh.active)
         triggerRefresh();
-    else if (m_loadMoreState == PullState::Pulling && !m_loadingMore)
+    else if (m_loadMore.state == PullState::Pulling && !m_loadMore.active)
         triggerLoadMore();
 }

@@ -9,6 +9,9 @@
 // triggerRefresh() and triggerLoadMore() start them as if pulled; setting a flag to true only
 // shows the state, without the signal.
 #include "platform/TableView.h"
+#include "platform/WeakInterface.h"
+
+#include <QStringList>
 
 class QLabel;
 class PullTableView;
@@ -35,19 +38,19 @@ public:
 
     void setPullDelegate(PullTableViewDelegate *delegate);
 
-    bool pullTableIsRefreshing() const { return m_refreshing; }
+    bool pullTableIsRefreshing() const { return m_refresh.active; }
     void setPullTableIsRefreshing(bool refreshing);
-    bool pullTableIsLoadingMore() const { return m_loadingMore; }
+    bool pullTableIsLoadingMore() const { return m_loadMore.active; }
     void setPullTableIsLoadingMore(bool loadingMore);
 
-    PullState refreshState() const { return m_refreshState; }
-    PullState loadMoreState() const { return m_loadMoreState; }
+    PullState refreshState() const { return m_refresh.state; }
+    PullState loadMoreState() const { return m_loadMore.state; }
 
     void triggerRefresh();
     void triggerLoadMore();
 
-    QWidget *refreshView() const { return m_refreshView; }     // objectName "pullRefreshView"
-    QWidget *loadMoreView() const { return m_loadMoreView; }   // objectName "pullLoadMoreView"
+    QWidget *refreshView() const { return m_refresh.view; }     // objectName "pullRefreshView"
+    QWidget *loadMoreView() const { return m_loadMore.view; }   // objectName "pullLoadMoreView"
 
 signals:
     void didTriggerRefresh();
@@ -61,21 +64,28 @@ protected:
     void draggingEnded() override;
 
 private:
-    void setRefreshState(PullState state);
-    void setLoadMoreState(PullState state);
+    // The refresh end (top) and the load-more end (bottom) work alike.
+    struct End
+    {
+        QWidget *view = nullptr;
+        QLabel *label = nullptr;
+        QStringList texts;   // for Normal, Pulling, Loading
+        bool active = false;
+        PullState state = PullState::Normal;
+        bool atTop = true;
+        void (PullTableView::*activeChanged)(bool) = nullptr;
+        void (PullTableView::*triggered)() = nullptr;
+        void (PullTableViewDelegate::*tellDelegate)(PullTableView *) = nullptr;
+    };
+    void makeEnd(End &end, const QString &name);
+    void setActive(End &end, bool active);
+    void trigger(End &end);
+    void setState(End &end, PullState state);
+    qreal pulledPast(const End &end) const;
     void layoutIndicators();
     void updateMargins();
-    bool delegateAlive() const;
 
-    QWidget *m_refreshView;
-    QLabel *m_refreshLabel;
-    QWidget *m_loadMoreView;
-    QLabel *m_loadMoreLabel;
-    PullTableViewDelegate *m_pullDelegate = nullptr;
-    QPointer<QObject> m_pullDelegateObject;
-    bool m_pullDelegateIsObject = false;
-    bool m_refreshing = false;
-    bool m_loadingMore = false;
-    PullState m_refreshState = PullState::Normal;
-    PullState m_loadMoreState = PullState::Normal;
+    End m_refresh;
+    End m_loadMore;
+    WeakInterface<PullTableViewDelegate> m_pullDelegate;
 };

@@ -1,14 +1,60 @@
 #pragma once
-// Turns kinetic dragging of a scroll area's viewport on or off.
-#include <QScroller>
-#include <QWidget>
+// The drag gesture of a scroll area, read from its QScroller, and the tap test on its content.
+// TableView and PagingScrollView each own one and add only their own extras.
+//
+// Signals, in the order a swipe produces them:
+//   pressed, willBeginDragging, didEndDragging(willDecelerate), [didEndDecelerating]
+// didEndScrolling ends a scroll that no drag started (QScroller::scrollTo). tapped: the left
+// button went down and up on the content, at most 10 points apart, with no drag under way or
+// begun in between (children that take the click, buttons, keep it).
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
 
-inline void setScrollGestureEnabled(QWidget *viewport, bool enabled)
+class QAbstractScrollArea;
+class QWidget;
+
+class ScrollGesture : public QObject
 {
-    if (enabled) {
-        QScroller::grabGesture(viewport, QScroller::LeftMouseButtonGesture);
-    } else {
-        QScroller::scroller(viewport)->stop();
-        QScroller::ungrabGesture(viewport);
-    }
-}
+    Q_OBJECT
+public:
+    static constexpr int kTapSlop = 10;
+
+    // Grabs the kinetic drag on the area's viewport and watches taps on content.
+    ScrollGesture(QAbstractScrollArea *area, QWidget *content);
+    ~ScrollGesture() override;
+
+    // Off: dragging does nothing (a running scroll stops).
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return m_enabled; }
+
+    bool isDragging() const { return m_dragging; }
+    bool isDecelerating() const { return m_decelerating; }
+
+    // Where the tap being watched began, in content coordinates.
+    QPoint pressPoint() const { return m_pressPoint; }
+    // The press under way no longer counts as a tap (the content changed under it).
+    void cancelTap() { m_tapPossible = false; }
+
+signals:
+    void pressed();
+    void willBeginDragging();
+    void didEndDragging(bool willDecelerate);
+    void didEndDecelerating();
+    void didEndScrolling();
+    void tapped(const QPoint &contentPoint);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void stateChanged(int state);
+
+    QWidget *m_viewport;
+    QPointer<QWidget> m_content;
+    bool m_enabled = true;
+    bool m_dragging = false;
+    bool m_decelerating = false;
+    bool m_tapPossible = false;
+    QPoint m_pressPoint;
+};

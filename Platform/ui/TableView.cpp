@@ -4,7 +4,6 @@
 #include "platform/ScrollGesture.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QScroller>
@@ -99,62 +98,67 @@ TableView::TableView(QWidget *parent) : QScrollArea(parent), m_content(new QWidg
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     m_content->setObjectName(QStringLiteral("tableContent"));
-    m_content->installEventFilter(this);
     setWidget(m_content);
     m_content->setAutoFillBackground(false);   // rows show the table's background
     m_content->resize(viewport()->width(), 0);
     setBackgroundColor(Qt::white);
 
-    QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
+    m_gesture = new ScrollGesture(this, m_content);
     QScroller *scroller = QScroller::scroller(viewport());
     QScrollerProperties props = scroller->scrollerProperties();
     props.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy, QScrollerProperties::OvershootAlwaysOff);
     props.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy, QScrollerProperties::OvershootAlwaysOn);
     scroller->setScrollerProperties(props);
-    connect(scroller, &QScroller::stateChanged, this, [this](QScroller::State state) { scrollerStateChanged(state); });
+    connect(m_gesture, &ScrollGesture::willBeginDragging, this, &TableView::willBeginDragging);
+    connect(m_gesture, &ScrollGesture::didEndDragging, this, [this](bool willDecelerate) {
+        draggingEnded();
+        emit didEndDragging(willDecelerate);
+        if (!willDecelerate)
+            clearOvershoot();
+    });
+    connect(m_gesture, &ScrollGesture::didEndDecelerating, this, [this] {
+        emit didEndDecelerating();
+        clearOvershoot();
+    });
+    connect(m_gesture, &ScrollGesture::didEndScrolling, this, &TableView::clearOvershoot);
+    connect(m_gesture, &ScrollGesture::tapped, this, &TableView::rowTapped);
 }
 
 TableView::~TableView()
 {
-    if (QScroller::hasScroller(viewport()))
-        QScroller::scroller(viewport())->disconnect(this);
     // Cells die with the content widget; nobody is told at this point.
-    m_dataSource = nullptr;
-    m_delegate = nullptr;
+    m_dataSource.set(nullptr);
+    m_delegate.set(nullptr);
 }
 
 void TableView::setDataSource(TableViewDataSource *dataSource)
 {
-    m_dataSource = dataSource;
-    m_dataSourceObject = dynamic_cast<QObject *>(dataSource);
-    m_dataSourceIsObject = !m_dataSourceObject.isNull();
+    m_dataSource.set(dataSource);
 }
 
 TableViewDataSource *TableView::dataSource() const
 {
-    return dataSourceAlive() ? m_dataSource : nullptr;
+    return m_dataSource.get();
 }
 
 void TableView::setDelegate(TableViewDelegate *delegate)
 {
-    m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject *>(delegate);
-    m_delegateIsObject = !m_delegateObject.isNull();
+    m_delegate.set(delegate);
 }
 
 TableViewDelegate *TableView::delegate() const
 {
-    return delegateAlive() ? m_delegate : nullptr;
+    return m_delegate.get();
 }
 
 bool TableView::dataSourceAlive() const
 {
-    return m_dataSource && (!m_dataSourceIsObject || m_dataSourceObject);
+    return m_dataSource.get() != nullptr;
 }
 
 bool TableView::delegateAlive() const
 {
-    return m_delegate && (!m_delegateIsObject || m_delegateObject);
+    return m_delegate.get() != nullptr;
 }
 
 int TableView::numberOfRowsInSection(int section) const
@@ -197,7 +201,7 @@ void TableView::reloadData()
         return;
     }
     dropAll();
-    m_pressed = {};
+    m_gesture->cancelTap();
     const int sectionCount = dataSourceAlive() ? qMax(0, m_dataSource->numberOfSections(this)) : 0;
     QVector<Section> sections(sectionCount);
     int y = 0;
@@ -465,7 +469,7 @@ void TableView::setScrollEnabled(bool enabled)
     if (m_scrollEnabled == enabled)
         return;
     m_scrollEnabled = enabled;
-    setScrollGestureEnabled(viewport(), enabled);
+    m_gesture->setEnabled(enabled);
 }
 
 void TableView::setBackgroundColor(const QColor &color)
@@ -506,69 +510,22 @@ bool TableView::event(QEvent *event)
     return QScrollArea::event(event);
 }
 
-void TableView::scrollerStateChanged(int state)
+bool TableView::isDragging() const
 {
-    switch (QScroller::State(state)) {
-    case QScroller::Dragging:
-        m_dragging = true;
-        m_decelerating = false;
-        m_pressed = {};
-        emit willBeginDragging();
-        break;
-    case QScroller::Scrolling:
-        if (m_dragging) {
-            m_dragging = false;
-            m_decelerating = true;
-            draggingEnded();
-            emit didEndDragging(true);
-        }
-        break;
-    case QScroller::Inactive:
-        if (m_dragging) {
-            m_dragging = false;
-            draggingEnded();
-            emit didEndDragging(false);
-        } else if (m_decelerating) {
-            m_decelerating = false;
-            emit didEndDecelerating();
-        }
-        if (!m_overshoot.isNull()) {
-            m_overshoot = {};
-            overshootChanged();
-        }
-        break;
-    case QScroller::Pressed:
-        break;
+    return m_gesture->isDragging();
+}
+
+void TableView::clearOvershoot()
+{
+    if (!m_overshoot.isNull()) {
+        m_overshoot = {};
+        overshootChanged();
     }
 }
 
-bool TableView::eventFilter(QObject *watched, QEvent *event)
+void TableView::rowTapped(const QPoint &contentPoint)
 {
-    if (watched == m_content) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto *me = static_cast<QMouseEvent *>(event);
-            if (me->button() == Qt::LeftButton)
-                rowPressed(me->position().toPoint());
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            auto *me = static_cast<QMouseEvent *>(event);
-            if (me->button() == Qt::LeftButton)
-                rowReleased(me->position().toPoint());
-        }
-    }
-    return QScrollArea::eventFilter(watched, event);
-}
-
-void TableView::rowPressed(const QPoint &contentPoint)
-{
-    m_pressPoint = contentPoint;
-    m_pressed = indexPathForRowAtPoint(m_content->mapTo(this, contentPoint));
-}
-
-void TableView::rowReleased(const QPoint &contentPoint)
-{
-    const IndexPath pressed = std::exchange(m_pressed, {});
-    if (!pressed.isValid() || m_dragging || (contentPoint - m_pressPoint).manhattanLength() > 10)
-        return;
-    if (indexPathForRowAtPoint(m_content->mapTo(this, contentPoint)) == pressed && delegateAlive())
+    const IndexPath pressed = indexPathForRowAtPoint(m_content->mapTo(this, m_gesture->pressPoint()));
+    if (pressed.isValid() && indexPathForRowAtPoint(m_content->mapTo(this, contentPoint)) == pressed && delegateAlive())
         m_delegate->didSelectRow(this, pressed);
 }

@@ -13,11 +13,14 @@
 //
 // A tap on a row that no child widget takes (a label, the cell's background) selects it:
 // didSelectRow. Buttons in a cell keep their own clicks. Dragging scrolls kinetically (QScroller).
+#include "platform/WeakInterface.h"
+
 #include <QMargins>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVector>
 
+class ScrollGesture;
 class TableView;
 
 struct IndexPath
@@ -132,7 +135,7 @@ public:
 
     bool isScrollEnabled() const { return m_scrollEnabled; }
     void setScrollEnabled(bool enabled);
-    bool isDragging() const { return m_dragging; }
+    bool isDragging() const;
 
     // White by default; a transparent colour lets the screen behind show through the rows.
     void setBackgroundColor(const QColor &color);
@@ -153,7 +156,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // How far a drag pulls past the top (negative y) or the bottom (positive y) right now.
     QPointF overshoot() const { return m_overshoot; }
@@ -180,31 +182,23 @@ private:
     QWidget *makeHeader(int section);
     void runPendingReload();
     void placeWidget(QWidget *widget, int y, int height);
-    void scrollerStateChanged(int state);
-    void rowPressed(const QPoint &contentPoint);
-    void rowReleased(const QPoint &contentPoint);
+    void clearOvershoot();
+    void rowTapped(const QPoint &contentPoint);
     bool dataSourceAlive() const;
     bool delegateAlive() const;
 
     QWidget *m_content;
-    TableViewDataSource *m_dataSource = nullptr;
-    QPointer<QObject> m_dataSourceObject;
-    bool m_dataSourceIsObject = false;
-    TableViewDelegate *m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    ScrollGesture *m_gesture;
+    WeakInterface<TableViewDataSource> m_dataSource;
+    WeakInterface<TableViewDelegate> m_delegate;
     QVector<Section> m_sections;
     int m_rowsHeight = 0;
     int m_rowHeight = 44;
     int m_sectionHeaderHeight = 0;
     QMargins m_contentInset;
     bool m_scrollEnabled = true;
-    bool m_dragging = false;
-    bool m_decelerating = false;
     bool m_filling = false;        // the data source is being asked; reloads wait
     bool m_reloadPending = false;
     int m_tag = 0;
     QPointF m_overshoot;
-    IndexPath m_pressed;
-    QPoint m_pressPoint;
 };

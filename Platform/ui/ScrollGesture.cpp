@@ -1,0 +1,83 @@
+#include "platform/ScrollGesture.h"
+
+#include <QAbstractScrollArea>
+#include <QMouseEvent>
+#include <QScroller>
+
+ScrollGesture::ScrollGesture(QAbstractScrollArea *area, QWidget *content)
+    : QObject(area), m_viewport(area->viewport()), m_content(content)
+{
+    QScroller::grabGesture(m_viewport, QScroller::LeftMouseButtonGesture);
+    connect(QScroller::scroller(m_viewport), &QScroller::stateChanged, this,
+            [this](QScroller::State state) { stateChanged(state); });
+    content->installEventFilter(this);
+}
+
+ScrollGesture::~ScrollGesture()
+{
+    if (QScroller::hasScroller(m_viewport))
+        QScroller::scroller(m_viewport)->disconnect(this);
+}
+
+void ScrollGesture::setEnabled(bool enabled)
+{
+    if (m_enabled == enabled)
+        return;
+    m_enabled = enabled;
+    if (enabled) {
+        QScroller::grabGesture(m_viewport, QScroller::LeftMouseButtonGesture);
+    } else {
+        QScroller::scroller(m_viewport)->stop();
+        QScroller::ungrabGesture(m_viewport);
+    }
+}
+
+void ScrollGesture::stateChanged(int state)
+{
+    switch (QScroller::State(state)) {
+    case QScroller::Pressed:
+        emit pressed();
+        break;
+    case QScroller::Dragging:
+        m_dragging = true;
+        m_decelerating = false;
+        m_tapPossible = false;
+        emit willBeginDragging();
+        break;
+    case QScroller::Scrolling:
+        if (m_dragging) {
+            m_dragging = false;
+            m_decelerating = true;
+            emit didEndDragging(true);
+        }
+        break;
+    case QScroller::Inactive:
+        if (m_dragging) {
+            m_dragging = false;
+            emit didEndDragging(false);
+        } else if (m_decelerating) {
+            m_decelerating = false;
+            emit didEndDecelerating();
+        } else {
+            emit didEndScrolling();
+        }
+        break;
+    }
+}
+
+bool ScrollGesture::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_content && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint point = mouse->position().toPoint();
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_tapPossible = !m_dragging;
+            m_pressPoint = point;
+        } else if (std::exchange(m_tapPossible, false) && (point - m_pressPoint).manhattanLength() <= kTapSlop) {
+            emit tapped(point);
+        }
+    }
+    return false;
+}
