@@ -3,7 +3,6 @@
 #include "account/AccountModel.h"
 #include "base/CommandController.h"
 #include "service/NetworkHelper.h"
-#include "service/NetworkQueueShared.h"
 #include "service/RequestMaker.h"
 
 #include <QCoreApplication>
@@ -34,7 +33,12 @@ bool RefreshLogin::send(int requestCode)
     const QString state = m_screen ? m_screen->_netWorkState : QString();
     NetworkRequestPtr request = RequestMaker::sharedInstance().getUserAction_login(
         state, AccountModel::storedUserName(), AccountModel::storedPassword());
-    NetworkHelper::setWithRequest(request, this, NetworkQueueShared::shared(), requestCode)->startURLInBackground();
+    NetworkHelper::send(
+        request, this, [this, requestCode](const QVariant &answer) { answered(answer, requestCode); },
+        [this, requestCode](const QString &text, QNetworkReply *) {
+            qDebug().noquote() << "automatic login" << requestCode << text;
+            finish();
+        });
     return true;
 }
 
@@ -43,7 +47,7 @@ void RefreshLogin::finish()
     deleteLater();
 }
 
-void RefreshLogin::requestUserCallBack(const QVariant &answer, int requestCode)
+void RefreshLogin::answered(const QVariant &answer, int requestCode)
 {
     if (m_screen && m_steps.answered)
         m_steps.answered(answer, requestCode);
@@ -60,11 +64,5 @@ void RefreshLogin::requestUserCallBack(const QVariant &answer, int requestCode)
         return;
     if (requestCode == m_secondCode && m_screen)
         m_screen->showAllTextDialog(kRetryText);
-    finish();
-}
-
-void RefreshLogin::requestOnComplete(const QVariant &, const QString &text, int requestCode, QNetworkReply *)
-{
-    qDebug().noquote() << "automatic login" << requestCode << text;
     finish();
 }

@@ -8,15 +8,13 @@
 // present, a second login under the second code. Second answer a success: taken like a first
 // success; anything else: the toast "网络不给力，请稍候重试". A request that fails in transport
 // ends the run quietly.
-#include "service/OnCompleteProtocol.h"
-
 #include <QObject>
 #include <QPointer>
 #include <functional>
 
 class CommandController;
 
-class RefreshLogin : public QObject, public OnCompleteProtocol
+class RefreshLogin : public QObject
 {
     Q_OBJECT
 public:
@@ -34,12 +32,10 @@ public:
     // nothing sent or changed, without a stored login (AccountModel::hasStoredLogin).
     static bool start(CommandController *screen, int firstCode, int secondCode, Steps steps = {});
 
-    void requestUserCallBack(const QVariant &answer, int requestCode) override;
-    void requestOnComplete(const QVariant &result, const QString &text, int requestCode, QNetworkReply *request) override;
-
 private:
     RefreshLogin(CommandController *screen, int firstCode, int secondCode, Steps steps);
     bool send(int requestCode);
+    void answered(const QVariant &answer, int requestCode);
     void finish();
 
     QPointer<CommandController> m_screen;

@@ -13,6 +13,7 @@
 #include "platform/PagingScrollView.h"
 #include "platform/TableView.h"
 #include "platform/UserDefaults.h"
+#include "service/NetworkHelper.h"
 #include "service/RequestMaker.h"
 #include "widgets/PageControl.h"
 #include "widgets/PageScrollView.h"
@@ -22,37 +23,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-
-// The listener of one page request: it knows which page it asked and in which refresh, so the
-// answer is matched with its own request.
-class HomePageController::PageListener : public QObject, public OnCompleteProtocol
-{
-public:
-    PageListener(HomePageController *screen, int page, int generation)
-        : QObject(screen), m_screen(screen), m_page(page), m_generation(generation)
-    {
-    }
-    void requestUserCallBack(const QVariant &answer, int) override
-    {
-        if (m_screen)
-            m_screen->takePageAnswer(answer, m_page, m_generation);
-        deleteLater();
-    }
-    void requestOnComplete(const QVariant &result, const QString &text, int code, QNetworkReply *request) override
-    {
-        if (m_screen) {
-            if (m_screen->m_pageInFlight == m_page)
-                m_screen->m_pageInFlight = 0;
-            m_screen->requestOnComplete(result, text, code, request);
-        }
-        deleteLater();
-    }
-
-private:
-    QPointer<HomePageController> m_screen;
-    int m_page;
-    int m_generation;
-};
 
 HomePageController::HomePageController(QWidget *parent) : CommandController(parent)
 {
@@ -231,10 +201,17 @@ void HomePageController::viewWillAppear(bool animated)
 
 void HomePageController::requestMoviePage(int page)
 {
+    // The answer is matched with its own request: which page, asked in which refresh.
     m_pageInFlight = page;
-    auto *listener = new PageListener(this, page, m_generation);
-    getDataFromNetWork(RequestMaker::sharedInstance().getProgrameAction_SelectMovie(_netWorkState, QString::number(page)),
-                       listener, kMoviePage);
+    const int generation = m_generation;
+    NetworkHelper::send(
+        RequestMaker::sharedInstance().getProgrameAction_SelectMovie(_netWorkState, QString::number(page)), this,
+        [this, page, generation](const QVariant &answer) { takePageAnswer(answer, page, generation); },
+        [this, page](const QString &text, QNetworkReply *reply) {
+            if (m_pageInFlight == page)
+                m_pageInFlight = 0;
+            requestOnComplete(QVariant(), text, kMoviePage, reply);
+        });
 }
 
 void HomePageController::requestUserCallBack(const QVariant &answer, int requestCode)

@@ -105,7 +105,6 @@ public:
     PageControl *pageController = nullptr;
 
 private:
-    class PageListener;
     void buildViews();
     void requestMoviePage(int page);
     void takeProvinceAnswer(const QVariant &answer);

@@ -1,12 +1,10 @@
 #include "service/FormPostRequest.h"
 
-#include "service/NetworkHelper.h"
-#include "service/NetworkQueueShared.h"
+#include "service/Transfer.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QUrlQuery>
@@ -36,8 +34,7 @@ void FormPostRequest::addData(const QByteArray &data, const QString &fileName, c
 
 void FormPostRequest::setDelegate(QObject *delegate)
 {
-    m_hasDelegate = delegate != nullptr;
-    m_delegate = delegate;
+    m_delegate.set(delegate);
 }
 
 static QByteArray quoted(const QString &text)
@@ -97,25 +94,19 @@ void FormPostRequest::startAsynchronous()
     request.setHeader(QNetworkRequest::ContentTypeHeader, m_contentType);
     request.setTransferTimeout(m_timeOutSeconds * 1000);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    QNetworkReply *reply = NetworkQueueShared::accessManager()->post(request, m_body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
-}
-
-void FormPostRequest::finished(QNetworkReply *reply)
-{
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    m_status = status.toInt();
-    m_responseData = reply->readAll();
-    m_responseString = NetworkHelper::decodeAnswer(m_responseData, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
-    m_error = reply->errorString();
-    reply->deleteLater();
-    deleteLater();
-    if (m_hasDelegate && m_delegate.isNull())
-        return;  // the screen that posted is gone
-    if (status.isValid()) {
-        if (m_completion)
-            m_completion();
-    } else if (m_failed) {
-        m_failed();
-    }
+    Transfer::post(request, m_body, this, [this](const TransferResult &result) {
+        m_status = result.status;
+        m_responseData = result.body;
+        m_responseString = result.text;
+        m_error = result.error;
+        deleteLater();
+        if (m_delegate.expired())
+            return;  // the screen that posted is gone
+        if (result.answered) {
+            if (m_completion)
+                m_completion();
+        } else if (m_failed) {
+            m_failed();
+        }
+    });
 }

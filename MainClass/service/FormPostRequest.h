@@ -1,16 +1,15 @@
 #pragma once
 // A direct multipart form post to the service. The answer's blocks run on the main thread and
 // are dropped when the delegate (the screen that posted) is gone by then.
+#include "platform/WeakInterface.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPair>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
-
-class QNetworkReply;
 
 class FormPostRequest : public QObject
 {
@@ -43,7 +42,6 @@ public:
 
 private:
     explicit FormPostRequest(const QUrl &url);
-    void finished(QNetworkReply *reply);
 
     struct FilePart
     {
@@ -57,8 +55,7 @@ private:
     QList<QPair<QString, QString>> m_fields;
     QList<FilePart> m_files;
     int m_timeOutSeconds = defaultTimeOutSeconds;
-    bool m_hasDelegate = false;
-    QPointer<QObject> m_delegate;
+    WeakInterface<QObject> m_delegate;
     std::function<void()> m_completion;
     std::function<void()> m_failed;
     QByteArray m_body;

@@ -3,15 +3,12 @@
 #include "base/AppConfig.h"
 #include "base/StringUtils.h"
 #include "base/Values.h"
-#include "service/NetworkQueueShared.h"
 #include "service/OnCompleteProtocol.h"
 #include "service/PaymentCall.h"
+#include "service/Transfer.h"
 
 #include <QDebug>
-#include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
-#include <QStringDecoder>
 #include <QUrl>
 
 NetworkHelper::NetworkHelper(NetworkRequestPtr request, QObject *listener, NetworkQueueShared *queue, int code)
@@ -22,7 +19,25 @@ NetworkHelper::NetworkHelper(NetworkRequestPtr request, QObject *listener, Netwo
 NetworkHelper *NetworkHelper::setWithRequest(NetworkRequestPtr request, QObject *listener,
                                              NetworkQueueShared *networkQueue, int requestCode)
 {
-    return new NetworkHelper(std::move(request), listener, networkQueue, requestCode);
+    auto *helper = new NetworkHelper(std::move(request), listener, networkQueue, requestCode);
+    // The protocol is asked for at delivery, of a listener that is still there.
+    helper->m_answered = [helper](const QVariant &answer) {
+        if (auto *listener = dynamic_cast<OnCompleteProtocol *>(helper->m_listener.data()))
+            listener->requestUserCallBack(answer, helper->m_requestCode);
+    };
+    helper->m_failed = [helper](const QString &text, QNetworkReply *reply) {
+        if (auto *listener = dynamic_cast<OnCompleteProtocol *>(helper->m_listener.data()))
+            listener->requestOnComplete(QVariant(), text, helper->m_requestCode, reply);
+    };
+    return helper;
+}
+
+void NetworkHelper::send(NetworkRequestPtr request, QObject *context, Answered onAnswer, Failed onFailure)
+{
+    auto *helper = new NetworkHelper(std::move(request), context, nullptr, 0);
+    helper->m_answered = std::move(onAnswer);
+    helper->m_failed = std::move(onFailure);
+    helper->startURLInBackground();
 }
 
 void NetworkHelper::startURLInBackground()
@@ -44,48 +59,25 @@ void NetworkHelper::startURLInBackground()
     request.setTransferTimeout(timeOutMs);
     request.setRawHeader("Connection", "close");
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    QNetworkReply *reply = NetworkQueueShared::accessManager()->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        // Any HTTP answer, whatever its status, is a completion; no answer at all is a failure.
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-            finsh(reply);
-        else
-            fail(reply);
-        reply->deleteLater();
+    Transfer::get(request, this, [this](const TransferResult &result) {
         deleteLater();
+        if (!result.answered)
+            qDebug().noquote() << "request failed:" << result.error;
+        if (!m_listener)
+            return;  // the one that asked is gone
+        if (!result.answered) {
+            if (m_failed)
+                m_failed(QStringLiteral("网络连接失败..."), result.reply);
+        } else if (m_answered) {
+            m_answered(m_paymentCall ? QVariant(QVariantMap{{QStringLiteral("key"), result.text}})
+                                     : Values::fromJson(result.text.toUtf8()));
+        }
     });
 }
 
 QString NetworkHelper::decodeAnswer(const QByteArray &body, const QByteArray &contentType)
 {
-    static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
-                                                   QRegularExpression::CaseInsensitiveOption);
-    const auto match = charsetPattern.match(QString::fromLatin1(contentType));
-    if (match.hasMatch()) {
-        QStringDecoder decoder(match.captured(1).toLatin1().constData());
-        if (decoder.isValid())
-            return decoder.decode(body);
-    }
-    return QString::fromLatin1(body);
-}
-
-void NetworkHelper::finsh(QNetworkReply *reply)
-{
-    auto *listener = dynamic_cast<OnCompleteProtocol *>(m_listener.data());
-    if (!listener)
-        return;  // the screen that asked is gone
-    const QString text = decodeAnswer(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
-    if (m_paymentCall)
-        listener->requestUserCallBack(QVariantMap{{QStringLiteral("key"), text}}, m_requestCode);
-    else
-        listener->requestUserCallBack(Values::fromJson(text.toUtf8()), m_requestCode);
-}
-
-void NetworkHelper::fail(QNetworkReply *reply)
-{
-    qDebug().noquote() << "request failed:" << reply->errorString();
-    if (auto *listener = dynamic_cast<OnCompleteProtocol *>(m_listener.data()))
-        listener->requestOnComplete(QVariant(), QStringLiteral("网络连接失败..."), m_requestCode, reply);
+    return Transfer::decodeAnswer(body, contentType);
 }
 
 QString NetworkHelper::encodeURL(const QString &text)

@@ -25,6 +25,9 @@ public:
         return m_target;
     }
 
+    // A QObject was set and has been destroyed since (an unset interface is not expired).
+    bool expired() const { return m_isObject && !m_object; }
+
     explicit operator bool() const { return get() != nullptr; }
     T *operator->() const { return get(); }
 

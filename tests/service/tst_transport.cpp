@@ -23,13 +23,21 @@ struct Delivery
     QString failure;
 };
 
+// Every delivery to any listener, living or not, is counted here too.
+int allDeliveries = 0;
+
 class Listener : public QObject, public OnCompleteProtocol
 {
 public:
     QList<Delivery> deliveries;
-    void requestUserCallBack(const QVariant &answer, int code) override { deliveries.append({answer, code, false, {}}); }
+    void requestUserCallBack(const QVariant &answer, int code) override
+    {
+        ++allDeliveries;
+        deliveries.append({answer, code, false, {}});
+    }
     void requestOnComplete(const QVariant &, const QString &text, int code, QNetworkReply *) override
     {
+        ++allDeliveries;
         deliveries.append({{}, code, true, text});
     }
 };
@@ -179,12 +187,65 @@ private slots:
 
     void goneListenerHearsNothing()
     {
-        QVERIFY(server.injectFault("ProgrameAction_selectPromImgs", "delay", 300));
-        auto *listener = new Listener;
-        send(maker.getProgrameAction_selectPromImgs(""), listener, 101);
-        delete listener;
+        QVERIFY(server.injectFault("ProgrameAction_selectPromImgs", "delay", 300, 1));
+        auto *gone = new Listener;
+        Listener witness;
+        send(maker.getProgrameAction_selectPromImgs(""), gone, 101);
         QTRY_COMPARE(server.requests().size(), 1);
-        QTest::qWait(600);  // the answer arrives and must be dropped without a crash
+        delete gone;
+        allDeliveries = 0;
+        // A request sent after the first is answered after it (the first is held 300 ms longer).
+        QVERIFY(server.injectFault("ProgrameAction_selectPromImgs", "delay", 600, 1));
+        send(maker.getProgrameAction_selectPromImgs(""), &witness, 102);
+        QTRY_COMPARE(witness.deliveries.size(), 1);
+        QCOMPARE(allDeliveries, 1);
+    }
+
+    void perRequestCall_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("contextGone");
+        QTest::addColumn<int>("answers");
+        QTest::addColumn<int>("failures");
+        QTest::newRow("answer") << QString() << false << 1 << 0;
+        QTest::newRow("failure") << "drop" << false << 0 << 1;
+        QTest::newRow("context gone before the answer") << "delay" << true << 0 << 0;
+        QTest::newRow("context gone before the failure") << "drop" << true << 0 << 0;
+    }
+
+    void perRequestCall()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, contextGone);
+        QFETCH(int, answers);
+        QFETCH(int, failures);
+        if (!fault.isEmpty())
+            QVERIFY(server.injectFault("ProgrameAction_selectMovie", fault, 300));
+        auto *context = new QObject;
+        QList<QVariant> heard;
+        QStringList failed;
+        NetworkHelper::send(maker.getProgrameAction_SelectMovie("", "3"), context,
+                            [&heard](const QVariant &answer) { heard.append(answer); },
+                            [&failed](const QString &text, QNetworkReply *reply) {
+                                QVERIFY(reply);
+                                failed.append(text);
+                            });
+        QVERIFY(heard.isEmpty() && failed.isEmpty());  // never inside the call that sends
+        if (contextGone)
+            delete context;
+        // A request sent after this one is answered after it, whatever came of this one.
+        QVERIFY(server.injectFault("ProgrameAction_selectPromImgs", "delay", 600, 1));
+        Listener witness;
+        send(maker.getProgrameAction_selectPromImgs(""), &witness, 101);
+        QTRY_COMPARE_WITH_TIMEOUT(witness.deliveries.size(), 1, 5000);
+        QCOMPARE(int(heard.size()), answers);
+        QCOMPARE(int(failed.size()), failures);
+        if (answers)
+            QCOMPARE(Values::text(Values::value(heard.first(), "pageBean"), "currentPage"), QStringLiteral("3"));
+        if (failures)
+            QCOMPARE(failed.first(), QStringLiteral("网络连接失败..."));
+        if (!contextGone)
+            delete context;
     }
 
     void valuesReachTheServerIntact_data()
