@@ -1,34 +1,35 @@
 #include "service/NetworkQueueShared.h"
 
-#include <QCoreApplication>
-#include <QMutex>
-#include <QPointer>
+#include "platform/ApplicationOwned.h"
 
-static QMutex queueLock;
-static NetworkQueueShared *sharedQueue = nullptr;
+#include <memory>
+
+namespace {
+std::unique_ptr<NetworkQueueShared> &queue()
+{
+    static std::unique_ptr<NetworkQueueShared> shared;
+    return shared;
+}
+} // namespace
 
 NetworkQueueShared *NetworkQueueShared::shared()
 {
-    QMutexLocker locker(&queueLock);
-    if (!sharedQueue)
-        sharedQueue = new NetworkQueueShared;
-    return sharedQueue;
+    if (!queue())
+        queue().reset(new NetworkQueueShared);
+    return queue().get();
 }
 
 void NetworkQueueShared::releaseMem()
 {
-    QMutexLocker locker(&queueLock);
-    delete sharedQueue;
-    sharedQueue = nullptr;
+    queue().reset();
 }
 
 QNetworkAccessManager *NetworkQueueShared::accessManager()
 {
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return &applicationOwned<QNetworkAccessManager>([] {
+        auto *manager = new QNetworkAccessManager;
         // Each request is its own connection, as the service expects.
         manager->setAutoDeleteReplies(false);
-    }
-    return manager;
+        return manager;
+    });
 }

@@ -1,5 +1,7 @@
 #include "platform/ImageLoader.h"
 
+#include "platform/ApplicationOwned.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -98,14 +100,13 @@ ImageLoader::~ImageLoader()
 
 ImageLoader &ImageLoader::shared()
 {
-    static QPointer<ImageLoader> loader;
-    if (!loader) {
-        loader = new ImageLoader(QCoreApplication::instance());
+    return applicationOwned<ImageLoader>([] {
+        auto *loader = new ImageLoader;
         const QString caches = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
         if (!caches.isEmpty())
             loader->setCacheDirectory(caches + QStringLiteral("/images"));
-    }
-    return *loader;
+        return loader;
+    });
 }
 
 void ImageLoader::setCacheDirectory(const QString &directory)
