@@ -13,6 +13,7 @@
 #include "platform/UnionPayClient.h"
 #include "platform/UserDefaults.h"
 #include "service/FormPostRequest.h"
+#include "widgets/Painted.h"
 
 #include <QDebug>
 
@@ -59,10 +60,7 @@ bool AppDelegate::didFinishLaunching()
     auto *root = new QWidget;
     root->setObjectName(QStringLiteral("window"));
     root->setFixedSize(config.screenSize());
-    root->setAutoFillBackground(true);
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    root->setPalette(palette);
+    Painted::fill(root, Qt::white);
     root->setWindowTitle(QStringLiteral("Corvina"));
     window = root;
 

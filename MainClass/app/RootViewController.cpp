@@ -13,6 +13,7 @@
 #include "platform/PagingScrollView.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
+#include "widgets/Painted.h"
 #include "widgets/WidgetImages.h"
 
 #include <QLabel>
@@ -49,6 +50,17 @@ ViewController *tabScreen(const std::function<ViewController *()> &make, const Q
 QPixmap picture(const QString &name)
 {
     return WidgetImages::imageNamed(name);
+}
+
+// Off the screen at once and deleted once the event loop turns; the pointer reads null from then.
+template <typename T>
+void dismiss(QPointer<T> &view)
+{
+    if (view) {
+        view->hide();
+        view->deleteLater();
+    }
+    view = nullptr;
 }
 
 } // namespace
@@ -149,18 +161,9 @@ void RootViewController::showFirstView()
 {
     const int width = AppConfig::instance().screenSize().width();
     const int height = AppConfig::instance().screenSize().height() == 568 ? 568 : 480;
-    _scView = new PagingScrollView(this);
-    _scView->setObjectName(QStringLiteral("_scView"));
-    _scView->setGeometry(0, 0, width, height);
-    _scView->setBounces(false);
-    _scView->setContentSize(QSize(3 * width, height));
     const QStringList pages{QStringLiteral("001.jpg"), QStringLiteral("002.jpg"), QStringLiteral("003.jpg")};
-    for (int i = 0; i < pages.size(); ++i) {
-        auto *page = new ImageView(picture(pages.at(i)), _scView->contentView());
-        page->setObjectName(QStringLiteral("introPage%1").arg(i));
-        page->setContentMode(ImageView::ContentMode::ScaleAspectFill);
-        page->setGeometry(i * width, 0, width, height);
-    }
+    _scView = pictureRun(QStringLiteral("_scView"), QStringLiteral("introPage"), QSize(width, height), int(pages.size()),
+                         [&pages](ImageView *page, int i) { page->setImage(picture(pages.at(i))); });
     connect(_scView, &PagingScrollView::tapped, this, &RootViewController::remoScView);
     _scView->show();
     _scView->raise();
@@ -168,11 +171,7 @@ void RootViewController::showFirstView()
 
 void RootViewController::remoScView()
 {
-    if (_scView) {
-        _scView->hide();
-        _scView->deleteLater();
-    }
-    _scView = nullptr;
+    dismiss(_scView);
     startUp();
 }
 
@@ -216,21 +215,12 @@ void RootViewController::showSplashPages()
         return;
     }
 
-    const int width = this->width();
-    const int height = this->height();
-    scrollView = new PagingScrollView(this);
-    scrollView->setObjectName(QStringLiteral("scrollView"));
-    scrollView->setGeometry(0, 0, width, height);
-    scrollView->setBounces(false);
-    scrollView->setContentSize(QSize(width * int(imagesArray.size()), height));
     const QPixmap placeholder = picture(QStringLiteral("640900.png"));
-    for (int i = 0; i < imagesArray.size(); ++i) {
-        auto *page = new ImageView(scrollView->contentView());
-        page->setObjectName(QStringLiteral("splashPage%1").arg(i));
-        page->setContentMode(ImageView::ContentMode::ScaleAspectFill);
-        page->setGeometry(i * width, 0, width, height);
-        ImageLoader::shared().setImageWithURL(page, stringContent_ZH_To_URL(imagesArray.at(i).trimmed()), placeholder);
-    }
+    scrollView = pictureRun(QStringLiteral("scrollView"), QStringLiteral("splashPage"), size(), int(imagesArray.size()),
+                            [this, &placeholder](ImageView *page, int i) {
+                                ImageLoader::shared().setImageWithURL(page, stringContent_ZH_To_URL(imagesArray.at(i).trimmed()),
+                                                                      placeholder);
+                            });
     connect(scrollView, &PagingScrollView::tapped, this, &RootViewController::tapClick);
     connect(scrollView, &PagingScrollView::willBeginDragging, this, [this] {
         qDebug("BeginDragging %f", double(scrollView->contentOffset().x()));
@@ -246,6 +236,24 @@ void RootViewController::showSplashPages()
     scrollView->raise();
     if (!timeArray.isEmpty())
         startPageTimer();
+}
+
+PagingScrollView *RootViewController::pictureRun(const QString &name, const QString &pageName, QSize page, int count,
+                                                 const std::function<void(ImageView *, int)> &fill)
+{
+    auto *run = new PagingScrollView(this);
+    run->setObjectName(name);
+    run->setGeometry(QRect(QPoint(0, 0), page));
+    run->setBounces(false);
+    run->setContentSize(QSize(count * page.width(), page.height()));
+    for (int i = 0; i < count; ++i) {
+        auto *view = new ImageView(run->contentView());
+        view->setObjectName(pageName + QString::number(i));
+        view->setContentMode(ImageView::ContentMode::ScaleAspectFill);
+        view->setGeometry(i * page.width(), 0, page.width(), page.height());
+        fill(view, i);
+    }
+    return run;
 }
 
 int RootViewController::visiblePage() const
@@ -279,15 +287,10 @@ void RootViewController::scrollImageView()
         scrollView->setContentOffset(QPoint(offset.x() + width, offset.y()), true);
         return;
     }
-    scrollView->hide();
-    scrollView->deleteLater();
-    scrollView = nullptr;
+    dismiss(scrollView);
     if (handletimer)
         handletimer->stop();
-    if (picView) {
-        picView->hide();
-        picView->deleteLater();
-    }
+    dismiss(picView);
     isAccess = true;
     startUp();
 }
@@ -303,17 +306,9 @@ void RootViewController::tapClick()
     picView = new QWidget(this);
     picView->setObjectName(QStringLiteral("picView"));
     picView->setGeometry(rect());
-    picView->setAutoFillBackground(true);
-    QPalette white = picView->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    picView->setPalette(white);
+    Painted::fill(picView, Qt::white);
 
-    auto *bar = new QWidget(picView);
-    bar->setGeometry(0, 20, width, 50);
-    bar->setAutoFillBackground(true);
-    QPalette barColour = bar->palette();
-    barColour.setColor(QPalette::Window, Utils::colorWithHexString(QStringLiteral("#ececec")));
-    bar->setPalette(barColour);
+    QWidget *bar = Painted::strip(picView, QRect(0, 20, width, 50), Utils::colorWithHexString(QStringLiteral("#ececec")));
     auto *back = new QPushButton(bar);
     back->setObjectName(QStringLiteral("backButton"));
     back->setGeometry(0, 0, 50, 50);
@@ -322,12 +317,7 @@ void RootViewController::tapClick()
     back->setIconSize(QSize(50, 50));
     connect(back, &QPushButton::clicked, this, &RootViewController::backClickAction);
 
-    auto *rule = new QWidget(picView);
-    rule->setGeometry(0, 70, width, 1);
-    rule->setAutoFillBackground(true);
-    QPalette ruleColour = rule->palette();
-    ruleColour.setColor(QPalette::Window, Utils::colorWithHexString(QStringLiteral("#bfbfbf")));
-    rule->setPalette(ruleColour);
+    Painted::strip(picView, QRect(0, 70, width, 1), Utils::colorWithHexString(QStringLiteral("#bfbfbf")));
 
     picWebView = new WebView(picView);
     picWebView->setObjectName(QStringLiteral("picWebView"));
@@ -371,11 +361,7 @@ void RootViewController::webViewDidFinishLoad()
 
 void RootViewController::backClickAction()
 {
-    if (picView) {
-        picView->hide();
-        picView->deleteLater();
-    }
-    picView = nullptr;
+    dismiss(picView);
     picWebView = nullptr;
     activityIndicator = nullptr;
     startPageTimer();

@@ -5,7 +5,9 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 
+class ImageView;
 class PagingScrollView;
 class QTimer;
 class WebView;
@@ -52,6 +54,10 @@ private:
     void startUp();
     void buildTabs();
     void showSplashPages();
+    // A paging view over the shell, one picture page per index (objectName pageName + index),
+    // each page's picture given by fill.
+    PagingScrollView *pictureRun(const QString &name, const QString &pageName, QSize page, int count,
+                                 const std::function<void(ImageView *, int)> &fill);
     void startPageTimer();
     int visiblePage() const;
     void webViewDidStartLoad();

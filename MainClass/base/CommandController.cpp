@@ -11,6 +11,7 @@
 #include "platform/StatusTip.h"
 #include "service/NetworkHelper.h"
 #include "service/NetworkQueueShared.h"
+#include "widgets/Painted.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -49,10 +50,7 @@ void CommandController::viewDidLoad()
     line = new QLabel(this);
     line->setObjectName(QStringLiteral("line"));
     line->setGeometry(0, 69, 320, 1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, Utils::colorWithHexString(QStringLiteral("#bfbfbf")));
-    line->setPalette(palette);
+    Painted::fill(line, Utils::colorWithHexString(QStringLiteral("#bfbfbf")));
     line->show();
 
     createDateBase();

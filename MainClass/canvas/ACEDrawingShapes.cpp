@@ -13,14 +13,9 @@ ACEDrawingSanJiao::ACEDrawingSanJiao()
 {
 }
 
-void ACEDrawingSanJiao::setInitialPoint(QPointF firstPoint)
+void ACEDrawingSanJiao::moveFromPoint(QPointF startPoint, QPointF endPoint)
 {
-    m_firstPoint = firstPoint;
-}
-
-void ACEDrawingSanJiao::moveFromPoint(QPointF, QPointF endPoint)
-{
-    m_lastPoint = endPoint;
+    ACEDrawingPolygonTool::moveFromPoint(startPoint, endPoint);
     qDebug().noquote() << QString::asprintf("\nself.firstPoint.x = %f, y = %f,  \n self.lastPoint.x = %f, y = %f ",
                                             m_firstPoint.x(), m_firstPoint.y(), m_lastPoint.x(), m_lastPoint.y());
 }
@@ -50,17 +45,6 @@ ACEDrawingDengJiao::ACEDrawingDengJiao()
 {
 }
 
-void ACEDrawingDengJiao::setInitialPoint(QPointF firstPoint)
-{
-    m_firstPoint = firstPoint;
-    m_userInteractionEnabled = true;
-}
-
-void ACEDrawingDengJiao::moveFromPoint(QPointF, QPointF endPoint)
-{
-    m_lastPoint = endPoint;
-}
-
 void ACEDrawingDengJiao::draw(QPainter &painter)
 {
     const double x = m_firstPoint.x();
@@ -83,16 +67,6 @@ void ACEDrawingDengJiao::saveDengBian()
 }
 
 // ---- fill
-
-void ACEDrawingFill::setInitialPoint(QPointF firstPoint)
-{
-    m_firstPoint = firstPoint;
-}
-
-void ACEDrawingFill::moveFromPoint(QPointF, QPointF endPoint)
-{
-    m_lastPoint = endPoint;
-}
 
 void ACEDrawingFill::draw(QPainter &painter)
 {

@@ -7,11 +7,9 @@
 #include <functional>
 
 // The shape tools whose figure is a polygon of up to five vertices, saved when a stroke ends.
-class ACEDrawingPolygonTool : public ACEDrawingTool
+class ACEDrawingPolygonTool : public ACEDrawingDragTool
 {
 public:
-    QPointF firstPoint() const { return m_firstPoint; }
-    QPointF lastPoint() const { return m_lastPoint; }
     QPointF p1() const { return m_p1; }
     QPointF p2() const { return m_p2; }
     QPointF p3() const { return m_p3; }
@@ -23,7 +21,6 @@ public:
 protected:
     explicit ACEDrawingPolygonTool(std::function<void()> save) : m_touchEnd(std::move(save)) {}
 
-    QPointF m_firstPoint, m_lastPoint;
     QPointF m_p1, m_p2, m_p3, m_p4, m_p5;
     bool m_fill = false;
 
@@ -37,7 +34,6 @@ class ACEDrawingSanJiao : public ACEDrawingPolygonTool
 public:
     ACEDrawingSanJiao();
 
-    void setInitialPoint(QPointF firstPoint) override;
     void moveFromPoint(QPointF startPoint, QPointF endPoint) override;
     void draw(QPainter &painter) override;
     void saveSan();
@@ -54,27 +50,13 @@ public:
 
     ACEDrawingDengJiao();
 
-    void setInitialPoint(QPointF firstPoint) override;
-    void moveFromPoint(QPointF startPoint, QPointF endPoint) override;
     void draw(QPainter &painter) override;
     void saveDengBian();
-    bool userInteractionEnabled() const { return m_userInteractionEnabled; }
-
-private:
-    bool m_userInteractionEnabled = false;
 };
 
 // Fills every stored shape the touch hits, each time it draws, against the store as it is then.
-class ACEDrawingFill : public ACEDrawingTool
+class ACEDrawingFill : public ACEDrawingDragTool
 {
 public:
-    void setInitialPoint(QPointF firstPoint) override;
-    void moveFromPoint(QPointF startPoint, QPointF endPoint) override;
     void draw(QPainter &painter) override;
-
-    QPointF firstPoint() const { return m_firstPoint; }
-    QPointF lastPoint() const { return m_lastPoint; }
-
-private:
-    QPointF m_firstPoint, m_lastPoint;
 };

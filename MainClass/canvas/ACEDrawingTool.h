@@ -30,3 +30,28 @@ private:
     qreal m_lineAlpha = 1.0;
     qreal m_lineWidth = 1.0;
 };
+
+// A tool whose figure comes from two points: where the touch began and where it is now. The
+// first touch also marks the tool as taking touches.
+class ACEDrawingDragTool : public ACEDrawingTool
+{
+public:
+    void setInitialPoint(QPointF firstPoint) override
+    {
+        m_firstPoint = firstPoint;
+        m_userInteractionEnabled = true;
+    }
+    void moveFromPoint(QPointF, QPointF endPoint) override { m_lastPoint = endPoint; }
+
+    QPointF firstPoint() const { return m_firstPoint; }
+    QPointF lastPoint() const { return m_lastPoint; }
+    bool userInteractionEnabled() const { return m_userInteractionEnabled; }
+    void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
+
+protected:
+    QPointF m_firstPoint;
+    QPointF m_lastPoint;
+
+private:
+    bool m_userInteractionEnabled = false;
+};

@@ -50,16 +50,6 @@ void ACEDrawingEraserTool::draw(QPainter &painter)
 
 // ---- line
 
-void ACEDrawingLineTool::setInitialPoint(QPointF firstPoint)
-{
-    m_firstPoint = firstPoint;
-}
-
-void ACEDrawingLineTool::moveFromPoint(QPointF, QPointF endPoint)
-{
-    m_lastPoint = endPoint;
-}
-
 void ACEDrawingLineTool::draw(QPainter &painter)
 {
     painter.setOpacity(lineAlpha());
@@ -68,16 +58,6 @@ void ACEDrawingLineTool::draw(QPainter &painter)
 }
 
 // ---- rectangle and ellipse
-
-void ACEDrawingBoxTool::setInitialPoint(QPointF firstPoint)
-{
-    m_firstPoint = firstPoint;
-}
-
-void ACEDrawingBoxTool::moveFromPoint(QPointF, QPointF endPoint)
-{
-    m_lastPoint = endPoint;
-}
 
 void ACEDrawingBoxTool::prepare(QPainter &painter)
 {
@@ -137,17 +117,6 @@ ACEDrawingImageTool::ACEDrawingImageTool(const QImage &image)
 {
 }
 
-void ACEDrawingImageTool::setInitialPoint(QPointF firstPoint)
-{
-    m_firstPoint = firstPoint;
-    m_userInteractionEnabled = true;
-}
-
-void ACEDrawingImageTool::moveFromPoint(QPointF, QPointF endPoint)
-{
-    m_lastPoint = endPoint;
-}
-
 void ACEDrawingImageTool::draw(QPainter &painter)
 {
     if (m_image.isNull())
@@ -158,17 +127,6 @@ void ACEDrawingImageTool::draw(QPainter &painter)
 }
 
 // ---- polygon placeholder
-
-void ACEDrawingBianXing::setInitialPoint(QPointF firstPoint)
-{
-    m_firstPoint = firstPoint;
-    m_userInteractionEnabled = true;
-}
-
-void ACEDrawingBianXing::moveFromPoint(QPointF, QPointF endPoint)
-{
-    m_lastPoint = endPoint;
-}
 
 void ACEDrawingBianXing::draw(QPainter &)
 {

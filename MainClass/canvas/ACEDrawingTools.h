@@ -36,32 +36,18 @@ public:
     void draw(QPainter &painter) override;
 };
 
-class ACEDrawingLineTool : public ACEDrawingTool
+class ACEDrawingLineTool : public ACEDrawingDragTool
 {
 public:
-    void setInitialPoint(QPointF firstPoint) override;
-    void moveFromPoint(QPointF startPoint, QPointF endPoint) override;
     void draw(QPainter &painter) override;
-
-    QPointF firstPoint() const { return m_firstPoint; }
-    QPointF lastPoint() const { return m_lastPoint; }
-
-private:
-    QPointF m_firstPoint;
-    QPointF m_lastPoint;
 };
 
 // Rectangle and ellipse share the drag geometry; each saves its box when a stroke ends anywhere.
-class ACEDrawingBoxTool : public ACEDrawingTool
+class ACEDrawingBoxTool : public ACEDrawingDragTool
 {
 public:
-    void setInitialPoint(QPointF firstPoint) override;
-    void moveFromPoint(QPointF startPoint, QPointF endPoint) override;
-
     bool fill() const { return m_fill; }
     void setFill(bool fill) { m_fill = fill; }
-    QPointF firstPoint() const { return m_firstPoint; }
-    QPointF lastPoint() const { return m_lastPoint; }
     // Set at every draw; width and height are negative when the drag went left or up.
     QRectF rect() const { return m_rect; }
 
@@ -71,8 +57,6 @@ protected:
 
 private:
     bool m_fill = false;
-    QPointF m_firstPoint;
-    QPointF m_lastPoint;
     QRectF m_rect;
 };
 
@@ -99,43 +83,23 @@ private:
 };
 
 // Draws its image at the image's own size, centred on the first touch point.
-class ACEDrawingImageTool : public ACEDrawingTool
+class ACEDrawingImageTool : public ACEDrawingDragTool
 {
 public:
     explicit ACEDrawingImageTool(const QImage &image = {});
 
-    void setInitialPoint(QPointF firstPoint) override;
-    void moveFromPoint(QPointF startPoint, QPointF endPoint) override;
     void draw(QPainter &painter) override;
 
     QImage image() const { return m_image; }
     void setImage(const QImage &image) { m_image = image; }
-    QPointF firstPoint() const { return m_firstPoint; }
-    QPointF lastPoint() const { return m_lastPoint; }
-    bool userInteractionEnabled() const { return m_userInteractionEnabled; }
-    void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
 
 private:
     QImage m_image;
-    QPointF m_firstPoint;
-    QPointF m_lastPoint;
-    bool m_userInteractionEnabled = false;
 };
 
 // A polygon tool that records its drag and draws nothing; no tool code makes it.
-class ACEDrawingBianXing : public ACEDrawingTool
+class ACEDrawingBianXing : public ACEDrawingDragTool
 {
 public:
-    void setInitialPoint(QPointF firstPoint) override;
-    void moveFromPoint(QPointF startPoint, QPointF endPoint) override;
     void draw(QPainter &painter) override;
-
-    QPointF firstPoint() const { return m_firstPoint; }
-    QPointF lastPoint() const { return m_lastPoint; }
-    bool userInteractionEnabled() const { return m_userInteractionEnabled; }
-
-private:
-    QPointF m_firstPoint;
-    QPointF m_lastPoint;
-    bool m_userInteractionEnabled = false;
 };

@@ -3,6 +3,7 @@
 #include "base/Utils.h"
 #include "platform/ImageLoader.h"
 #include "widgets/WidgetImages.h"
+#include "widgets/Painted.h"
 
 #include <QLabel>
 
@@ -51,10 +52,7 @@ HomePageCell::HomePageCell(QWidget *parent) : QWidget(parent)
 
     m_separatorLine = new QLabel(this);
     m_separatorLine->setObjectName(QStringLiteral("separatorLine"));
-    m_separatorLine->setAutoFillBackground(true);
-    QPalette rule = m_separatorLine->palette();
-    rule.setColor(QPalette::Window, Utils::colorWithHexString(QStringLiteral("#dbdbdb")));
-    m_separatorLine->setPalette(rule);
+    Painted::fill(m_separatorLine, Utils::colorWithHexString(QStringLiteral("#dbdbdb")));
 }
 
 HomePageCell *HomePageCell::movieCell(const HomePageModel &model, bool isNetWork, QWidget *parent)

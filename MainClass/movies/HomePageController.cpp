@@ -19,6 +19,7 @@
 #include "widgets/PageScrollView.h"
 #include "widgets/SliderScrollView.h"
 #include "widgets/WidgetImages.h"
+#include "widgets/Painted.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -83,13 +84,7 @@ void HomePageController::buildViews()
     const int width = AppConfig::instance().screenSize().width();
     const int screenHeight = AppConfig::instance().screenSize().height();
 
-    localAndLoginBackView = new QWidget(this);
-    localAndLoginBackView->setObjectName(QStringLiteral("localAndLoginBackView"));
-    localAndLoginBackView->setGeometry(0, 0, width, 64);
-    localAndLoginBackView->setAutoFillBackground(true);
-    QPalette bar = localAndLoginBackView->palette();
-    bar.setColor(QPalette::Window, backGroundColor);
-    localAndLoginBackView->setPalette(bar);
+    localAndLoginBackView = Painted::strip(this, QRect(0, 0, width, 64), backGroundColor, QStringLiteral("localAndLoginBackView"));
 
     _homeBtnLeft = new QPushButton(AppDelegate::getAppDelegate()->currCity, localAndLoginBackView);
     _homeBtnLeft->setObjectName(QStringLiteral("_homeBtnLeft"));
@@ -107,18 +102,8 @@ void HomePageController::buildViews()
     _homeBtnLeft->setStyleSheet(accent);
     _homeBtnRight->setStyleSheet(accent);
 
-    _buttomView1 = new QWidget(this);
-    _buttomView1->setObjectName(QStringLiteral("_buttomView1"));
-    _buttomView1->setGeometry(0, 62, width, 2);
-    _buttomView1->setAutoFillBackground(true);
-    QPalette blue = _buttomView1->palette();
-    blue.setColor(QPalette::Window, blueColor);
-    _buttomView1->setPalette(blue);
-    _buttomView2 = new QWidget(this);
-    _buttomView2->setObjectName(QStringLiteral("_buttomView2"));
-    _buttomView2->setGeometry(0, 62, width, 2);
-    _buttomView2->setAutoFillBackground(true);
-    _buttomView2->setPalette(blue);
+    _buttomView1 = Painted::strip(this, QRect(0, 62, width, 2), blueColor, QStringLiteral("_buttomView1"));
+    _buttomView2 = Painted::strip(this, QRect(0, 62, width, 2), blueColor, QStringLiteral("_buttomView2"));
     _buttomView2->hide();
 
     _btnIndex0 = new QPushButton(QStringLiteral("热播推荐"));
@@ -147,12 +132,7 @@ void HomePageController::buildViews()
     scrollView = new SliderScrollView(QRect(0, 64, width, screenHeight - 114), {_btnIndex0, _btnIndex1},
                                       {_homeTableViewHot, _homeTableView}, this);
     scrollView->setObjectName(QStringLiteral("scrollView"));
-    auto *divider = new QWidget(scrollView);
-    divider->setGeometry(width / 2, 15, 2, 20);
-    divider->setAutoFillBackground(true);
-    QPalette grey = divider->palette();
-    grey.setColor(QPalette::Window, QColor(Qt::lightGray));
-    divider->setPalette(grey);
+    Painted::strip(scrollView, QRect(width / 2, 15, 2, 20), QColor(Qt::lightGray));
 
     carouselHolder();
     _homeTableViewHot->reloadData();

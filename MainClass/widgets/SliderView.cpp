@@ -1,4 +1,5 @@
 #include "widgets/SliderView.h"
+#include "widgets/Painted.h"
 
 #include <QMouseEvent>
 #include <QPropertyAnimation>
@@ -51,10 +52,7 @@ QWidget *SliderView::sliderView()
         return m_sliderView;
     m_sliderView = new QWidget(this);
     m_sliderView->setObjectName(QStringLiteral("sliderView"));
-    m_sliderView->setAutoFillBackground(true);
-    QPalette palette = m_sliderView->palette();
-    palette.setColor(QPalette::Window, kBarColor);
-    m_sliderView->setPalette(palette);
+    Painted::fill(m_sliderView, kBarColor);
     m_slider_center_x = m_width / 2.0;
     m_slider_center_y = m_height - kBarHeight / 2.0;
     placeBar(QPointF(m_slider_center_x, m_slider_center_y), false);
