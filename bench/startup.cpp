@@ -4,11 +4,10 @@
 // requests fetched by a minimal Qt client). Also prints the app's peak resident memory then.
 // Targets: ratio at most 1.5, memory at most 120 MiB.
 #include "app/AppDelegate.h"
+#include "app/DataDirectory.h"
 #include "base/AppConfig.h"
-#include "base/CommandFileManager.h"
 #include "movies/HomePageController.h"
 #include "platform/CredentialStore.h"
-#include "platform/ImageLoader.h"
 #include "platform/PullTableView.h"
 #include "platform/UserDefaults.h"
 
@@ -56,10 +55,8 @@ int runApp(int argc, char **argv, const QString &base)
     QTemporaryDir dir;
     AppConfig &config = AppConfig::instance();
     config.load({{QStringLiteral("data_dir"), dir.path()}, {QStringLiteral("base_url"), base}});
-    CommandFileManager::setHomeDirectory(dir.path());
-    ImageLoader::shared().setCacheDirectory(dir.filePath(QStringLiteral("Library/Caches/images")));
+    DataDirectory::use(config.dataDir());
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    defaults.setStorageFile(dir.filePath(QStringLiteral("defaults.json")));
     defaults.setBool(true, QStringLiteral("isStart"));
     defaults.setObject(QStringLiteral("1"), QStringLiteral("islodding"));
     CredentialStore::install(CredentialStore::makeInMemory());

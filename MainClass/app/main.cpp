@@ -1,13 +1,10 @@
 #include "app/AppDelegate.h"
+#include "app/DataDirectory.h"
 #include "base/AppConfig.h"
-#include "base/CommandFileManager.h"
 #include "platform/CredentialStore.h"
-#include "platform/ImageLoader.h"
-#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 
 int main(int argc, char *argv[])
 {
@@ -33,13 +30,7 @@ int main(int argc, char *argv[])
                  {QStringLiteral("data_dir"), parser.value(dataDir)},
                  {QStringLiteral("screen"), parser.value(screen)}});
 
-    const QDir data(config.dataDir());
-    data.mkpath(QStringLiteral("Documents"));
-    data.mkpath(QStringLiteral("Library/Caches"));
-    data.mkpath(QStringLiteral("Library/Preferences"));
-    CommandFileManager::setHomeDirectory(config.dataDir());
-    ImageLoader::shared().setCacheDirectory(data.filePath(QStringLiteral("Library/Caches/images")));
-    UserDefaults::standardUserDefaults().setStorageFile(data.filePath(QStringLiteral("Library/Preferences/defaults.json")));
+    DataDirectory::use(config.dataDir());
     CredentialStore::install(CredentialStore::makeSystem(QStringLiteral("corvina")));
 
     AppDelegate::getAppDelegate()->didFinishLaunching();

@@ -2,8 +2,8 @@
 
 #include "base/Utils.h"
 #include "platform/ImageLoader.h"
-#include "widgets/WidgetImages.h"
 #include "widgets/Painted.h"
+#include "widgets/WidgetImages.h"
 
 #include <QLabel>
 

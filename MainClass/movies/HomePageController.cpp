@@ -17,9 +17,9 @@
 #include "service/RequestMaker.h"
 #include "widgets/PageControl.h"
 #include "widgets/PageScrollView.h"
+#include "widgets/Painted.h"
 #include "widgets/SliderScrollView.h"
 #include "widgets/WidgetImages.h"
-#include "widgets/Painted.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,5 +1,5 @@
-#include "widgets/SliderView.h"
 #include "widgets/Painted.h"
+#include "widgets/SliderView.h"
 
 #include <QMouseEvent>
 #include <QPropertyAnimation>

@@ -1,10 +1,10 @@
 #include "account/AccountModel.h"
 #include "account/RefreshLogin.h"
 #include "app/AppDelegate.h"
-#include "base/AppConfig.h"
 #include "base/CommandController.h"
 #include "base/CommandModel.h"
 #include "base/Values.h"
+#include "common/AppEnvironment.h"
 #include "common/DevServer.h"
 #include "platform/CredentialStore.h"
 #include "platform/ProgressHUD.h"
@@ -12,7 +12,6 @@
 #include "platform/UserDefaults.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using Kind = AccountModel::LoginAnswer;
@@ -60,8 +59,8 @@ class TestAccount : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    DevServer server;
+    AppEnvironment env;
+    DevServer &server = env.server;
     AppDelegate *app = AppDelegate::getAppDelegate();
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
 
@@ -82,29 +81,9 @@ class TestAccount : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(dir.isValid());
-        defaults.setStorageFile(dir.filePath("defaults.json"));
-        CredentialStore::install(CredentialStore::makeInMemory());
-        Reachability::setForcedStatus(Reachability::ReachableViaWiFi);
-        QVERIFY(server.start());
-        AppConfig::instance().load();
-        AppConfig::instance().setValue("base_url", server.baseUrl());
-    }
+    void initTestCase() { QVERIFY(env.start()); }
 
-    void init()
-    {
-        defaults.clear();
-        AccountModel::forgetStoredLogin();
-        app->userModel.clear();
-        app->isUserLogin = false;
-        app->isQQLogin = false;
-        app->isSinaBind = false;
-        app->arrayShopCarSelect.clear();
-        server.clearFaults();
-        server.clearRequests();
-    }
+    void init() { env.reset(); }
 
     void effectOfAnswers_data()
     {

@@ -1,39 +1,87 @@
 #include "app/AppDelegate.h"
+#include "app/RootViewController.h"
 #include "base/AppConfig.h"
+#include "common/AppEnvironment.h"
 #include "common/DevServer.h"
+#include "movies/HomePageController.h"
 #include "platform/AlipayClient.h"
+#include "platform/CloudBackend.h"
 #include "platform/QQLogin.h"
+#include "platform/Reachability.h"
 #include "platform/ShareService.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonDocument>
+#include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestAppDelegate : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir;
+    AppEnvironment env;
     AppDelegate *app = AppDelegate::getAppDelegate();
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
 
     static QVariant json(const char *text) { return QJsonDocument::fromJson(text).toVariant(); }
 
 private slots:
-    void initTestCase()
+    void initTestCase() { QVERIFY(env.start()); }
+
+    void init() { env.reset(); }
+
+    void startUpOrderAndReachability_data()
     {
-        AppConfig::instance().load();
-        defaults.setStorageFile(dir.filePath("defaults.json"));
+        QTest::addColumn<bool>("laterLaunch");
+        QTest::newRow("first launch: the introduction") << false;
+        QTest::newRow("later launch without splash pictures: the tabs") << true;
     }
 
-    void init()
+    void startUpOrderAndReachability()
     {
-        defaults.clear();
-        app->initDefault();
-        app->isQQLogin = false;
-        app->lisenUPPayResult = nullptr;
+        QFETCH(bool, laterLaunch);
+        defaults.setObject(QString::fromUtf8("杭州市"), "currentCity");
+        defaults.setObject("12", "currentCityId");
+        if (laterLaunch) {
+            defaults.setBool(true, "isStart");
+            defaults.setObject("1", "islodding");
+        }
+        QVERIFY(app->didFinishLaunching());
+        std::unique_ptr<QWidget> window(app->window.data());
+        const AppConfig &config = AppConfig::instance();
+
+        // The window first, then the launch defaults and the outside libraries' keys, the splash
+        // list asked for, and the shell, which reads all of them as it loads.
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->objectName(), "window");
+        QCOMPARE(window->size(), config.screenSize());
+        QCOMPARE(app->currCity, QString::fromUtf8("杭州市"));
+        QCOMPARE(ShareService::shared().appKey(), config.value("share_app_key"));
+        QCOMPARE(QQLogin::shared().appId(), config.value("qq_app_id"));
+        QCOMPARE(CloudBackend::applicationId(), config.value("cloud_app_id"));
+        RootViewController *root = app->rootViewController();
+        QVERIFY(root && root->isViewLoaded() && root->parentWidget() == window.get());
+        QCOMPARE(root->_scView.isNull(), laterLaunch);
+        QCOMPARE(root->viewControllers().size(), laterLaunch ? 4 : 0);
+        if (laterLaunch) {
+            // The home tab shows the city the launch defaults read before the shell was made.
+            auto *home = root->findChild<HomePageController *>();
+            QVERIFY(home);
+            root->setSelectedIndex(0);
+            home->loadViewIfNeeded();
+            QCOMPARE(home->_homeBtnLeft->text(), QString::fromUtf8("杭州市"));
+        }
+        QTRY_VERIFY(app->loddingListDone);
+        QVERIFY(env.server.actions().contains("LoadingPicAction_listOnlinePic"));
+
+        // The host monitor runs, and every change it reports becomes the delegate's status.
+        QVERIFY(app->hostReach());
+        QCOMPARE(app->remoteHoseStatus, quint32(Reachability::ReachableViaWiFi));
+        for (const auto status : {Reachability::NotReachable, Reachability::ReachableViaWWAN, Reachability::ReachableViaWiFi}) {
+            Reachability::setForcedStatus(status);
+            QCOMPARE(app->remoteHoseStatus, quint32(status));
+        }
     }
 
     void cityDefaults_data()
@@ -103,9 +151,7 @@ private slots:
 
     void splashPostAgainstServer()
     {
-        DevServer server;
-        QVERIFY(server.start());
-        AppConfig::instance().setValue("base_url", server.baseUrl());
+        DevServer &server = env.server;
         QSignalSpy finished(app, &AppDelegate::loddingListFinished);
         app->requestLoddingList();
         QVERIFY(finished.wait(5000));

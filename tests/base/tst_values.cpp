@@ -2,7 +2,6 @@
 
 #include <QtTest>
 
-#include <clocale>
 #include <limits>
 
 namespace {
@@ -24,7 +23,7 @@ private slots:
     void integerValue();
     void doubleValue_data();
     void doubleValue();
-    void doubleValueIgnoresCLocale();
+    void doubleValueIgnoresLocale();
     void boolValue_data();
     void boolValue();
     void errCodeIsZero_data();
@@ -128,23 +127,19 @@ void TestValues::doubleValue()
     QCOMPARE(Values::floatValue(value), float(expected));
 }
 
-void TestValues::doubleValueIgnoresCLocale()
+void TestValues::doubleValueIgnoresLocale()
 {
-    // The application runs under the user's locale; a decimal comma there must not cut "12.50".
-    const QByteArray saved = std::setlocale(LC_NUMERIC, nullptr);
-    const char *names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
-    bool commaLocale = false;
-    for (const char *name : names) {
-        if (std::setlocale(LC_NUMERIC, name)) {
-            commaLocale = true;
-            break;
-        }
-    }
-    if (!commaLocale)
-        QSKIP("no locale with a decimal comma installed");
+    // The application runs under the user's locale; a decimal comma there must not turn "12.50"
+    // into 1250 or cut it at the point.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const double value = Values::doubleValue(QStringLiteral("12.50"));
-    std::setlocale(LC_NUMERIC, saved.constData());
+    const double exponent = Values::doubleValue(QStringLiteral("1.5e3"));
+    const double fraction = Values::doubleValue(QStringLiteral("3,5"));
+    QLocale::setDefault(saved);
     QCOMPARE(value, 12.5);
+    QCOMPARE(exponent, 1500.0);
+    QCOMPARE(fraction, 3.0);
 }
 
 void TestValues::boolValue_data()

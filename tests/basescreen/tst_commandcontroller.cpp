@@ -3,29 +3,20 @@
 #include "base/Clock.h"
 #include "base/CommandController.h"
 #include "base/CommandFileManager.h"
+#include "common/AppEnvironment.h"
 #include "common/DevServer.h"
+#include "common/WidgetTest.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ProgressHUD.h"
 #include "platform/Reachability.h"
 #include "platform/StatusTip.h"
 #include "service/RequestMaker.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-void saveShot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("CORVINA_TEST_ARTIFACTS");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    w->window()->grab().save(dir + "/basescreen_" + name + ".png");
-}
 
 bool showing(const QPointer<ProgressHUD> &hud)
 {
@@ -39,25 +30,16 @@ class TestCommandController : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    DevServer server;
+    AppEnvironment env;
+    DevServer &server = env.server;
     CommandController *screen = nullptr;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(dir.isValid());
-        CommandFileManager::setHomeDirectory(dir.path());
-        QVERIFY(server.start());
-        AppConfig::instance().load();
-        AppConfig::instance().setValue("base_url", server.baseUrl());
-    }
+    void initTestCase() { QVERIFY(env.start()); }
 
     void init()
     {
-        Reachability::setForcedStatus(Reachability::ReachableViaWiFi);
-        Clock::reset();
-        server.clearFaults();
+        env.reset();
         screen = new CommandController;
         screen->resize(320, 568);
         screen->show();
@@ -102,7 +84,7 @@ private slots:
         screen->showAllTextDialog("网络不给力，请稍候重试");
         screen->showAllTextDialog("再来一个");
         QCOMPARE(screen->findChildren<ProgressHUD *>("allTextDialog").size(), 2);
-        saveShot(screen, "hud_and_toast");
+        WidgetTest::saveScreenshot(screen->window(), "basescreen_hud_and_toast");
 
         QTRY_VERIFY_WITH_TIMEOUT(!showing(second), 3000);
         QVERIFY(!screen->_baseProgRessHUD);
@@ -173,7 +155,7 @@ private slots:
         QVERIFY(tip && tip->isVisible());
         QCOMPARE(tip->label()->text(), "更新成功...");
         QVERIFY(tip->progressView()->isVisible());
-        saveShot(screen, "status_tip");
+        WidgetTest::saveScreenshot(screen->window(), "basescreen_status_tip");
         QTest::qWait(1000);
         const qint64 second = clock.elapsed();
         qint64 hiddenAt = -1;

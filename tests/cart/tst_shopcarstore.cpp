@@ -4,6 +4,7 @@
 #include "base/CommandFileManager.h"
 #include "base/CommandModel.h"
 #include "base/ShopCarStore.h"
+#include "common/AppEnvironment.h"
 #include "platform/Reachability.h"
 
 #include <QTemporaryDir>
@@ -61,19 +62,19 @@ class TestShopCarStore : public QObject
 {
     Q_OBJECT
 
+    AppEnvironment env;
     QTemporaryDir *dir = nullptr;
 
 private slots:
-    void initTestCase() { Reachability::setForcedStatus(Reachability::ReachableViaWiFi); }
+    void initTestCase() { QVERIFY(env.start(false)); }
 
     void init()
     {
+        env.reset();
+        // Each test has a cart file of its own.
         dir = new QTemporaryDir;
         QVERIFY(dir->isValid());
         CommandFileManager::setHomeDirectory(dir->path());
-        AppDelegate::getAppDelegate()->userModel.clear();
-        AppDelegate::getAppDelegate()->arrayShopCar.clear();
-        Clock::reset();
     }
 
     void cleanup()

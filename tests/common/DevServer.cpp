@@ -88,6 +88,14 @@ QJsonArray DevServer::requests()
     return control("GET", QStringLiteral("control/requests")).array();
 }
 
+QStringList DevServer::actions()
+{
+    QStringList names;
+    for (const auto &request : requests())
+        names << request.toObject().value("action").toString();
+    return names;
+}
+
 bool DevServer::clearRequests()
 {
     return control("POST", QStringLiteral("control/requests/clear")).object().value("ok").toBool();

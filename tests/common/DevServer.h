@@ -27,6 +27,7 @@ public:
     bool injectFault(const QString &action, const QString &kind, int ms = 0, int times = -1);
     bool clearFaults();
     QJsonArray requests();                 // what the server received, oldest first
+    QStringList actions();                 // the action of each of them, oldest first
     bool clearRequests();
     QStringList smsCodes(const QString &phone);
 

@@ -1,7 +1,11 @@
-#include "HomeFixture.h"
-
 #include "account/AccountModel.h"
+#include "app/AppDelegate.h"
+#include "app/ScreenRegistry.h"
+#include "base/Clock.h"
+#include "common/AppEnvironment.h"
+#include "common/WidgetTest.h"
 #include "movies/HomePageController.h"
+#include "platform/NavigationController.h"
 #include "platform/ProgressHUD.h"
 #include "platform/PullTableView.h"
 #include "platform/StatusTip.h"
@@ -17,7 +21,7 @@ class TestHomePage : public QObject
 {
     Q_OBJECT
 
-    HomeFixture fx;
+    AppEnvironment env;
     AppDelegate *app = AppDelegate::getAppDelegate();
 
     std::unique_ptr<QWidget> window;
@@ -42,38 +46,38 @@ class TestHomePage : public QObject
 
     int count(const QString &action)
     {
-        return int(fx.actions().count(action));
+        return int(env.server.actions().count(action));
     }
 
 private slots:
-    void initTestCase() { QVERIFY(fx.start()); }
+    void initTestCase() { QVERIFY(env.start()); }
 
-    void init() { fx.resetState(); }
+    void init() { env.reset(); }
 
     void cleanup()
     {
         window.reset();
-        Clock::reset();
+        ScreenRegistry::shared().detailScreen = nullptr;
     }
 
     void startUpRequestsInOrder()
     {
         AccountModel::storeLogin("13800138000", "demo1234abc");
         // The province answer comes late, so nothing that waits for it can come before.
-        QVERIFY(fx.server.injectFault("ProCityAction_listPro", "delay", 300));
+        QVERIFY(env.server.injectFault("ProCityAction_listPro", "delay", 300));
         open();
         QVERIFY(home->_baseProgRessHUD);
         waitForFirstPage();
         QTRY_VERIFY(app->isUserLogin);
-        const QStringList seen = fx.actions();
+        const QStringList seen = env.server.actions();
         QCOMPARE(seen.size(), 5);
         QCOMPARE(QSet<QString>(seen.begin(), seen.begin() + 3),
                  (QSet<QString>{"ProCityAction_listPro", "ProgrameAction_selectHot", "UserAction_login"}));
         QCOMPARE(QSet<QString>(seen.begin() + 3, seen.end()),
                  (QSet<QString>{"ProgrameAction_selectMovie", "ProgrameAction_selectPromImgs"}));
-        QCOMPARE(fx.server.requests().at(3).toObject()["action"].toString() == "ProgrameAction_selectMovie"
-                     ? fx.server.requests().at(3).toObject()["info"].toObject()["pageNum"].toString()
-                     : fx.server.requests().at(4).toObject()["info"].toObject()["pageNum"].toString(),
+        QCOMPARE(env.server.requests().at(3).toObject()["action"].toString() == "ProgrameAction_selectMovie"
+                     ? env.server.requests().at(3).toObject()["info"].toObject()["pageNum"].toString()
+                     : env.server.requests().at(4).toObject()["info"].toObject()["pageNum"].toString(),
                  QStringLiteral("1"));
 
         QCOMPARE(home->_intCountAll, 64);
@@ -85,10 +89,10 @@ private slots:
         QTRY_VERIFY(!home->_baseProgRessHUD);
         QVERIFY(home->_tipWindow);  // the login's message in the status tip
         QCOMPARE(home->_homeTableView->numberOfRowsInSection(1), 10);
-        HomeFixture::snapshot(window.get(), "home-hot-page");
+        WidgetTest::saveScreenshot(window.get(), "home-hot-page");
         home->scrollView->sliderViewDidIndex(1);
         QTest::qWait(100);
-        HomeFixture::snapshot(window.get(), "home-catalogue");
+        WidgetTest::saveScreenshot(window.get(), "home-catalogue");
     }
 
     void noStoredLoginSendsNoLogin()
@@ -118,7 +122,7 @@ private slots:
         QTRY_VERIFY(!list->pullTableIsRefreshing());
         list->triggerLoadMore();
         QTRY_COMPARE(home->_arrayData.size(), 20);
-        QCOMPARE(fx.server.requests().last().toObject()["info"].toObject()["pageNum"].toString(), QStringLiteral("2"));
+        QCOMPARE(env.server.requests().last().toObject()["info"].toObject()["pageNum"].toString(), QStringLiteral("2"));
         // On to the last page; then a pull-up asks nothing more.
         while (home->_arrayData.size() < 64) {
             const int before = int(home->_arrayData.size());
@@ -138,7 +142,7 @@ private slots:
         open();
         waitForFirstPage();
         // A load-more whose answer comes after a refresh's must not append to the new list.
-        QVERIFY(fx.server.injectFault("ProgrameAction_selectMovie", "delay", 600, 1));
+        QVERIFY(env.server.injectFault("ProgrameAction_selectMovie", "delay", 600, 1));
         home->_homeTableView->triggerLoadMore();
         QTest::qWait(50);
         home->_homeTableView->triggerRefresh();
@@ -171,8 +175,8 @@ private slots:
     void failedAnswersLeaveNoHud()
     {
         QFETCH(QString, kind);
-        QVERIFY(fx.server.injectFault("ProCityAction_listPro", kind));
-        QVERIFY(fx.server.injectFault("ProgrameAction_selectHot", kind));
+        QVERIFY(env.server.injectFault("ProCityAction_listPro", kind));
+        QVERIFY(env.server.injectFault("ProgrameAction_selectHot", kind));
         open();
         QVERIFY(home->_baseProgRessHUD);
         // A province answer that is no success still leads to the list (its "msg" shows for 2 s).
@@ -184,7 +188,7 @@ private slots:
 
     void cityButtonBeforeProvinces()
     {
-        QVERIFY(fx.server.injectFault("ProCityAction_listPro", "delay", 1000));
+        QVERIFY(env.server.injectFault("ProCityAction_listPro", "delay", 1000));
         open();
         home->_homeBtnLeft->click();
         QVERIFY(home->findChild<ProgressHUD *>("allTextDialog"));
@@ -205,7 +209,7 @@ private slots:
         now = now.addSecs(60);
         home->sliderSettled();
         QTRY_COMPARE(count("ProgrameAction_selectMovie"), asked + 1);
-        QCOMPARE(fx.server.requests().last().toObject()["info"].toObject()["pageNum"].toString(), QStringLiteral("1"));
+        QCOMPARE(env.server.requests().last().toObject()["info"].toObject()["pageNum"].toString(), QStringLiteral("1"));
         QCOMPARE(home->_homeTableView->contentInset().bottom(), 50);
         // The next 31 minutes count from the refresh.
         now = now.addSecs(30 * 60);
@@ -234,11 +238,29 @@ private slots:
 
     void rowTapWithoutNetworkShowsState()
     {
-        open();
+        // In a navigation controller, where a row tap can open the detail screen.
+        int detailsAsked = 0;
+        ScreenRegistry::shared().detailScreen = [&detailsAsked](const HomePageModel &) {
+            ++detailsAsked;
+            return nullptr;
+        };
+        window = std::make_unique<QWidget>();
+        window->resize(320, 568);
+        home = new HomePageController;
+        auto *navigation = new NavigationController(home, window.get());
+        navigation->setGeometry(0, 0, 320, 568);
+        window->show();
         waitForFirstPage();
+        home->didSelectRow(home->_homeTableView, IndexPath(1, 0));
+        QCOMPARE(detailsAsked, 1);
+
         home->checkNetWork(0);
+        home->hideProgressHUD();
+        QVERIFY(!home->_baseProgRessHUD);
         home->didSelectRow(home->_homeTableView, IndexPath(1, 0));
         QVERIFY(home->_baseProgRessHUD);
+        QCOMPARE(home->_baseProgRessHUD->labelText(), QString::fromUtf8("网络连接失败"));
+        QCOMPARE(detailsAsked, 1);
     }
 };
 

@@ -1,11 +1,13 @@
-#include "HomeFixture.h"
-
+#include "app/AppDelegate.h"
 #include "app/RootViewController.h"
+#include "common/AppEnvironment.h"
+#include "common/WidgetTest.h"
 #include "movies/HomePageController.h"
 #include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PagingScrollView.h"
+#include "platform/UserDefaults.h"
 #include "platform/WebView.h"
 
 #include <QElapsedTimer>
@@ -17,7 +19,7 @@ class TestRootView : public QObject
 {
     Q_OBJECT
 
-    HomeFixture fx;
+    AppEnvironment env;
     AppDelegate *app = AppDelegate::getAppDelegate();
     std::unique_ptr<QWidget> window;
     QPointer<RootViewController> root;
@@ -38,14 +40,13 @@ class TestRootView : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(fx.start());
+        QVERIFY(env.start());
         RootViewController::msPerSecond = 100;
     }
 
     void init()
     {
-        fx.resetState();
-        app->loddingListDone = false;
+        env.reset();
     }
 
     void cleanup() { window.reset(); }
@@ -59,7 +60,7 @@ private slots:
         QCOMPARE(root->_scView->contentSize(), QSize(960, 568));
         for (int i = 0; i < 3; ++i)
             QVERIFY(root->findChild<QWidget *>(QStringLiteral("introPage%1").arg(i)));
-        HomeFixture::snapshot(window.get(), "shell-introduction");
+        WidgetTest::saveScreenshot(window.get(), "shell-introduction");
         QTest::mouseClick(root->_scView->viewport(), Qt::LeftButton, {}, QPoint(160, 300));
         QTRY_VERIFY(hasTabs());
         QVERIFY(!root->_scView);
@@ -70,7 +71,7 @@ private slots:
         auto *nav = qobject_cast<NavigationController *>(root->viewControllers().first());
         QVERIFY(nav && nav->isNavigationBarHidden());
         QTRY_VERIFY(root->findChild<HomePageController *>());
-        HomeFixture::snapshot(window.get(), "shell-tabs");
+        WidgetTest::saveScreenshot(window.get(), "shell-tabs");
     }
 
     void splashPagesThenTabs()
@@ -86,7 +87,7 @@ private slots:
         QTRY_VERIFY(root->scrollView);
         QCOMPARE(root->imagesArray.size(), 2);
         QCOMPARE(root->timeArray, (QStringList{"3", "4"}));
-        HomeFixture::snapshot(window.get(), "shell-splash");
+        WidgetTest::saveScreenshot(window.get(), "shell-splash");
         QTRY_VERIFY_WITH_TIMEOUT(hasTabs(), 5000);
         // 3 and then 4 "seconds" of 100 ms each.
         QVERIFY2(clock.elapsed() >= 650, qPrintable(QString::number(clock.elapsed())));
@@ -144,7 +145,7 @@ private slots:
         if (skipMark)
             defaults.setObject("1", "islodding");
         if (!fault.isEmpty())
-            QVERIFY(fx.server.injectFault("LoadingPicAction_listOnlinePic", fault));
+            QVERIFY(env.server.injectFault("LoadingPicAction_listOnlinePic", fault));
         launch();
         if (skipMark) {
             QVERIFY(hasTabs());

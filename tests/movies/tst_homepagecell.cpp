@@ -1,4 +1,5 @@
 #include "base/Values.h"
+#include "common/WidgetTest.h"
 #include "movies/HomePageCell.h"
 #include "platform/ImageLoader.h"
 
@@ -11,14 +12,6 @@ namespace {
 HomePageModel movie(const char *json)
 {
     return HomePageModel::fromMap(Values::fromJson(QByteArray(json)).toMap());
-}
-
-void saveArtifact(QWidget *widget, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("CORVINA_TEST_ARTIFACTS");
-    if (dir.isEmpty() || !QDir().mkpath(dir))
-        return;
-    widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -102,7 +95,7 @@ void TestHomePageCell::movieRow()
     QCOMPARE(cell->height(), 110);
     QCOMPARE(rule->geometry().bottom(), 109);
     QVERIFY(!rule->isHidden());
-    saveArtifact(cell.get(), QStringLiteral("homepagecell-%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+    WidgetTest::saveScreenshot(cell.get(), QStringLiteral("homepagecell-%1").arg(QTest::currentDataTag()).replace(' ', '_'));
 }
 
 void TestHomePageCell::withoutNetworkEveryRowShowsTheHelp()
@@ -120,7 +113,7 @@ void TestHomePageCell::withoutNetworkEveryRowShowsTheHelp()
         QCOMPARE(cell->cellImageView()->image().toImage(), picture.toImage());
         QVERIFY(cell->hotImageView()->image().isNull());
         QVERIFY(ImageLoader::shared().pendingURL(cell->cellImageView()).isEmpty());
-        saveArtifact(cell.get(), QStringLiteral("homepagecell-no-network"));
+        WidgetTest::saveScreenshot(cell.get(), QStringLiteral("homepagecell-no-network"));
     }
 
     // A row filled with a record first and then without a network keeps nothing of the record.

@@ -1,8 +1,8 @@
 // Paging by drag with the callbacks in order, programmatic scrolling, taps, and re-centring
 // from inside a scroll callback (what an endless carousel does).
+#include "common/WidgetTest.h"
 #include "platform/PagingScrollView.h"
 #include "platform/ViewController.h"
-#include "PlatformTestSupport.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -86,7 +86,7 @@ void TestPagingScrollView::dragSettlesOnAPage()
     pager.view.setContentOffset(QPoint(320 * startPage, 0), false);
     pager.events.clear();
 
-    PlatformTest::drag(pager.view.viewport(), from, to, steps);
+    WidgetTest::drag(pager.view.viewport(), from, to, steps);
     QTRY_VERIFY(!pager.view.isDragging() && !pager.view.isDecelerating()
                 && pager.callbacks().value(pager.callbacks().size() - 1) != QLatin1String("beginDrag"));
     QTRY_COMPARE(pager.view.contentOffset(), QPoint(320 * page, 0));
@@ -147,7 +147,7 @@ void TestPagingScrollView::tapReportsThePointUnlessDragged()
     QCOMPARE(tapped.count(), 1);
     QCOMPARE(tapped.at(0).at(0).toPoint(), QPoint(330, 10));
 
-    PlatformTest::drag(pager.view.viewport(), QPoint(250, 100), QPoint(90, 100));
+    WidgetTest::drag(pager.view.viewport(), QPoint(250, 100), QPoint(90, 100));
     QTest::qWait(800);
     QCOMPARE(tapped.count(), 1);
 }

@@ -1,7 +1,7 @@
 // Table layout from the data source, lazy rows, taps, reloads, and the pull-to-refresh table.
+#include "common/WidgetTest.h"
 #include "platform/PullTableView.h"
 #include "platform/TableView.h"
-#include "PlatformTestSupport.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -198,7 +198,7 @@ void TestTableView::tapSelectsRowButButtonsKeepTheirClicks()
     QCOMPARE(f.source.selected.size(), 2);
 
     // A drag across the rows selects nothing.
-    PlatformTest::drag(f.table.viewport(), QPoint(100, 300), QPoint(100, 150));
+    WidgetTest::drag(f.table.viewport(), QPoint(100, 300), QPoint(100, 150));
     QVERIFY(waitForScrollerToRest(f.table.viewport()));
     QCOMPARE(f.source.selected.size(), 2);
 }
@@ -296,7 +296,7 @@ void TestTableView::pullByDragging()
     QSignalSpy refreshSpy(&f.table, &PullTableView::didTriggerRefresh);
     QSignalSpy loadMoreSpy(&f.table, &PullTableView::didTriggerLoadMore);
 
-    PlatformTest::drag(f.table.viewport(), from, to);
+    WidgetTest::drag(f.table.viewport(), from, to);
     QVERIFY(waitForScrollerToRest(f.table.viewport()));
     QCOMPARE(refreshSpy.count(), refreshes);
     QCOMPARE(loadMoreSpy.count(), loadMores);
@@ -309,7 +309,7 @@ void TestTableView::refreshingKeepsItsIndicatorOpen()
     Fixture<PullTableView> f;
     f.show();
     f.table.reloadData();
-    PlatformTest::drag(f.table.viewport(), QPoint(100, 60), QPoint(100, 330));
+    WidgetTest::drag(f.table.viewport(), QPoint(100, 60), QPoint(100, 330));
     QVERIFY(f.table.pullTableIsRefreshing());
     QVERIFY(waitForScrollerToRest(f.table.viewport()));
     QVERIFY(f.table.refreshView()->isVisible());

@@ -1,6 +1,6 @@
+#include "common/WidgetTest.h"
 #include "platform/ViewController.h"
 #include "widgets/LQCycleScrollView.h"
-#include "WidgetTestSupport.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -194,7 +194,7 @@ void TestCycleScrollView::swipes()
     carousel.setCycleDelegate(&source);
     carousel.setDataSource(&source);
 
-    WidgetTest::swipe(carousel.viewport(), from, to);
+    WidgetTest::drag(carousel.viewport(), from, to, 8);
     QTRY_COMPARE(carousel.curPage(), curPage);
     QTRY_VERIFY(!carousel.isDragging() && !carousel.isDecelerating());
     QTRY_COMPARE(carousel.contentOffset(), QPoint(320, 0));

@@ -1,3 +1,4 @@
+#include "common/WidgetTest.h"
 #include "platform/ImageLoader.h"
 #include "platform/PagingScrollView.h"
 #include "platform/ViewController.h"
@@ -5,7 +6,6 @@
 #include "widgets/PageScrollView.h"
 #include "widgets/SliderScrollView.h"
 #include "widgets/SliderView.h"
-#include "WidgetTestSupport.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -148,7 +148,7 @@ void TestPagingViews::tappingAnItemScrollsToItsPage()
     QCOMPARE(calls, 1);
     QCOMPARE(view.index(), 2);
     QCOMPARE(view.sliderView()->index(), 2);
-    WidgetTest::saveArtifact(&view, QStringLiteral("sliderscrollview-page2"));
+    WidgetTest::saveScreenshot(&view, QStringLiteral("sliderscrollview-page2"));
 }
 
 void TestPagingViews::swipingSettlesOnTheNextPage()
@@ -158,7 +158,7 @@ void TestPagingViews::swipingSettlesOnTheNextPage()
     slider.setListenScrollHandle([&calls] { ++calls; });
     slider.show();
     QVERIFY(QTest::qWaitForWindowExposed(&slider));
-    WidgetTest::swipe(slider.scrollView()->viewport(), QPoint(250, 100), QPoint(60, 100));
+    WidgetTest::drag(slider.scrollView()->viewport(), QPoint(250, 100), QPoint(60, 100), 8);
     QTRY_COMPARE(calls, 1);
     QCOMPARE(slider.scrollView()->contentOffset(), QPoint(320, 0));
     QCOMPARE(slider.index(), 1);
@@ -167,7 +167,7 @@ void TestPagingViews::swipingSettlesOnTheNextPage()
     PageScrollView pager(QRect(0, 0, 320, 400), {"640300.png", "300300.png", "240264.png"}, {}, false, false);
     pager.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pager));
-    WidgetTest::swipe(pager.scrollView()->viewport(), QPoint(250, 100), QPoint(60, 100));
+    WidgetTest::drag(pager.scrollView()->viewport(), QPoint(250, 100), QPoint(60, 100), 8);
     QTRY_COMPARE(pager.index(), 1);
     QCOMPARE(pager.pageControl()->currentPage(), 1);
     QCOMPARE(pager.scrollView()->contentOffset(), QPoint(320, 0));
@@ -235,7 +235,7 @@ void TestPagingViews::pagerPictures()
     auto *control = pager.findChild<PageControl *>("pageControl");
     QCOMPARE(control, pager.pageControl());
     QCOMPARE(control->geometry(), QRect(0, 385, 320, 10));
-    WidgetTest::saveArtifact(&pager, QStringLiteral("pagescrollview"));
+    WidgetTest::saveScreenshot(&pager, QStringLiteral("pagescrollview"));
 }
 
 void TestPagingViews::pageControlTapChangesThePage()

@@ -1,11 +1,12 @@
 #pragma once
-// Drags for widgets under QScroller: MouseMove events must carry the left button.
+// Gestures and screenshots for tests of real widgets.
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 
-namespace PlatformTest {
+namespace WidgetTest {
 
 inline void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
@@ -14,6 +15,7 @@ inline void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton
 }
 
 // Presses at from, moves to `to` in steps over about stepMs * steps milliseconds, releases there.
+// Under QScroller a drag's moves must carry the left button (QTest::mouseMove carries none).
 inline void drag(QWidget *w, QPoint from, QPoint to, int steps = 10, int stepMs = 20)
 {
     sendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
@@ -24,4 +26,14 @@ inline void drag(QWidget *w, QPoint from, QPoint to, int steps = 10, int stepMs 
     sendMouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
-} // namespace PlatformTest
+// A picture of what the widget shows, <name>.png under CORVINA_TEST_ARTIFACTS, for a person to
+// look at (never compared).
+inline void saveScreenshot(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("CORVINA_TEST_ARTIFACTS");
+    if (folder.isEmpty() || !widget || !QDir().mkpath(folder))
+        return;
+    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace WidgetTest

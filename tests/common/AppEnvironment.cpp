@@ -1,0 +1,41 @@
+#include "common/AppEnvironment.h"
+
+#include "app/AppDelegate.h"
+#include "app/DataDirectory.h"
+#include "base/AppConfig.h"
+#include "base/Clock.h"
+#include "platform/CredentialStore.h"
+#include "platform/Reachability.h"
+#include "platform/UserDefaults.h"
+
+bool AppEnvironment::start(bool withServer)
+{
+    if (!m_dir.isValid())
+        return false;
+    AppConfig &config = AppConfig::instance();
+    config.load({{QStringLiteral("data_dir"), m_dir.path()}});
+    DataDirectory::use(config.dataDir());
+    if (withServer) {
+        if (!server.start())
+            return false;
+        config.setValue(QStringLiteral("base_url"), server.baseUrl());
+    }
+    reset();
+    return true;
+}
+
+void AppEnvironment::reset()
+{
+    UserDefaults::standardUserDefaults().clear();
+    CredentialStore::install(CredentialStore::makeInMemory());
+    Reachability::setForcedStatus(Reachability::ReachableViaWiFi);
+    Clock::reset();
+    AppDelegate *app = AppDelegate::getAppDelegate();
+    app->resetSharedState();
+    app->initDefault();
+    app->remoteHoseStatus = Reachability::ReachableViaWiFi;
+    if (server.port() != 0) {
+        server.clearFaults();
+        server.clearRequests();
+    }
+}
