@@ -122,26 +122,18 @@ void Reachability::probe()
     QTcpSocket *socket = m_socket;
     auto *limit = new QTimer(socket);
     limit->setSingleShot(true);
-    connect(socket, &QTcpSocket::connected, this, [this, socket] {
+    // The first of connected, error and time-out decides; the socket then goes.
+    const auto decided = [this, socket](NetworkStatus status, bool abort) {
         socket->disconnect(this);
-        lastProbed = ReachableViaWiFi;
-        update(ReachableViaWiFi);
-        socket->abort();
+        lastProbed = status;
+        update(status);
+        if (abort)
+            socket->abort();
         socket->deleteLater();
-    });
-    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] {
-        socket->disconnect(this);
-        lastProbed = NotReachable;
-        update(NotReachable);
-        socket->deleteLater();
-    });
-    connect(limit, &QTimer::timeout, this, [this, socket] {
-        socket->disconnect(this);
-        lastProbed = NotReachable;
-        update(NotReachable);
-        socket->abort();
-        socket->deleteLater();
-    });
+    };
+    connect(socket, &QTcpSocket::connected, this, [decided] { decided(ReachableViaWiFi, true); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [decided] { decided(NotReachable, false); });
+    connect(limit, &QTimer::timeout, this, [decided] { decided(NotReachable, true); });
     limit->start(5000);
     socket->connectToHost(m_host, m_port);
 }

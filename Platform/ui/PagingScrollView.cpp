@@ -89,11 +89,7 @@ void PagingScrollView::setContentOffset(const QPoint &offset, bool animated)
 
 void PagingScrollView::setBackgroundColor(const QColor &color)
 {
-    QPalette pal = viewport()->palette();
-    pal.setColor(QPalette::Base, color);
-    pal.setColor(QPalette::Window, color);
-    viewport()->setPalette(pal);
-    viewport()->setAutoFillBackground(color.alpha() > 0);
+    ScrollGesture::setViewportColor(this, color);
 }
 
 void PagingScrollView::setPagingEnabled(bool enabled)
@@ -127,10 +123,12 @@ void PagingScrollView::setBounces(bool bounces)
 
 void PagingScrollView::setScrollEnabled(bool enabled)
 {
-    if (m_scrollEnabled == enabled)
-        return;
-    m_scrollEnabled = enabled;
     m_gesture->setEnabled(enabled);
+}
+
+bool PagingScrollView::isScrollEnabled() const
+{
+    return m_gesture->isEnabled();
 }
 
 void PagingScrollView::applyScrollerSettings()

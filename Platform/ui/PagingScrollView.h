@@ -38,7 +38,7 @@ public:
     // Pulling past the first or last page springs back when on (the default).
     bool bounces() const { return m_bounces; }
     void setBounces(bool bounces);
-    bool isScrollEnabled() const { return m_scrollEnabled; }
+    bool isScrollEnabled() const;
     void setScrollEnabled(bool enabled);
 
     bool isDragging() const;
@@ -68,7 +68,6 @@ private:
     int m_pageWidth = 0;
     bool m_pagingEnabled = true;
     bool m_bounces = true;
-    bool m_scrollEnabled = true;
     bool m_animating = false;   // a setContentOffset(..., true) is under way
     int m_dragStartPage = 0;
     QPoint m_lastOffset;

@@ -32,6 +32,16 @@ void ScrollGesture::setEnabled(bool enabled)
     }
 }
 
+void ScrollGesture::setViewportColor(QAbstractScrollArea *area, const QColor &color)
+{
+    QWidget *viewport = area->viewport();
+    QPalette pal = viewport->palette();
+    pal.setColor(QPalette::Base, color);
+    pal.setColor(QPalette::Window, color);
+    viewport->setPalette(pal);
+    viewport->setAutoFillBackground(color.alpha() > 0);
+}
+
 void ScrollGesture::stateChanged(int state)
 {
     switch (QScroller::State(state)) {

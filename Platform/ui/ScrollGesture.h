@@ -12,6 +12,7 @@
 #include <QPointer>
 
 class QAbstractScrollArea;
+class QColor;
 class QWidget;
 
 class ScrollGesture : public QObject
@@ -30,6 +31,9 @@ public:
 
     bool isDragging() const { return m_dragging; }
     bool isDecelerating() const { return m_decelerating; }
+
+    // The area's background: the colour, or nothing painted when it is transparent.
+    static void setViewportColor(QAbstractScrollArea *area, const QColor &color);
 
     // Where the tap being watched began, in content coordinates.
     QPoint pressPoint() const { return m_pressPoint; }

@@ -466,19 +466,17 @@ void TableView::setContentInset(const QMargins &inset)
 
 void TableView::setScrollEnabled(bool enabled)
 {
-    if (m_scrollEnabled == enabled)
-        return;
-    m_scrollEnabled = enabled;
     m_gesture->setEnabled(enabled);
+}
+
+bool TableView::isScrollEnabled() const
+{
+    return m_gesture->isEnabled();
 }
 
 void TableView::setBackgroundColor(const QColor &color)
 {
-    QPalette pal = viewport()->palette();
-    pal.setColor(QPalette::Base, color);
-    pal.setColor(QPalette::Window, color);
-    viewport()->setPalette(pal);
-    viewport()->setAutoFillBackground(color.alpha() > 0);
+    ScrollGesture::setViewportColor(this, color);
 }
 
 void TableView::resizeEvent(QResizeEvent *event)
@@ -496,7 +494,7 @@ void TableView::scrollContentsBy(int dx, int dy)
 
 bool TableView::event(QEvent *event)
 {
-    if (event->type() == QEvent::Wheel && !m_scrollEnabled)
+    if (event->type() == QEvent::Wheel && !m_gesture->isEnabled())
         return true;
     if (event->type() == QEvent::Scroll) {
         const bool result = QScrollArea::event(event);

@@ -133,7 +133,7 @@ public:
     QMargins contentInset() const { return m_contentInset; }
     void setContentInset(const QMargins &inset);
 
-    bool isScrollEnabled() const { return m_scrollEnabled; }
+    bool isScrollEnabled() const;
     void setScrollEnabled(bool enabled);
     bool isDragging() const;
 
@@ -196,7 +196,6 @@ private:
     int m_rowHeight = 44;
     int m_sectionHeaderHeight = 0;
     QMargins m_contentInset;
-    bool m_scrollEnabled = true;
     bool m_filling = false;        // the data source is being asked; reloads wait
     bool m_reloadPending = false;
     int m_tag = 0;
