@@ -2,6 +2,7 @@
 
 ScreenRegistry &ScreenRegistry::shared()
 {
+    // The makers of the screens that others open are set here, one line each.
     static ScreenRegistry registry;
     return registry;
 }
