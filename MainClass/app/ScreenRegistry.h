@@ -2,8 +2,10 @@
 // How one screen opens another that lives in a different part of the app: each screen that can
 // be opened from elsewhere registers its maker here at start, so the openers need not know it.
 // A maker that is not registered opens nothing.
+#include <QString>
 #include <functional>
 
+struct PaymentOpening;
 class HomePageModel;
 class HomePageController;
 class ViewController;
@@ -15,6 +17,13 @@ struct ScreenRegistry
     // The login screen and the user centre.
     std::function<ViewController *()> loginScreen;
     std::function<ViewController *()> userCentre;
+    // Registration, password reset, and binding a social login (its open id; Sina Weibo or QQ)
+    // to a phone number.
+    std::function<ViewController *()> regScreen;
+    std::function<ViewController *()> findPwdScreen;
+    std::function<ViewController *(const QString &openID, bool isSina)> bindScreen;
+    // The payment screen, for one showing, the ticked cart rows or an unpaid order.
+    std::function<ViewController *(const PaymentOpening &)> paymentScreen;
     // The home tab's current-city panel: slides it in or out over the tab bar controller.
     std::function<void(HomePageController *)> toggleCityPanel;
     // The home tab's city lookup by the device's position, started when the tab loads.
