@@ -10,12 +10,19 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
 const QString kDemoPhone = QStringLiteral("13800138000");
 const QString kDemoPassword = QStringLiteral("demo1234abc");
+const QString kCrc = QStringLiteral("b80d2fe7a1c63954e07ab1f2c8d6e135");
 
 struct Answer
 {
@@ -48,6 +55,8 @@ QByteArray flatJson(const QList<QPair<QString, QString>> &pairs)
 // The app's escaping: reserved marks stay, "&", "+", "=", "#", "%" and the rest are escaped.
 QByteArray escaped(const QByteArray &json) { return json.toPercentEncoding(":,/?@!$'()*;"); }
 
+QString text(const QJsonValue &v) { return v.isString() ? v.toString() : QString::number(v.toDouble(), 'f', 0); }
+
 class Client
 {
 public:
@@ -68,7 +77,7 @@ public:
 
     Answer get(const QString &action, const QList<QPair<QString, QString>> &info, bool suffix = true)
     {
-        const QList<QPair<QString, QString>> auth = {{"app_key", "iOS"}, {"imei", "123456"}, {"uid", "-1"}};
+        const QList<QPair<QString, QString>> auth = {{"app_key", "iOS"}, {"imei", "123456"}, {"uid", "-1"}, {"crc", kCrc}};
         const QByteArray url = m_server.baseUrl().toUtf8() + action.toUtf8() + (suffix ? ".action" : "") + "?auth="
                                + escaped(flatJson(auth)) + "&info=" + escaped(flatJson(info));
         QNetworkRequest request(QUrl::fromEncoded(url));
@@ -130,7 +139,56 @@ private:
     QNetworkAccessManager m_manager;
 };
 
-QString text(const QJsonValue &v) { return v.isString() ? v.toString() : QString::number(v.toDouble(), 'f', 0); }
+// Sends raw bytes on a connection of its own and waits up to four seconds for the status line of
+// the answer; with drip, one more byte follows every 100 ms meanwhile, so the server never runs
+// out of body to wait for. 0: no answer.
+int rawStatus(quint16 port, const QByteArray &bytes, bool drip)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return -1;
+    QByteArray got;
+    QEventLoop loop;
+    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
+        got += socket.readAll();
+        if (got.contains("\r\n"))
+            loop.quit();
+    });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+    QTimer dripTimer;
+    QObject::connect(&dripTimer, &QTimer::timeout, &socket, [&] { socket.write("a"); });
+    if (drip)
+        dripTimer.start(100);
+    QTimer::singleShot(4000, &loop, &QEventLoop::quit);
+    socket.write(bytes);
+    loop.exec();
+    const QList<QByteArray> words = got.left(got.indexOf("\r\n")).split(' ');
+    return words.size() >= 2 && words.first().startsWith("HTTP/1.") ? words.at(1).toInt() : 0;
+}
+
+// Writes a request on an open connection and reads its whole answer (up to five seconds).
+bool answered(QTcpSocket &socket, const QByteArray &request)
+{
+    socket.write(request);
+    QByteArray got;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000) {
+        if (!socket.waitForReadyRead(int(5000 - timer.elapsed())))
+            return false;
+        got += socket.readAll();
+        const qsizetype end = got.indexOf("\r\n\r\n");
+        if (end < 0)
+            continue;
+        static const QRegularExpression length(QStringLiteral("\r\nContent-Length: *(\\d+)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const auto match = length.match(QString::fromLatin1(got.left(end + 2)));
+        if (match.hasMatch() && got.size() >= end + 4 + match.captured(1).toInt())
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -495,6 +553,201 @@ private slots:
         const QJsonArray done = client.get("OrderAction_selectOrderByStatus", {{"userId", user}, {"status", "1"}})
                                     .first()["orders"].toArray();
         QVERIFY(std::any_of(done.begin(), done.end(), [&](const QJsonValue &o) { return text(o.toObject()["orderid"]) == orderId; }));
+    }
+
+    void echoedTextIsEscaped_data()
+    {
+        QTest::addColumn<QString>("vid");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("script") << "<script>alert(1)</script>" << "&lt;script&gt;alert(1)&lt;/script&gt;";
+        QTest::newRow("attribute") << "\"><img src=x onerror=alert(1)>" << "&quot;&gt;&lt;img src=x onerror=alert(1)&gt;";
+        QTest::newRow("entity and quote") << "&amp;'x'" << "&amp;amp;&#39;x&#39;";
+    }
+    void echoedTextIsEscaped()
+    {
+        QFETCH(QString, vid);
+        QFETCH(QString, shown);
+        Client client(m_server);
+        QNetworkAccessManager manager;
+        const QByteArray url = m_server.root().toUtf8() + "pages/trailer/id_" + vid.toUtf8().toPercentEncoding() + ".html";
+        const Answer page = client.send(manager.get(QNetworkRequest(QUrl::fromEncoded(url))));
+        QCOMPARE(page.status, 200);
+        const QString body = QString::fromUtf8(page.body);
+        QVERIFY2(body.contains(QStringLiteral("<p>预告片 ") + shown + QStringLiteral("</p>")), qPrintable(body));
+        QVERIFY(!body.contains(vid));
+    }
+
+    // Requests the server does not take are answered at once, not after waiting for what was announced.
+    void answeredAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<bool>("drip");
+        QTest::addColumn<int>("status");
+        const QByteArray host = "Host: 127.0.0.1\r\n";
+        QByteArray manyLines;
+        for (int i = 0; i < 1000; ++i)
+            manyLines += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(100, 'a') + "\r\n";
+        QTest::newRow("1 MB query") << "GET /epg/ProCityAction_listPro.action?auth=" + QByteArray(1 << 20, 'a') + " HTTP/1.1\r\n"
+                                           + host + "\r\n"
+                                    << false << 414;
+        QTest::newRow("100 KB header line") << "GET /epg/ProCityAction_listPro.action HTTP/1.1\r\n" + host + "X-Big: "
+                                                   + QByteArray(100000, 'a') + "\r\n\r\n"
+                                            << false << 400;
+        QTest::newRow("100 KB of header lines") << "GET /epg/ProCityAction_listPro.action HTTP/1.1\r\n" + host + manyLines + "\r\n"
+                                                << false << 431;
+        QTest::newRow("too large Content-Length") << "POST /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
+                                                         + "Content-Length: 99999999999\r\n\r\n"
+                                                  << true << 413;
+        QTest::newRow("negative Content-Length") << "POST /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
+                                                        + "Content-Length: -5\r\n\r\n"
+                                                 << true << 400;
+        QTest::newRow("Content-Length not a number") << "POST /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
+                                                            + "Content-Length: 12abc\r\n\r\n"
+                                                     << true << 400;
+        QTest::newRow("GET with a too large body") << "GET /epg/ProCityAction_listPro.action HTTP/1.1\r\n" + host
+                                                          + "Content-Length: 99999999999\r\n\r\n"
+                                                   << true << 413;
+        QTest::newRow("clearing the log without a body") << "POST /control/requests/clear HTTP/1.1\r\n" + host + "\r\n"
+                                                         << false << 200;
+    }
+    void answeredAtOnce()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(bool, drip);
+        QFETCH(int, status);
+        QCOMPARE(rawStatus(m_server.port(), request, drip), status);
+    }
+
+    // Clients that hold their connection (sending a header line now and then, or waiting for a
+    // delayed answer) do not keep an unrelated request waiting.
+    void othersAreServedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("delayed");
+        QTest::newRow("slow senders") << false;
+        QTest::newRow("delayed answers") << true;
+    }
+    void othersAreServedMeanwhile()
+    {
+        QFETCH(bool, delayed);
+        const auto cleanup = qScopeGuard([this] { m_server.clearFaults(); });
+        if (delayed)
+            QVERIFY(m_server.injectFault("ProgrameAction_selectPromImgs", "delay", 5000));
+        // Each connection first has a request answered, so the server has surely taken it up
+        // (connections made faster than it accepts them may wait in the kernel instead).
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int i = 0; i < 60; ++i) { // more connections than a pool of a few dozen workers
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost(QHostAddress::LocalHost, m_server.port());
+            QVERIFY(socket->waitForConnected(5000));
+            QVERIFY2(answered(*socket, "GET /epg/ProCityAction_listPro.action?auth=%7B%7D HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"),
+                     qPrintable(QStringLiteral("connection %1 was not served").arg(i)));
+            socket->write(delayed ? "GET /epg/ProgrameAction_selectPromImgs?auth=%7B%7D&info=%7B%7D HTTP/1.1\r\n"
+                                    "Host: 127.0.0.1\r\n\r\n"
+                                  : "GET /epg/ProCityAction_listPro.action HTTP/1.1\r\n");
+            QVERIFY(socket->waitForBytesWritten(5000));
+            held.push_back(std::move(socket));
+        }
+        QTimer drip;
+        int line = 0;
+        connect(&drip, &QTimer::timeout, this, [&] {
+            ++line;
+            for (auto &socket : held)
+                socket->write("X-Slow-" + QByteArray::number(line) + ": 1\r\n");
+        });
+        if (!delayed)
+            drip.start(100);
+
+        Client client(m_server);
+        const Answer a = client.get("ProgrameAction_selectHot", {{"version", "new"}});
+        QCOMPARE(a.status, 200);
+        QCOMPARE(a.object()["errCode"].toInt(), 0);
+        for (auto &socket : held)
+            QCOMPARE(socket->bytesAvailable(), 0); // still unanswered
+    }
+
+    void faultValuesAreChecked_data()
+    {
+        QTest::addColumn<QByteArray>("fields");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("ms past 32 bits") << QByteArray(R"("ms":4294967296)") << false;
+        QTest::newRow("ms negative") << QByteArray(R"("ms":-1)") << false;
+        QTest::newRow("ms over ten minutes") << QByteArray(R"("ms":600001)") << false;
+        QTest::newRow("ms with a fraction") << QByteArray(R"("ms":1.5)") << false;
+        QTest::newRow("ms not a number") << QByteArray(R"("ms":"soon")") << false;
+        QTest::newRow("times past 32 bits") << QByteArray(R"("ms":10,"times":4294967296)") << false;
+        QTest::newRow("times below -1") << QByteArray(R"("ms":10,"times":-2)") << false;
+        QTest::newRow("ms at its bound") << QByteArray(R"("ms":600000,"times":1)") << true;
+        QTest::newRow("numbers as text") << QByteArray(R"("ms":"250","times":"2")") << true;
+        QTest::newRow("no ms") << QByteArray(R"("times":1)") << true;
+    }
+    void faultValuesAreChecked()
+    {
+        QFETCH(QByteArray, fields);
+        QFETCH(bool, accepted);
+        const QJsonObject body =
+            QJsonDocument::fromJson(R"({"action":"ProgrameAction_selectPromImgs","kind":"delay",)" + fields + "}").object();
+        QVERIFY(!body.isEmpty());
+        const QJsonObject answer = m_server.control("POST", "control/fault", body).object();
+        QVERIFY(m_server.clearFaults());
+        QCOMPARE(answer["ok"].toBool(), accepted);
+        if (!accepted)
+            QVERIFY(!answer["error"].toString().isEmpty());
+    }
+
+    void requestLogMasksSecrets_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<QStringList>("fields"); // key, value, key, value...
+        QTest::addColumn<QStringList>("secrets");
+        QTest::newRow("login") << "UserAction_login" << false
+                               << QStringList{"phone", "13800138000", "pwd", "Secret1pass"} << QStringList{"pwd"};
+        QTest::newRow("registration") << "UserAction_add" << false
+                                      << QStringList{"phone", "13900000055", "pwd", "Secret2pass", "veriCode", "918273", "cityId", "1"}
+                                      << QStringList{"pwd", "veriCode"};
+        QTest::newRow("reset") << "UserAction_lostPwd" << false
+                               << QStringList{"phone", "13800138000", "vericode", "827364", "newPwd", "Secret3pass"}
+                               << QStringList{"vericode", "newPwd"};
+        QTest::newRow("change") << "UserAction_updatePwd" << false
+                                << QStringList{"phone", "13800138000", "oldPwd", "Secret4pass", "newPwd", "Secret5pass"}
+                                << QStringList{"oldPwd", "newPwd"};
+        QTest::newRow("form post") << "UserAction_login" << true
+                                   << QStringList{"phone", "13800138000", "pwd", "Secret6pass"} << QStringList{"pwd"};
+        QTest::newRow("empty secret stays empty") << "UserAction_login" << false
+                                                  << QStringList{"phone", "13800138000", "pwd", ""} << QStringList{};
+    }
+    void requestLogMasksSecrets()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, post);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, secrets);
+        QList<QPair<QString, QString>> pairs;
+        for (int i = 0; i + 1 < fields.size(); i += 2)
+            pairs.append({fields[i], fields[i + 1]});
+        Client client(m_server);
+        QVERIFY(m_server.clearRequests());
+        if (post)
+            client.post(action, pairs);
+        else
+            client.get(action, pairs);
+        const QJsonArray log = m_server.requests();
+        QCOMPARE(log.size(), 1);
+        const QJsonObject entry = log.first().toObject();
+        const QJsonObject seen = entry[post ? "fields" : "info"].toObject();
+        const QByteArray dump = QJsonDocument(log).toJson();
+        for (const auto &[key, value] : pairs) {
+            const bool secret = secrets.contains(key);
+            QCOMPARE(seen[key].toString(), secret ? QStringLiteral("***") : value);
+            if (secret)
+                QVERIFY2(!dump.contains(value.toUtf8()), qPrintable(key));
+        }
+        if (!post) {
+            QCOMPARE(entry["auth"].toObject()["crc"].toString(), QStringLiteral("***"));
+            QCOMPARE(entry["auth"].toObject()["imei"].toString(), QStringLiteral("123456"));
+            QVERIFY(!dump.contains(kCrc.toUtf8()));
+            QVERIFY(entry["target"].toString().startsWith("/epg/" + action + ".action?auth="));
+        }
     }
 
 private:
