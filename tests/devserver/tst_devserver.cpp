@@ -405,12 +405,23 @@ private slots:
         QVERIFY(QRegularExpression("^[0-9]{6}$").match(codes.first()).hasMatch());
     }
 
+    void moviePagesToTheEnd_data()
+    {
+        QTest::addColumn<int>("movies");
+        QTest::newRow("demo") << 0;
+        QTest::newRow("large catalogue") << 1000;
+    }
     void moviePagesToTheEnd()
     {
-        Client client(m_server);
+        QFETCH(int, movies);
+        DevServer large;
+        if (movies)
+            QVERIFY(large.start({"--movies", QString::number(movies)}));
+        DevServer &server = movies ? large : m_server;
+        Client client(server);
         QSet<QString> seen;
         int count = -1, page = 1, lastSize = 0;
-        for (; page < 50; ++page) {
+        for (; page < 200; ++page) {
             const QJsonObject bean = client.get("ProgrameAction_selectMovie", {{"pageNum", QString::number(page)}})
                                          .object()["pageBean"].toObject();
             count = bean["recordCount"].toInt();
@@ -421,10 +432,10 @@ private slots:
             for (const auto &m : list) {
                 const QJsonObject movie = m.toObject();
                 seen.insert(movie["programeid"].toString());
-                QVERIFY(movie["movieImgUrl"].toString().startsWith(m_server.root() + "pics/"));
+                QVERIFY(movie["movieImgUrl"].toString().startsWith(server.root() + "pics/"));
             }
         }
-        QVERIFY(count >= 60);
+        QCOMPARE(count, movies ? movies : 64);
         QCOMPARE(seen.size(), count);
         QCOMPARE(page - 1, (count + 9) / 10);
         QCOMPARE(lastSize, count - (page - 2) * 10);
