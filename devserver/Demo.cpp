@@ -39,7 +39,7 @@ const char *kSecond[] = {"之歌", "往事", "迷踪", "奇遇", "归途", "守�
 const char *kTypes[] = {"剧情", "动作", "喜剧", "科幻", "悬疑", "爱情", "动画", "纪录"};
 const char *kSurnames[] = {"林", "陈", "赵", "周", "吴", "郑", "孙", "钱"};
 const char *kGiven[] = {"子谦", "明远", "晓风", "若川", "一鸣", "思源", "景行", "嘉禾"};
-const char *kTimes[] = {"10:00", "14:30", "19:30", "21:45"};
+const char *kTimes[] = {"10:00", "14:30", "19:30", "21:00"};
 
 constexpr int kDays = 7;
 
@@ -133,7 +133,9 @@ void seedDemo(Db &db, int movies)
                                        + "影片以细腻的镜头记录下每一次选择与告别，适合全家人在客厅一同观看。";
             char vid[24];
             std::snprintf(vid, sizeof vid, "XNzAw%04d", i);
-            const std::string trailers = std::string(vid) + "," + vid + "b";
+            std::string trailers = std::string(vid) + "," + vid + "b";
+            if (i == 1)
+                trailers += std::string(",") + vid + "c," + vid + "d"; // more trailers than the detail shows
             db.run("INSERT INTO movies(id, name, summary_short, summary_medium, director, actor, actress, duration, type, "
                    "star_level, hot_tag, is_hot, is_prom, base_price, trailers, stills, update_time, sort) "
                    "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -167,6 +169,7 @@ void seedDemo(Db &db, int movies)
            {std::string(kDemoPhone), std::string("演示用户"), salt, Service::hashPassword(salt, kDemoPassword),
             Service::randomHex(16), std::string("1"), Service::nowText()});
     const long long user = db.lastId();
+    db.run("UPDATE users SET qq_id = ?, sina_id = ? WHERE id = ?", {std::string(kDemoQQToken), std::string(kDemoSinaUid), user});
     db.run("INSERT INTO cards(user_id, number, city_id, describe) VALUES(?, '8757003012345678', 1, '客厅')", {user});
     const long long card1 = db.lastId();
     db.run("INSERT INTO cards(user_id, number, city_id, describe) VALUES(?, '8757003087654321', 101, '卧室')", {user});

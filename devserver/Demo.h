@@ -5,6 +5,9 @@
 
 inline constexpr const char *kDemoPhone = "13800138000";
 inline constexpr const char *kDemoPassword = "demo1234abc";
+// Social ids bound to the demo account; any other id is not bound yet.
+inline constexpr const char *kDemoQQToken = "DEMOQQTOKEN0001";
+inline constexpr const char *kDemoSinaUid = "5000000001";
 inline constexpr int kDemoMovies = 64;
 
 // Fills an empty database with the demo catalogue of `movies` movies and the demo account (once per

@@ -124,6 +124,19 @@ public:
             .object()["castdetail"].toObject();
     }
 
+    // The castdetailId of a movie's showing at a time of a date in a city, or "" when there is none.
+    QString showingAt(int movie, int city, const QString &date, const QString &time)
+    {
+        const QString pid = QString::number(movie), cityId = QString::number(city);
+        const auto nums = get("CastDetailAction_getCastNums", {{"pid", pid}, {"date", date}, {"cityId", cityId}})
+                              .object()["castNums"].toArray();
+        if (!nums.contains(time))
+            return {};
+        return text(get("CastDetailAction_getChannelAndCastTime",
+                        {{"date", date}, {"pid", pid}, {"cityId", cityId}, {"castNum", time}})
+                        .object()["castdetailId"]);
+    }
+
     Answer order(const QString &userId, const QStringList &entries, const QString &price, bool force = false)
     {
         QList<QPair<QString, QString>> info = {{"userId", userId}, {"num", QString::number(entries.size())}, {"price", price}};
@@ -138,6 +151,8 @@ private:
     DevServer &m_server;
     QNetworkAccessManager m_manager;
 };
+
+QString tomorrow() { return QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd")); }
 
 // Sends raw bytes on a connection of its own and waits up to four seconds for the status line of
 // the answer; with drip, one more byte follows every 100 ms meanwhile, so the server never runs
@@ -759,6 +774,133 @@ private slots:
             QVERIFY(!dump.contains(kCrc.toUtf8()));
             QVERIFY(entry["target"].toString().startsWith("/epg/" + action + ".action?auth="));
         }
+    }
+
+    void socialLoginsOfTheDemo_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("errCode");
+        QTest::newRow("QQ, demo account") << "UserAction_loginByQQ" << "qqId" << "DEMOQQTOKEN0001" << 0;
+        QTest::newRow("QQ, not bound") << "UserAction_loginByQQ" << "qqId" << "SOMEONEELSE01" << -2;
+        QTest::newRow("Sina Weibo, demo account") << "UserAction_loginBySina" << "sinaId" << "5000000001" << 0;
+        QTest::newRow("Sina Weibo, not bound") << "UserAction_loginBySina" << "sinaId" << "5000000099" << -2;
+    }
+    void socialLoginsOfTheDemo()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, field);
+        QFETCH(QString, id);
+        QFETCH(int, errCode);
+        Client client(m_server);
+        const QJsonObject answer = client.get(action, {{field, id}}).object();
+        QCOMPARE(answer["errCode"].toInt(), errCode);
+        if (errCode != 0)
+            return;
+        const QJsonObject user = answer["user"].toObject();
+        QCOMPARE(user["phone"].toString(), kDemoPhone);
+        QCOMPARE(answer["cards"].toArray().size(), 2);
+        // The app's automatic login afterwards sends the stored name and login key.
+        QCOMPARE(client.login(user["userName"].toString(), user["pwd"].toString())["errCode"].toInt(), 0);
+    }
+
+    void cityByLocation_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<QString>("cityId");
+        QTest::newRow("Beijing") << 39.95 << 116.3 << "北京市" << "1";
+        QTest::newRow("near Guangzhou") << 23.2 << 113.3 << "广州市" << "101";
+    }
+    void cityByLocation()
+    {
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(QString, city);
+        QFETCH(QString, cityId);
+        Client client(m_server);
+        QNetworkAccessManager manager;
+        const QUrl reverse(m_server.root() + QStringLiteral("reverse?format=json&lat=%1&lon=%2").arg(lat).arg(lon));
+        const QJsonObject place = client.send(manager.get(QNetworkRequest(reverse))).object();
+        QCOMPARE(place["address"].toObject()["city"].toString(), city);
+        const QJsonObject found = client.post("OrderAction_getCityIdByName", {{"cityName", city}}).object();
+        QCOMPARE(found["errCode"].toInt(), 0);
+        QCOMPARE(found["cityId"].toString(), cityId);
+        // That city has showings in the coming days.
+        const QJsonArray dates =
+            client.get("CastDetailAction_getCastDate", {{"pid", "1"}, {"cityId", cityId}}).object()["castDates"].toArray();
+        QVERIFY(dates.contains(tomorrow()));
+    }
+
+    void movieDetailWithTrailers_data()
+    {
+        QTest::addColumn<QString>("pid");
+        QTest::addColumn<int>("errCode");
+        QTest::addColumn<double>("minPrice"); // -1: null
+        QTest::addColumn<int>("trailers");
+        QTest::newRow("more trailers than shown") << "1" << 0 << 10.0 << 4;
+        QTest::newRow("free movie") << "16" << 0 << 0.0 << 2;
+        QTest::newRow("no showings in the city") << "3" << 0 << -1.0 << 2;
+        QTest::newRow("unknown movie") << "99999" << -1 << -1.0 << 0;
+    }
+    void movieDetailWithTrailers()
+    {
+        QFETCH(QString, pid);
+        QFETCH(int, errCode);
+        QFETCH(double, minPrice);
+        QFETCH(int, trailers);
+        Client client(m_server);
+        const QJsonObject detail = client.get("ProgrameAction_showDetail", {{"pid", pid}, {"cityId", "1"}}).object();
+        QCOMPARE(detail["errCode"].toInt(), errCode);
+        if (minPrice < 0)
+            QVERIFY(detail["minPirce"].isNull());
+        else
+            QCOMPARE(detail["minPirce"].toDouble(), minPrice);
+        if (errCode != 0)
+            return;
+        const QStringList urls = detail["url"].toString().split(',');
+        QCOMPARE(urls.size(), trailers);
+        QCOMPARE(detail["programe"].toObject()["url"].toString(), detail["url"].toString());
+        QNetworkAccessManager manager;
+        for (const QString &url : urls) {
+            QVERIFY(QRegularExpression("/pages/trailer/id_[A-Za-z0-9]+\\.html$").match(url).hasMatch());
+            QCOMPARE(client.send(manager.get(QNetworkRequest(QUrl(url)))).status, 200);
+        }
+    }
+
+    // A new account orders an evening showing and then another one 90 minutes later on the same
+    // card: the server asks first, and takes it when forced.
+    void closeShowingsForANewUser()
+    {
+        Client client(m_server);
+        const QString phone = QStringLiteral("13900000077");
+        QCOMPARE(client.get("UserAction_getVeriCodeByPhone", {{"phone", phone}}).object()["errCode"].toInt(), 0);
+        const QJsonObject made = client.get("UserAction_add", {{"phone", phone}, {"pwd", "newuser123"}, {"veriCode", "123456"}, {"cityId", "1"}})
+                                     .object();
+        QCOMPARE(made["errCode"].toInt(), 0);
+        const QString user = text(made["user"].toObject()["userId"]);
+        QCOMPARE(client.get("SmartCardAction_addSmartCard",
+                            {{"smartCardID", "1234567812345678"}, {"userId", user}, {"cityId", "1"}, {"describe", "客厅"}})
+                     .object()["errCode"].toInt(),
+                 0);
+        const QString card = text(client.login(phone, "newuser123")["cards"].toArray().first().toObject()["id"]);
+
+        QString early, late;
+        for (int movie = 1; movie <= 20 && (early.isEmpty() || late.isEmpty()); ++movie) {
+            if (early.isEmpty())
+                early = client.showingAt(movie, 1, tomorrow(), "19:30");
+            if (late.isEmpty() && !early.isEmpty() && client.showingAt(movie, 1, tomorrow(), "19:30") != early)
+                late = client.showingAt(movie, 1, tomorrow(), "21:00");
+        }
+        QVERIFY(!early.isEmpty() && !late.isEmpty());
+        auto entry = [&](const QString &showing) { return QStringLiteral("[%1, 1, %2]").arg(showing, card); };
+        QCOMPARE(client.order(user, {entry(early)}, "0").first()["errCode"].toInt(), 0);
+        const QJsonObject asked = client.order(user, {entry(late)}, "0").first();
+        QCOMPARE(asked["errCode"].toInt(), -3);
+        QCOMPARE(asked["msg"].toString(), QStringLiteral("您的订单中已有时间相近的影片，是否继续?"));
+        QCOMPARE(client.order(user, {entry(late)}, "0", true).first()["errCode"].toInt(), 0);
     }
 
 private:
