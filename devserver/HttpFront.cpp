@@ -268,6 +268,9 @@ HttpFront::HttpFront(Service &service, Pictures &pictures) : m_service(service),
     m_server.set_read_timeout(1, 0);
     m_server.set_write_timeout(5, 0);
     m_server.set_payload_max_length(kMaxBody);
+    // Answers go out at once: with Nagle's algorithm a keep-alive request waited ~40 ms for the
+    // client's delayed acknowledgement of the headers before the body left.
+    m_server.set_tcp_nodelay(true);
     m_server.set_pre_routing_handler([](const httplib::Request &req, httplib::Response &res) {
         return refuseOversized(req, res) ? httplib::Server::HandlerResponse::Handled
                                          : httplib::Server::HandlerResponse::Unhandled;
