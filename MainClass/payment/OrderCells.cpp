@@ -48,6 +48,7 @@ OrderGroupCell::OrderGroupCell(QWidget *parent) : QWidget(parent)
     priceButton->setObjectName(QStringLiteral("priceButton"));
     priceButton->setGeometry(226, 5, 88, 30);
     priceButton->setFlat(true);
+    priceButton->setFocusPolicy(Qt::NoFocus);
     priceButton->setIcon(QIcon(payImage()));
     priceButton->setIconSize(QSize(16, 16));
     priceButton->setLayoutDirection(Qt::RightToLeft);   // the picture after the price

@@ -90,6 +90,7 @@ void OrderController::buildViews()
     loginButton->setObjectName(QStringLiteral("loginButton"));
     loginButton->setGeometry(kWidth - 66, 24, 60, 36);
     loginButton->setFlat(true);
+    loginButton->setFocusPolicy(Qt::NoFocus);
     loginButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 15px; }").arg(blueColor.name()));
     connect(loginButton, &QPushButton::clicked, this, &OrderController::logInBtnClick);
 
@@ -105,6 +106,7 @@ void OrderController::buildViews()
     for (QPushButton *button : {paidButton, unpaidButton}) {
         button->setGeometry(x, 70, kWidth / 2, 40);
         button->setStyleSheet(listButtonLook);
+        button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::clicked, this, [this, button] { btnClickAction(button->property("tag").toInt()); });
         x += kWidth / 2;
     }
