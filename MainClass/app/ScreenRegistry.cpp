@@ -1,8 +1,23 @@
 #include "app/ScreenRegistry.h"
 
+#include "account/LoginViewController.h"
+
+namespace {
+
+// The makers of the screens that others open, one line each.
+void registerMakers(ScreenRegistry &registry)
+{
+    registry.loginScreen = [] { return new LoginViewController; };
+}
+
+} // namespace
+
 ScreenRegistry &ScreenRegistry::shared()
 {
-    // The makers of the screens that others open are set here, one line each.
-    static ScreenRegistry registry;
+    static ScreenRegistry registry = [] {
+        ScreenRegistry made;
+        registerMakers(made);
+        return made;
+    }();
     return registry;
 }
