@@ -220,6 +220,10 @@ void LoginViewController::loadLayout()
     btnQQLogin->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px; color: %1; font-size: 13px; }").arg(textTittleColor.name()));
     connect(btnQQLogin, &QPushButton::clicked, this, &LoginViewController::clickQQLoginBtn);
 
+    // Touch buttons, as on the phone: no keyboard focus frame.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setFocusPolicy(Qt::NoFocus);
+
     // Made after the screen may already be on show: show them explicitly.
     for (QWidget *w : {static_cast<QWidget *>(backGroundView.data()), static_cast<QWidget *>(title),
                        static_cast<QWidget *>(btnBack), static_cast<QWidget *>(scView)})
