@@ -10,6 +10,7 @@
 #include "platform/QQLogin.h"
 #include "platform/Reachability.h"
 #include "platform/ShareService.h"
+#include "platform/SocialLoginDialogs.h"
 #include "platform/UnionPayClient.h"
 #include "platform/UserDefaults.h"
 #include "service/FormPostRequest.h"
@@ -74,6 +75,10 @@ bool AppDelegate::didFinishLaunching()
     share.connectQQ(config.value(QStringLiteral("qq_app_id")));
     share.connectWeChat(config.value(QStringLiteral("wechat_app_id")), config.value(QStringLiteral("wechat_app_secret")));
     QQLogin::shared().setAppId(config.value(QStringLiteral("qq_app_id")));
+    const QString qqInstalled = config.value(QStringLiteral("qq_installed")).trimmed().toLower();
+    QQLogin::shared().setQQInstalled(qqInstalled != QLatin1String("false") && qqInstalled != QLatin1String("0")
+                                     && qqInstalled != QLatin1String("no"));
+    SocialLoginDialogs::install();
 
     CloudBackend::setApplicationId(config.value(QStringLiteral("cloud_app_id")), config.value(QStringLiteral("cloud_client_key")));
 

@@ -1,13 +1,24 @@
 #include "app/ScreenRegistry.h"
 
+#include "account/LoginViewController.h"
 #include "payment/OrderController.h"
+
+namespace {
+
+// The makers of the screens that others open, one line each.
+void registerMakers(ScreenRegistry &registry)
+{
+    registry.loginScreen = [] { return new LoginViewController; };
+    registry.ordersTab = []() -> ViewController * { return new OrderController; };
+}
+
+} // namespace
 
 ScreenRegistry &ScreenRegistry::shared()
 {
-    // The makers of the screens that others open are set here, one line each.
     static ScreenRegistry registry = [] {
         ScreenRegistry made;
-        made.ordersTab = []() -> ViewController * { return new OrderController; };
+        registerMakers(made);
         return made;
     }();
     return registry;

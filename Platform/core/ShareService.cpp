@@ -1,5 +1,8 @@
 #include "platform/ShareService.h"
 
+#include <QPointer>
+#include <QTimer>
+
 ShareService &ShareService::shared()
 {
     static ShareService service;
@@ -40,9 +43,30 @@ bool ShareService::handleOpenURL(const QUrl &url, const QString &, const QVarian
     return false;
 }
 
+void ShareService::getUserInfo(Platform platform, QObject *context, UserInfoResult result)
+{
+    QPointer<QObject> guard(context);
+    auto deliver = [guard, result = std::move(result)](const UserInfoOutcome &outcome) {
+        QTimer::singleShot(0, guard, [guard, result, outcome] {
+            if (guard && result)
+                result(outcome.success, outcome.user);
+        });
+    };
+    if (userInfoScript) {
+        const UserInfoOutcome outcome = *userInfoScript;
+        userInfoScript.reset();
+        deliver(outcome);
+    } else if (m_userInfoPrompt) {
+        m_userInfoPrompt(platform, std::move(deliver));
+    } else {
+        deliver(UserInfoOutcome{});
+    }
+}
+
 void ShareService::reset()
 {
     m_appKey.clear();
+    userInfoScript.reset();
     lastOpenedURL.clear();
     m_connected.clear();
 }
