@@ -333,6 +333,11 @@ private slots:
         QCOMPARE(app->currCardName, QStringLiteral("卧室"));
         STEP(chooseShowing(0));
         QCOMPARE(lastInfo("CastDetailAction_getChannelAndCastTime")["cityId"].toString(), QStringLiteral("101"));
+
+        // A touch on the sheet above its table closes it.
+        QTRY_VERIFY(!chooser->_baseProgRessHUD);
+        QTest::mouseClick(chooser, Qt::LeftButton, {}, QPoint(160, 30));
+        QCOMPARE(chooser->x(), 320);
     }
 
     void lateAnswerDropped_data()
