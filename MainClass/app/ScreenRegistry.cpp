@@ -1,6 +1,7 @@
 #include "app/ScreenRegistry.h"
 
 #include "account/LoginViewController.h"
+#include "cart/ShopCarController.h"
 #include "payment/OrderController.h"
 
 namespace {
@@ -9,6 +10,7 @@ namespace {
 void registerMakers(ScreenRegistry &registry)
 {
     registry.loginScreen = [] { return new LoginViewController; };
+    registry.cartTab = []() -> ViewController * { return new ShopCarController; };
     registry.ordersTab = []() -> ViewController * { return new OrderController; };
 }
 
