@@ -10,6 +10,7 @@
 #include "platform/QQLogin.h"
 #include "platform/Reachability.h"
 #include "platform/ShareService.h"
+#include "platform/ShareSheet.h"
 #include "platform/UnionPayClient.h"
 #include "platform/UserDefaults.h"
 #include "service/FormPostRequest.h"
@@ -73,6 +74,7 @@ bool AppDelegate::didFinishLaunching()
     share.connectQZone(config.value(QStringLiteral("qq_app_id")), config.value(QStringLiteral("qq_app_key")));
     share.connectQQ(config.value(QStringLiteral("qq_app_id")));
     share.connectWeChat(config.value(QStringLiteral("wechat_app_id")), config.value(QStringLiteral("wechat_app_secret")));
+    ShareSheet::install();
     QQLogin::shared().setAppId(config.value(QStringLiteral("qq_app_id")));
 
     CloudBackend::setApplicationId(config.value(QStringLiteral("cloud_app_id")), config.value(QStringLiteral("cloud_client_key")));
