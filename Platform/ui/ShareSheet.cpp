@@ -18,7 +18,8 @@ void confirm(QWidget *host, int platform, const ShareService::ShareContent &cont
         text = content.units.value(platform).content;
         link = content.units.value(platform).url;
     }
-    auto *alert = new AlertView(ShareService::platformName(platform), text + QStringLiteral("\n") + link,
+    const QString message = link.isEmpty() || text.contains(link) ? text : text + QStringLiteral("\n") + link;
+    auto *alert = new AlertView(ShareService::platformName(platform), message,
                                 QStringLiteral("取消"), {QStringLiteral("发送"), QStringLiteral("发送失败")}, host);
     alert->setObjectName(QStringLiteral("shareConfirm"));
     alert->setClickHandler([platform, result](AlertView *, int index) {
