@@ -11,6 +11,7 @@
 #include "platform/Reachability.h"
 #include "platform/ShareService.h"
 #include "platform/SocialLoginDialogs.h"
+#include "platform/ShareSheet.h"
 #include "platform/UnionPayClient.h"
 #include "platform/UserDefaults.h"
 #include "service/FormPostRequest.h"
@@ -74,6 +75,7 @@ bool AppDelegate::didFinishLaunching()
     share.connectQZone(config.value(QStringLiteral("qq_app_id")), config.value(QStringLiteral("qq_app_key")));
     share.connectQQ(config.value(QStringLiteral("qq_app_id")));
     share.connectWeChat(config.value(QStringLiteral("wechat_app_id")), config.value(QStringLiteral("wechat_app_secret")));
+    ShareSheet::install();
     QQLogin::shared().setAppId(config.value(QStringLiteral("qq_app_id")));
     const QString qqInstalled = config.value(QStringLiteral("qq_installed")).trimmed().toLower();
     QQLogin::shared().setQQInstalled(qqInstalled != QLatin1String("false") && qqInstalled != QLatin1String("0")

@@ -2,6 +2,7 @@
 
 #include "account/LoginViewController.h"
 #include "cart/ShopCarController.h"
+#include "movies/DescViewController.h"
 #include "payment/OrderController.h"
 
 namespace {
@@ -9,6 +10,11 @@ namespace {
 // The makers of the screens that others open, one line each.
 void registerMakers(ScreenRegistry &registry)
 {
+    registry.detailScreen = [](const HomePageModel &model) -> ViewController * {
+        auto *screen = new DescViewController;
+        screen->setModel(model);
+        return screen;
+    };
     registry.loginScreen = [] { return new LoginViewController; };
     registry.cartTab = []() -> ViewController * { return new ShopCarController; };
     registry.ordersTab = []() -> ViewController * { return new OrderController; };
