@@ -6,6 +6,7 @@
 #include "platform/AlipayClient.h"
 #include "platform/ApplicationOwned.h"
 #include "platform/CloudBackend.h"
+#include "platform/HostApplication.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QQLogin.h"
 #include "platform/Reachability.h"
@@ -22,6 +23,14 @@
 AppDelegate::AppDelegate()
 {
     becomeShared();
+    // The stand-ins of outside services read the settings and return to the app through here.
+    HostApplication::installSettings([](const QString &name) {
+        const AppConfig &config = AppConfig::instance();
+        return name == QLatin1String("base_url") ? config.baseUrl() : config.value(name);
+    });
+    HostApplication::installURLHandler([self = QPointer<AppDelegate>(this)](const QUrl &url, const QString &source) {
+        return self && self->openURL(url, source);
+    });
 }
 
 AppDelegate *AppDelegate::getAppDelegate()
