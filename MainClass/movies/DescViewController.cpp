@@ -5,6 +5,7 @@
 #include "base/AppConfig.h"
 #include "base/Utils.h"
 #include "base/Values.h"
+#include "cart/WatchSelectViewController.h"
 #include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
@@ -579,8 +580,28 @@ void DescViewController::clickBtnBuy(int tag)
 
 void DescViewController::showWatchSelect(int tag)
 {
-    // The showing chooser comes with its own screen; until then a logged-in press opens nothing.
-    Q_UNUSED(tag);
+    if (!watchSelectView) {
+        // Made once, kept off the right edge for the screen's life and reused by both buttons.
+        watchSelectView = new WatchSelectViewController;
+        watchSelectView->view();
+        watchSelectView->moviePrice = LabelName ? LabelName->text() : QString();
+        watchSelectView->imageUrl = imageUrl;
+        watchSelectView->model = model;
+        watchSelectView->uithis = this;
+        watchSelectView->tabView->reloadData();   // its movie row was laid out before the movie came
+        watchSelectView->setParent(this);
+        watchSelectView->setGeometry(320, 0, 320, watchSelectView->height());
+        watchSelectView->show();
+    }
+    if (tag == 1) {
+        watchSelectView->ensureBtn->setText(WatchSelectViewController::kAddTitle);
+        watchSelectView->ensureBtn->setIcon(QIcon(WidgetImages::imageNamed(QStringLiteral("sureAdd.png"))));
+    } else if (tag == 2) {
+        watchSelectView->ensureBtn->setText(WatchSelectViewController::kOrderTitle);
+        watchSelectView->ensureBtn->setIcon(QIcon(WidgetImages::imageNamed(QStringLiteral("sureTV.png"))));
+    }
+    watchSelectView->raise();
+    watchSelectView->slideIn();
 }
 
 void DescViewController::clickMp4Player()

@@ -19,6 +19,7 @@
 
 class ImageView;
 class LinkWebView;
+class WatchSelectViewController;
 class QLabel;
 class QPushButton;
 
@@ -105,6 +106,7 @@ public:
     QPushButton *btnAddShopCar = nullptr;   // tag 1
     QPushButton *btnOrderNow = nullptr;     // tag 2
     QList<QPointer<LinkWebView>> trailerViews;
+    QPointer<WatchSelectViewController> watchSelectView;   // the showing chooser, made on first use
 
 private:
     void loadLayout();

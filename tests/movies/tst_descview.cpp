@@ -5,6 +5,7 @@
 #include "base/AppConfig.h"
 #include "base/ShopCarStore.h"
 #include "base/Values.h"
+#include "cart/WatchSelectViewController.h"
 #include "common/AppEnvironment.h"
 #include "common/WidgetTest.h"
 #include "movies/DescViewController.h"
@@ -439,6 +440,33 @@ private slots:
         login = nullptr;
         QTest::mouseClick(detail->btnOrderNow, Qt::LeftButton);
         QVERIFY(!login);
+    }
+
+    // One chooser per screen, made by the first buy press and retitled by each later one.
+    void buyButtonsSlideInOneChooser()
+    {
+        logIn();
+        DescViewController *detail = openDetail(QStringLiteral("1"));
+        QTRY_VERIFY(detail->LabelName->text().endsWith(QStringLiteral(" 起")));
+        QVERIFY(!detail->findChild<WatchSelectViewController *>());
+
+        QTest::mouseClick(detail->btnOrderNow, Qt::LeftButton);
+        const auto choosers = detail->findChildren<WatchSelectViewController *>();
+        QCOMPARE(choosers.size(), 1);
+        QPointer<WatchSelectViewController> chooser = choosers.first();
+        QCOMPARE(chooser->ensureBtn->text(), WatchSelectViewController::kOrderTitle);
+        QCOMPARE(chooser->uithis.data(), detail);
+        QCOMPARE(chooser->model.programeid, QStringLiteral("1"));
+        QCOMPARE(chooser->moviePrice, detail->LabelName->text());
+        QTRY_COMPARE(chooser->x(), 0);
+        WidgetTest::saveScreenshot(window.get(), "detail-chooser");
+
+        chooser->hiddenView();
+        QTRY_COMPARE(chooser->x(), 320);
+        QTest::mouseClick(detail->btnAddShopCar, Qt::LeftButton);
+        QCOMPARE(detail->findChildren<WatchSelectViewController *>().size(), 1);
+        QCOMPARE(chooser->ensureBtn->text(), WatchSelectViewController::kAddTitle);
+        QTRY_COMPARE(chooser->x(), 0);
     }
 };
 
