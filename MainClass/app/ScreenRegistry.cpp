@@ -4,6 +4,7 @@
 #include "cart/ShopCarController.h"
 #include "movies/DescViewController.h"
 #include "payment/OrderController.h"
+#include "payment/PaymentViewController.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ void registerMakers(ScreenRegistry &registry)
     registry.loginScreen = [] { return new LoginViewController; };
     registry.cartTab = []() -> ViewController * { return new ShopCarController; };
     registry.ordersTab = []() -> ViewController * { return new OrderController; };
+    registry.paymentScreen = [](const PaymentOpening &opening) -> ViewController * { return new PaymentViewController(opening); };
 }
 
 } // namespace
