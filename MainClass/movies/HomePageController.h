@@ -14,6 +14,7 @@
 #include <QSharedPointer>
 #include <QStringList>
 
+class CitysListViewController;
 class PageControl;
 class PageScrollView;
 class QPushButton;
@@ -103,6 +104,7 @@ public:
     PullTableView *_homeTableView = nullptr;
     LQCycleScrollView *_homeScrollView = nullptr;
     PageControl *pageController = nullptr;
+    QPointer<CitysListViewController> cityListViewController;
 
 private:
     void buildViews();
