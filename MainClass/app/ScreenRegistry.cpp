@@ -1,6 +1,7 @@
 #include "app/ScreenRegistry.h"
 
 #include "cities/CitysListViewController.h"
+#include "movies/HomePageController.h"
 
 ScreenRegistry &ScreenRegistry::shared()
 {
@@ -8,6 +9,7 @@ ScreenRegistry &ScreenRegistry::shared()
     static ScreenRegistry registry = [] {
         ScreenRegistry r;
         r.toggleCityPanel = &CitysListViewController::toggleOnHomeTab;
+        r.startLocationLookup = [](HomePageController *home) { home->refreshLocalCity(); };
         return r;
     }();
     return registry;

@@ -178,6 +178,7 @@ void HomePageController::viewWillAppear(bool animated)
     CommandController::viewWillAppear(animated);
     if (_homeBtnLeft)
         _homeBtnLeft->setText(AppDelegate::getAppDelegate()->currCity);
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("changeCity"), [this](const Notification &) { changeCity(); });
 }
 
 void HomePageController::requestMoviePage(int page)
