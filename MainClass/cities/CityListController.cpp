@@ -160,6 +160,8 @@ QWidget *CityListController::citiesCell(const CityListModel &province)
         auto *button = new QPushButton(cityListArray.at(i), cell);
         button->setObjectName(QStringLiteral("cityButton%1").arg(i));
         button->setProperty("tag", i);
+        // A touch button: taking the keyboard focus would make the list scroll to it.
+        button->setFocusPolicy(Qt::NoFocus);
         button->setGeometry(i % 2 == 0 ? 0 : width, kRowHeight + kButtonHeight * (i / 2), width, kButtonHeight);
         setButtonBackground(button, i == highlightedButton());
         connect(button, &QPushButton::clicked, this, [this, button] { selectLocalCity(button); });

@@ -162,7 +162,11 @@ private slots:
         auto *waiting = qobject_cast<CityListWaitCell *>(table->cellForRowAtIndexPath({1, guangdong}));
         QVERIFY(waiting);
         QVERIFY(waiting->expandWait->isAnimating());
-        QCOMPARE(env.server.requests().last().toObject()["info"].toObject()["province_id"].toString(), QStringLiteral("11"));
+        QTRY_VERIFY(env.server.actions().contains("ProCityAction_listCity"));
+        for (const QJsonValue request : env.server.requests()) {
+            if (request.toObject()["action"].toString() == "ProCityAction_listCity")
+                QCOMPARE(request.toObject()["info"].toObject()["province_id"].toString(), QStringLiteral("11"));
+        }
 
         QTRY_COMPARE(list->loadCityStatue, 1);
         QCOMPARE(list->cityListArray, (QStringList{"广州市", "深圳市", "珠海市"}));
