@@ -342,7 +342,7 @@ private slots:
         QCOMPARE(app->currCityID, QStringLiteral("2"));
     }
 
-    void touchBesideTheListAndSecondPressClose()
+    void touchBesideTheListSecondPressAndAccountButtonClose()
     {
         openHome();
         CitysListViewController *list = openPanel();
@@ -351,6 +351,10 @@ private slots:
         QCOMPARE(list->x(), -320);
         QCOMPARE(openPanel(), list);
         home->_homeBtnLeft->click();
+        QCOMPARE(list->x(), -320);
+        // The account button sends it away too.
+        QCOMPARE(openPanel(), list);
+        home->logInBtnClick();
         QCOMPARE(list->x(), -320);
         QVERIFY(posted.isEmpty());
         QCOMPARE(app->currCity, QString::fromUtf8("请选择"));
