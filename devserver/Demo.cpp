@@ -39,9 +39,8 @@ const char *kSecond[] = {"之歌", "往事", "迷踪", "奇遇", "归途", "守�
 const char *kTypes[] = {"剧情", "动作", "喜剧", "科幻", "悬疑", "爱情", "动画", "纪录"};
 const char *kSurnames[] = {"林", "陈", "赵", "周", "吴", "郑", "孙", "钱"};
 const char *kGiven[] = {"子谦", "明远", "晓风", "若川", "一鸣", "思源", "景行", "嘉禾"};
-const char *kTimes[] = {"10:00", "14:30", "19:30", "21:45"};
+const char *kTimes[] = {"10:00", "14:30", "19:30", "21:00"};
 
-constexpr int kMovies = 64;
 constexpr int kDays = 7;
 
 std::string person(int a, int b) { return std::string(kSurnames[a % 8]) + kGiven[b % 8]; }
@@ -55,7 +54,12 @@ double basePrice(int movie)
 
 } // namespace
 
-std::string movieName(int id) { return std::string(kFirst[(id - 1) / 8 % 8]) + kSecond[(id - 1) % 8]; }
+// 64 names; a larger catalogue numbers the later rounds ("星河之歌 2").
+std::string movieName(int id)
+{
+    const int round = (id - 1) / 64;
+    return std::string(kFirst[(id - 1) / 8 % 8]) + kSecond[(id - 1) % 8] + (round ? " " + std::to_string(round + 1) : "");
+}
 
 void ensureShowings(Db &db)
 {
@@ -102,7 +106,7 @@ static long long showingOf(Db &db, long long movie, long long city, const std::s
         .value_or(0);
 }
 
-void seedDemo(Db &db)
+void seedDemo(Db &db, int movies)
 {
     if (db.scalarText("SELECT value FROM meta WHERE key = 'demo'")) {
         ensureShowings(db);
@@ -120,22 +124,25 @@ void seedDemo(Db &db)
         db.run("INSERT INTO channels(id, name, number) VALUES(1, '院线一台', '801'), (2, '院线二台', '802'), "
                "(3, '点播专区', '803')");
 
-        for (int i = 1; i <= kMovies; ++i) {
+        for (int i = 1; i <= movies; ++i) {
             const std::string name = movieName(i);
             const std::string type = kTypes[i % 8];
             const std::string shortText = "一部关于" + name + "的" + type + "片。";
             const std::string medium = name + "讲述了一段发生在" + std::string(kFirst[(i + 3) % 8])
                                        + "的故事：平凡的人们在意想不到的相遇中找回了勇气与温暖。"
                                        + "影片以细腻的镜头记录下每一次选择与告别，适合全家人在客厅一同观看。";
-            char vid[16];
+            char vid[24];
             std::snprintf(vid, sizeof vid, "XNzAw%04d", i);
+            std::string trailers = std::string(vid) + "," + vid + "b";
+            if (i == 1)
+                trailers += std::string(",") + vid + "c," + vid + "d"; // more trailers than the detail shows
             db.run("INSERT INTO movies(id, name, summary_short, summary_medium, director, actor, actress, duration, type, "
                    "star_level, hot_tag, is_hot, is_prom, base_price, trailers, stills, update_time, sort) "
                    "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    {(long long)i, name, shortText, medium, person(i, i * 3), person(i + 1, i + 2) + "," + person(i + 4, i + 5),
                     person(i + 2, i + 6), (long long)(90 + (i * 7) % 50), type, std::to_string(3 + i % 3),
                     (long long)(i % 5 == 1 ? 1 : i % 5 == 2 ? 2 : 0), (long long)(i <= 6), (long long)(i >= 7 && i <= 10),
-                    basePrice(i), std::string(vid) + "," + std::string(vid) + "b", 3LL, Service::today(), (long long)i});
+                    basePrice(i), trailers, 3LL, Service::today(), (long long)i});
         }
 
         for (const auto &c : kCities) {
@@ -162,6 +169,7 @@ void seedDemo(Db &db)
            {std::string(kDemoPhone), std::string("演示用户"), salt, Service::hashPassword(salt, kDemoPassword),
             Service::randomHex(16), std::string("1"), Service::nowText()});
     const long long user = db.lastId();
+    db.run("UPDATE users SET qq_id = ?, sina_id = ? WHERE id = ?", {std::string(kDemoQQToken), std::string(kDemoSinaUid), user});
     db.run("INSERT INTO cards(user_id, number, city_id, describe) VALUES(?, '8757003012345678', 1, '客厅')", {user});
     const long long card1 = db.lastId();
     db.run("INSERT INTO cards(user_id, number, city_id, describe) VALUES(?, '8757003087654321', 101, '卧室')", {user});

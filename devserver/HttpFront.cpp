@@ -8,12 +8,126 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace {
 
 const char *kJson = "application/json; charset=utf-8";
+
+constexpr size_t kReadyThreads = 64;             // threads waiting for connections from the start
+constexpr size_t kMaxConnections = 512;          // threads serving connections at once
+constexpr size_t kMaxBody = 16 * 1024 * 1024;    // bytes of a request body
+constexpr size_t kMaxHeaderBytes = 32 * 1024;    // bytes of all header lines of a request
+constexpr long long kMaxFaultMs = 600000;
+
+// Request fields whose values the request log does not show, as the app's own log hides them.
+bool isSecretField(const std::string &key)
+{
+    return key == "crc" || key == "pwd" || key == "newPwd" || key == "oldPwd" || key == "veriCode"
+           || key == "vericode";
+}
+
+Json maskedFields(const Json &object)
+{
+    if (!object.isObject())
+        return object;
+    Json out = Json::object();
+    for (const auto &m : object.members())
+        out.set(m.first, isSecretField(m.first) && !m.second.text().empty() ? Json("***") : m.second);
+    return out;
+}
+
+// Every connection gets a thread of its own, so a client that is slow to send its request, or a
+// request held back by a delay fault, never keeps another client waiting. Threads are kept for
+// the next connections; a few dozen wait from the start, so that the accepting thread only hands
+// connections over (the listen queue is short: a slow accept loses connection attempts for a
+// second). Past the bound, new connections wait for a thread to come free.
+class ConnectionThreads : public httplib::TaskQueue
+{
+public:
+    ConnectionThreads(size_t ready, size_t max) : m_max(max)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        while (m_threads < ready)
+            startThread();
+    }
+
+    void enqueue(std::function<void()> fn) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back(std::move(fn));
+        if (m_idle > m_jobs.size() - 1)
+            m_wake.notify_one();
+        else if (m_threads < m_max)
+            startThread();
+    }
+
+    // The server deletes the queue after this: every thread must be done with it.
+    void shutdown() override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_shutdown = true;
+        m_wake.notify_all();
+        m_gone.wait(lock, [this] { return m_threads == 0; });
+    }
+
+private:
+    void startThread() // m_mutex held
+    {
+        ++m_threads;
+        std::thread([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            while (true) {
+                ++m_idle;
+                m_wake.wait(lock, [this] { return !m_jobs.empty() || m_shutdown; });
+                --m_idle;
+                if (m_jobs.empty())
+                    break;
+                auto job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+                lock.unlock();
+                job();
+                lock.lock();
+            }
+            --m_threads;
+            m_gone.notify_all();
+        }).detach();
+    }
+
+    const size_t m_max;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_gone;
+    std::deque<std::function<void()>> m_jobs;
+    size_t m_threads = 0, m_idle = 0;
+    bool m_shutdown = false;
+};
+
+// A whole number within [low, high], as a JSON number or a text of digits.
+bool boundedInteger(const Json &value, long long low, long long high, long long &out)
+{
+    if (value.isNumber()) {
+        const double d = value.toDouble();
+        if (!(d >= double(low) && d <= double(high)) || d != std::floor(d))
+            return false;
+        out = (long long)d;
+        return true;
+    }
+    if (!value.isString())
+        return false;
+    const std::string &t = value.str();
+    const size_t digits = t.size() - (t.rfind('-', 0) == 0 ? 1 : 0);
+    if (digits == 0 || digits > 18 || t.find_first_not_of("0123456789", t.size() - digits) != std::string::npos)
+        return false;
+    const long long v = std::stoll(t);
+    if (v < low || v > high)
+        return false;
+    out = v;
+    return true;
+}
 
 // A flat JSON object of text pairs; numbers and booleans are taken as their text.
 bool flatObject(const std::string &text, Json &out, std::string &error)
@@ -88,12 +202,31 @@ int portOf(const sockaddr_storage &a)
     return -1;
 }
 
-std::string html(const std::string &title, const std::string &body)
+std::string htmlEscape(const std::string &s)
 {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// A small page; title and text are plain text, escaped here.
+std::string html(const std::string &title, const std::string &text)
+{
+    const std::string t = htmlEscape(title);
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
            "content=\"width=device-width\"><title>"
-           + title + "</title></head><body style=\"font-family:sans-serif;background:#ececec;color:#303030\"><h2>"
-           + title + "</h2><p>" + body + "</p></body></html>";
+           + t + "</title></head><body style=\"font-family:sans-serif;background:#ececec;color:#303030\"><h2>"
+           + t + "</h2><p>" + htmlEscape(text) + "</p></body></html>";
 }
 
 } // namespace
@@ -130,13 +263,50 @@ ParsedQuery parseBuilderQuery(const std::string &query)
 
 HttpFront::HttpFront(Service &service, Pictures &pictures) : m_service(service), m_pictures(pictures)
 {
-    m_server.new_task_queue = [] { return new httplib::ThreadPool(48); };
-    m_server.set_payload_max_length(16 * 1024 * 1024);
+    m_server.new_task_queue = [] { return new ConnectionThreads(kReadyThreads, kMaxConnections); };
+    // A client that stops sending for a second in the middle of a request loses its connection.
+    m_server.set_read_timeout(1, 0);
+    m_server.set_write_timeout(5, 0);
+    m_server.set_payload_max_length(kMaxBody);
+    // Answers go out at once: with Nagle's algorithm a keep-alive request waited ~40 ms for the
+    // client's delayed acknowledgement of the headers before the body left.
+    m_server.set_tcp_nodelay(true);
+    m_server.set_pre_routing_handler([](const httplib::Request &req, httplib::Response &res) {
+        return refuseOversized(req, res) ? httplib::Server::HandlerResponse::Handled
+                                         : httplib::Server::HandlerResponse::Unhandled;
+    });
     m_server.set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr) {
         res.status = 500;
         res.set_content(result(-1, "server error").dump(), kJson);
     });
     routes();
+}
+
+// Runs once the header lines are in, before any body is read: a request that announces more than
+// the server takes is answered at once instead of after waiting for a body that is not wanted.
+bool HttpFront::refuseOversized(const httplib::Request &req, httplib::Response &res)
+{
+    auto refuse = [&res](int status, const char *msg) {
+        res.status = status;
+        res.set_header("Connection", "close");
+        res.set_content(result(-1, msg).dump(), kJson);
+        return true;
+    };
+    size_t headerBytes = 0;
+    for (const auto &h : req.headers)
+        headerBytes += h.first.size() + h.second.size() + 4;
+    if (headerBytes > kMaxHeaderBytes)
+        return refuse(431, "请求头过大");
+    const size_t lengths = req.get_header_value_count("Content-Length");
+    for (size_t i = 0; i < lengths; ++i) {
+        const std::string value = req.get_header_value("Content-Length", i);
+        if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos
+            || (i > 0 && value != req.get_header_value("Content-Length", 0)))
+            return refuse(400, "请求格式错误");
+        if (std::stoull(value) > kMaxBody)
+            return refuse(413, "请求过大");
+    }
+    return false;
 }
 
 int HttpFront::bind(int port)
@@ -256,8 +426,18 @@ void HttpFront::handleGet(const httplib::Request &req, httplib::Response &res)
         if (q.ok && q.info.isObject())
             for (const auto &m : q.info.members())
                 call.fields.emplace_back(m.first, m.second.text());
-        Json entry = Json::object({{"auth", q.auth},
-                                   {"info", q.info},
+        // The log shows the query as read, secrets masked; an unreadable one is left out.
+        const Json auth = maskedFields(q.auth), info = maskedFields(q.info);
+        std::string target = pathOf(req.target);
+        if (req.target.find('?') != std::string::npos) {
+            if (!q.ok)
+                target += "?(unreadable query left out)";
+            else
+                target += "?auth=" + percentEncode(auth.dump()) + (info.isNull() ? "" : "&info=" + percentEncode(info.dump()));
+        }
+        Json entry = Json::object({{"target", target},
+                                   {"auth", auth},
+                                   {"info", info},
                                    {"fields", Json::object()},
                                    {"fieldOrder", Json::array()},
                                    {"files", Json::array()},
@@ -341,7 +521,10 @@ void HttpFront::handlePost(const httplib::Request &req, httplib::Response &res, 
     std::vector<httplib::MultipartFormData> parts;
     std::vector<std::string> partData;
     bool read = true;
-    if (req.is_multipart_form_data()) {
+    // Without a length or chunks a request has no body; reading one would wait for the time-out.
+    const bool hasBody = req.has_header("Content-Length")
+                         || req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
+    if (hasBody && req.is_multipart_form_data()) {
         read = reader(
             [&](const httplib::MultipartFormData &part) {
                 parts.push_back(part);
@@ -354,7 +537,7 @@ void HttpFront::handlePost(const httplib::Request &req, httplib::Response &res, 
                 partData.back().append(data, length);
                 return true;
             });
-    } else {
+    } else if (hasBody) {
         read = reader([&](const char *data, size_t length) {
             body.append(data, length);
             return true;
@@ -395,7 +578,7 @@ void HttpFront::handlePost(const httplib::Request &req, httplib::Response &res, 
         call.fields = parseUrlEncoded(body);
     }
     for (const auto &f : call.fields) {
-        fieldsLog.set(f.first, f.second);
+        fieldsLog.set(f.first, isSecretField(f.first) && !f.second.empty() ? "***" : f.second);
         order.push(f.first);
     }
     // The merchant endpoints read their parameters from the query too.
@@ -470,14 +653,17 @@ void HttpFront::control(const std::string &path, const httplib::Request &req, co
         Fault f;
         const std::string action = j["action"].text();
         f.kind = j["kind"].text();
-        f.ms = int(j["ms"].toInt(0));
-        f.times = j.find("times") ? int(j["times"].toInt(-1)) : -1;
         if (action.empty())
             return bad("no action");
         if (f.kind != "delay" && f.kind != "http500" && f.kind != "nonjson" && f.kind != "drop")
             return bad("kind must be delay, http500, nonjson or drop");
-        if (f.ms < 0 || f.ms > 600000)
-            return bad("ms out of range");
+        long long ms = 0, times = -1;
+        if (j.find("ms") && !j["ms"].isNull() && !boundedInteger(j["ms"], 0, kMaxFaultMs, ms))
+            return bad("ms must be a whole number from 0 to 600000");
+        if (j.find("times") && !j["times"].isNull() && !boundedInteger(j["times"], -1, 1000000, times))
+            return bad("times must be -1 or a whole number from 0 to 1000000");
+        f.ms = int(ms);
+        f.times = int(times);
         std::lock_guard<std::mutex> lock(m_mutex);
         if (f.times == 0)
             m_faults.erase(action);

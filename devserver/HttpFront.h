@@ -53,6 +53,7 @@ private:
     void dropConnection(const httplib::Request &req);
     std::string hostOf(const httplib::Request &req) const;
     static void send(httplib::Response &res, const Reply &reply);
+    static bool refuseOversized(const httplib::Request &req, httplib::Response &res);
 
     Service &m_service;
     Pictures &m_pictures;

@@ -22,7 +22,7 @@ namespace {
 
 int usage()
 {
-    std::cerr << "usage: corvina-devserver [--port N] [--db FILE] [--demo] [--alipay-public-key FILE]\n";
+    std::cerr << "usage: corvina-devserver [--port N] [--db FILE] [--demo] [--movies N] [--alipay-public-key FILE]\n";
     return 2;
 }
 
@@ -34,6 +34,7 @@ int main(int argc, char **argv)
     std::string dbPath = ":memory:";
     std::string alipayKeyFile;
     bool demo = false;
+    int movies = kDemoMovies;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--demo") {
@@ -44,6 +45,14 @@ int main(int argc, char **argv)
             if (*end || p < 0 || p > 65535)
                 return usage();
             port = int(p);
+        } else if (a == "--movies" && i + 1 < argc) {
+            // A larger demo catalogue, e.g. for scrolling through many pages.
+            char *end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (*end || n < 1 || n > 10000)
+                return usage();
+            movies = int(n);
+            demo = true;
         } else if (a == "--db" && i + 1 < argc) {
             dbPath = argv[++i];
         } else if (a == "--alipay-public-key" && i + 1 < argc) {
@@ -76,7 +85,7 @@ int main(int argc, char **argv)
         Db db(dbPath);
         createSchema(db);
         if (demo)
-            seedDemo(db);
+            seedDemo(db, movies);
         Service service(db, demo);
         if (!alipayKeyFile.empty()) {
             std::ifstream in(alipayKeyFile);

@@ -1,16 +1,37 @@
 #include "app/ScreenRegistry.h"
 
+#include "account/LoginViewController.h"
+#include "cart/ShopCarController.h"
 #include "cities/CitysListViewController.h"
+#include "movies/DescViewController.h"
 #include "movies/HomePageController.h"
+#include "payment/OrderController.h"
+
+namespace {
+
+// The makers of the screens that others open, one line each.
+void registerMakers(ScreenRegistry &registry)
+{
+    registry.detailScreen = [](const HomePageModel &model) -> ViewController * {
+        auto *screen = new DescViewController;
+        screen->setModel(model);
+        return screen;
+    };
+    registry.loginScreen = [] { return new LoginViewController; };
+    registry.cartTab = []() -> ViewController * { return new ShopCarController; };
+    registry.ordersTab = []() -> ViewController * { return new OrderController; };
+    registry.toggleCityPanel = &CitysListViewController::toggleOnHomeTab;
+    registry.startLocationLookup = [](HomePageController *home) { home->refreshLocalCity(); };
+}
+
+} // namespace
 
 ScreenRegistry &ScreenRegistry::shared()
 {
-    // The makers of the screens that others open are set here, one line each.
     static ScreenRegistry registry = [] {
-        ScreenRegistry r;
-        r.toggleCityPanel = &CitysListViewController::toggleOnHomeTab;
-        r.startLocationLookup = [](HomePageController *home) { home->refreshLocalCity(); };
-        return r;
+        ScreenRegistry made;
+        registerMakers(made);
+        return made;
     }();
     return registry;
 }

@@ -30,7 +30,9 @@ static bool isSecretKey(const QString &key)
 {
     static const QSet<QString> secrets{
         QStringLiteral("crc"), QStringLiteral("pwd"), QStringLiteral("newPwd"), QStringLiteral("oldPwd"),
-        QStringLiteral("veriCode"), QStringLiteral("vericode"), QStringLiteral("evcnId")};
+        QStringLiteral("veriCode"), QStringLiteral("vericode"), QStringLiteral("evcnId"),
+        // A social login's id is its credential.
+        QStringLiteral("qqId"), QStringLiteral("sinaId")};
     return secrets.contains(key);
 }
 

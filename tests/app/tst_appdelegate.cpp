@@ -59,6 +59,8 @@ private slots:
         QCOMPARE(app->currCity, QString::fromUtf8("杭州市"));
         QCOMPARE(ShareService::shared().appKey(), config.value("share_app_key"));
         QCOMPARE(QQLogin::shared().appId(), config.value("qq_app_id"));
+        QVERIFY(QQLogin::shared().isQQInstalled());  // the bundled setting
+        QVERIFY(QQLogin::shared().hasPrompt());      // the social logins ask with a dialog
         QCOMPARE(CloudBackend::applicationId(), config.value("cloud_app_id"));
         RootViewController *root = app->rootViewController();
         QVERIFY(root && root->isViewLoaded() && root->parentWidget() == window.get());

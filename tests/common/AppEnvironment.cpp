@@ -4,8 +4,10 @@
 #include "app/DataDirectory.h"
 #include "base/AppConfig.h"
 #include "base/Clock.h"
+#include "platform/AlipayClient.h"
 #include "platform/CredentialStore.h"
 #include "platform/Reachability.h"
+#include "platform/UnionPayClient.h"
 #include "platform/UserDefaults.h"
 
 bool AppEnvironment::start(bool withServer)
@@ -30,6 +32,8 @@ void AppEnvironment::reset()
     CredentialStore::install(CredentialStore::makeInMemory());
     Reachability::setForcedStatus(Reachability::ReachableViaWiFi);
     Clock::reset();
+    AlipayClient::clearScript();
+    UnionPayClient::clearScript();
     // No position unless a test gives one: the machine's own positioning plays no part.
     AppConfig &config = AppConfig::instance();
     config.setValue(QStringLiteral("location_services"), QStringLiteral("off"));

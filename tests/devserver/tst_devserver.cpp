@@ -10,12 +10,19 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
 const QString kDemoPhone = QStringLiteral("13800138000");
 const QString kDemoPassword = QStringLiteral("demo1234abc");
+const QString kCrc = QStringLiteral("b80d2fe7a1c63954e07ab1f2c8d6e135");
 
 struct Answer
 {
@@ -48,6 +55,8 @@ QByteArray flatJson(const QList<QPair<QString, QString>> &pairs)
 // The app's escaping: reserved marks stay, "&", "+", "=", "#", "%" and the rest are escaped.
 QByteArray escaped(const QByteArray &json) { return json.toPercentEncoding(":,/?@!$'()*;"); }
 
+QString text(const QJsonValue &v) { return v.isString() ? v.toString() : QString::number(v.toDouble(), 'f', 0); }
+
 class Client
 {
 public:
@@ -68,7 +77,7 @@ public:
 
     Answer get(const QString &action, const QList<QPair<QString, QString>> &info, bool suffix = true)
     {
-        const QList<QPair<QString, QString>> auth = {{"app_key", "iOS"}, {"imei", "123456"}, {"uid", "-1"}};
+        const QList<QPair<QString, QString>> auth = {{"app_key", "iOS"}, {"imei", "123456"}, {"uid", "-1"}, {"crc", kCrc}};
         const QByteArray url = m_server.baseUrl().toUtf8() + action.toUtf8() + (suffix ? ".action" : "") + "?auth="
                                + escaped(flatJson(auth)) + "&info=" + escaped(flatJson(info));
         QNetworkRequest request(QUrl::fromEncoded(url));
@@ -115,6 +124,19 @@ public:
             .object()["castdetail"].toObject();
     }
 
+    // The castdetailId of a movie's showing at a time of a date in a city, or "" when there is none.
+    QString showingAt(int movie, int city, const QString &date, const QString &time)
+    {
+        const QString pid = QString::number(movie), cityId = QString::number(city);
+        const auto nums = get("CastDetailAction_getCastNums", {{"pid", pid}, {"date", date}, {"cityId", cityId}})
+                              .object()["castNums"].toArray();
+        if (!nums.contains(time))
+            return {};
+        return text(get("CastDetailAction_getChannelAndCastTime",
+                        {{"date", date}, {"pid", pid}, {"cityId", cityId}, {"castNum", time}})
+                        .object()["castdetailId"]);
+    }
+
     Answer order(const QString &userId, const QStringList &entries, const QString &price, bool force = false)
     {
         QList<QPair<QString, QString>> info = {{"userId", userId}, {"num", QString::number(entries.size())}, {"price", price}};
@@ -130,7 +152,58 @@ private:
     QNetworkAccessManager m_manager;
 };
 
-QString text(const QJsonValue &v) { return v.isString() ? v.toString() : QString::number(v.toDouble(), 'f', 0); }
+QString tomorrow() { return QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd")); }
+
+// Sends raw bytes on a connection of its own and waits up to four seconds for the status line of
+// the answer; with drip, one more byte follows every 100 ms meanwhile, so the server never runs
+// out of body to wait for. 0: no answer.
+int rawStatus(quint16 port, const QByteArray &bytes, bool drip)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return -1;
+    QByteArray got;
+    QEventLoop loop;
+    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
+        got += socket.readAll();
+        if (got.contains("\r\n"))
+            loop.quit();
+    });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+    QTimer dripTimer;
+    QObject::connect(&dripTimer, &QTimer::timeout, &socket, [&] { socket.write("a"); });
+    if (drip)
+        dripTimer.start(100);
+    QTimer::singleShot(4000, &loop, &QEventLoop::quit);
+    socket.write(bytes);
+    loop.exec();
+    const QList<QByteArray> words = got.left(got.indexOf("\r\n")).split(' ');
+    return words.size() >= 2 && words.first().startsWith("HTTP/1.") ? words.at(1).toInt() : 0;
+}
+
+// Writes a request on an open connection and reads its whole answer (up to five seconds).
+bool answered(QTcpSocket &socket, const QByteArray &request)
+{
+    socket.write(request);
+    QByteArray got;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000) {
+        if (!socket.waitForReadyRead(int(5000 - timer.elapsed())))
+            return false;
+        got += socket.readAll();
+        const qsizetype end = got.indexOf("\r\n\r\n");
+        if (end < 0)
+            continue;
+        static const QRegularExpression length(QStringLiteral("\r\nContent-Length: *(\\d+)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const auto match = length.match(QString::fromLatin1(got.left(end + 2)));
+        if (match.hasMatch() && got.size() >= end + 4 + match.captured(1).toInt())
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -347,12 +420,23 @@ private slots:
         QVERIFY(QRegularExpression("^[0-9]{6}$").match(codes.first()).hasMatch());
     }
 
+    void moviePagesToTheEnd_data()
+    {
+        QTest::addColumn<int>("movies");
+        QTest::newRow("demo") << 0;
+        QTest::newRow("large catalogue") << 1000;
+    }
     void moviePagesToTheEnd()
     {
-        Client client(m_server);
+        QFETCH(int, movies);
+        DevServer large;
+        if (movies)
+            QVERIFY(large.start({"--movies", QString::number(movies)}));
+        DevServer &server = movies ? large : m_server;
+        Client client(server);
         QSet<QString> seen;
         int count = -1, page = 1, lastSize = 0;
-        for (; page < 50; ++page) {
+        for (; page < 200; ++page) {
             const QJsonObject bean = client.get("ProgrameAction_selectMovie", {{"pageNum", QString::number(page)}})
                                          .object()["pageBean"].toObject();
             count = bean["recordCount"].toInt();
@@ -363,10 +447,10 @@ private slots:
             for (const auto &m : list) {
                 const QJsonObject movie = m.toObject();
                 seen.insert(movie["programeid"].toString());
-                QVERIFY(movie["movieImgUrl"].toString().startsWith(m_server.root() + "pics/"));
+                QVERIFY(movie["movieImgUrl"].toString().startsWith(server.root() + "pics/"));
             }
         }
-        QVERIFY(count >= 60);
+        QCOMPARE(count, movies ? movies : 64);
         QCOMPARE(seen.size(), count);
         QCOMPARE(page - 1, (count + 9) / 10);
         QCOMPARE(lastSize, count - (page - 2) * 10);
@@ -495,6 +579,328 @@ private slots:
         const QJsonArray done = client.get("OrderAction_selectOrderByStatus", {{"userId", user}, {"status", "1"}})
                                     .first()["orders"].toArray();
         QVERIFY(std::any_of(done.begin(), done.end(), [&](const QJsonValue &o) { return text(o.toObject()["orderid"]) == orderId; }));
+    }
+
+    void echoedTextIsEscaped_data()
+    {
+        QTest::addColumn<QString>("vid");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("script") << "<script>alert(1)</script>" << "&lt;script&gt;alert(1)&lt;/script&gt;";
+        QTest::newRow("attribute") << "\"><img src=x onerror=alert(1)>" << "&quot;&gt;&lt;img src=x onerror=alert(1)&gt;";
+        QTest::newRow("entity and quote") << "&amp;'x'" << "&amp;amp;&#39;x&#39;";
+    }
+    void echoedTextIsEscaped()
+    {
+        QFETCH(QString, vid);
+        QFETCH(QString, shown);
+        Client client(m_server);
+        QNetworkAccessManager manager;
+        const QByteArray url = m_server.root().toUtf8() + "pages/trailer/id_" + vid.toUtf8().toPercentEncoding() + ".html";
+        const Answer page = client.send(manager.get(QNetworkRequest(QUrl::fromEncoded(url))));
+        QCOMPARE(page.status, 200);
+        const QString body = QString::fromUtf8(page.body);
+        QVERIFY2(body.contains(QStringLiteral("<p>预告片 ") + shown + QStringLiteral("</p>")), qPrintable(body));
+        QVERIFY(!body.contains(vid));
+    }
+
+    // Requests the server does not take are answered at once, not after waiting for what was announced.
+    void answeredAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<bool>("drip");
+        QTest::addColumn<int>("status");
+        const QByteArray host = "Host: 127.0.0.1\r\n";
+        QByteArray manyLines;
+        for (int i = 0; i < 1000; ++i)
+            manyLines += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(100, 'a') + "\r\n";
+        QTest::newRow("1 MB query") << "GET /epg/ProCityAction_listPro.action?auth=" + QByteArray(1 << 20, 'a') + " HTTP/1.1\r\n"
+                                           + host + "\r\n"
+                                    << false << 414;
+        QTest::newRow("100 KB header line") << "GET /epg/ProCityAction_listPro.action HTTP/1.1\r\n" + host + "X-Big: "
+                                                   + QByteArray(100000, 'a') + "\r\n\r\n"
+                                            << false << 400;
+        QTest::newRow("100 KB of header lines") << "GET /epg/ProCityAction_listPro.action HTTP/1.1\r\n" + host + manyLines + "\r\n"
+                                                << false << 431;
+        QTest::newRow("too large Content-Length") << "POST /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
+                                                         + "Content-Length: 99999999999\r\n\r\n"
+                                                  << true << 413;
+        QTest::newRow("negative Content-Length") << "POST /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
+                                                        + "Content-Length: -5\r\n\r\n"
+                                                 << true << 400;
+        QTest::newRow("Content-Length not a number") << "POST /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
+                                                            + "Content-Length: 12abc\r\n\r\n"
+                                                     << true << 400;
+        QTest::newRow("GET with a too large body") << "GET /epg/ProCityAction_listPro.action HTTP/1.1\r\n" + host
+                                                          + "Content-Length: 99999999999\r\n\r\n"
+                                                   << true << 413;
+        QTest::newRow("clearing the log without a body") << "POST /control/requests/clear HTTP/1.1\r\n" + host + "\r\n"
+                                                         << false << 200;
+    }
+    void answeredAtOnce()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(bool, drip);
+        QFETCH(int, status);
+        QCOMPARE(rawStatus(m_server.port(), request, drip), status);
+    }
+
+    // Clients that hold their connection (sending a header line now and then, or waiting for a
+    // delayed answer) do not keep an unrelated request waiting.
+    void othersAreServedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("delayed");
+        QTest::newRow("slow senders") << false;
+        QTest::newRow("delayed answers") << true;
+    }
+    void othersAreServedMeanwhile()
+    {
+        QFETCH(bool, delayed);
+        const auto cleanup = qScopeGuard([this] { m_server.clearFaults(); });
+        if (delayed)
+            QVERIFY(m_server.injectFault("ProgrameAction_selectPromImgs", "delay", 5000));
+        // Each connection first has a request answered, so the server has surely taken it up
+        // (connections made faster than it accepts them may wait in the kernel instead).
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int i = 0; i < 60; ++i) { // more connections than a pool of a few dozen workers
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost(QHostAddress::LocalHost, m_server.port());
+            QVERIFY(socket->waitForConnected(5000));
+            QVERIFY2(answered(*socket, "GET /epg/ProCityAction_listPro.action?auth=%7B%7D HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"),
+                     qPrintable(QStringLiteral("connection %1 was not served").arg(i)));
+            socket->write(delayed ? "GET /epg/ProgrameAction_selectPromImgs?auth=%7B%7D&info=%7B%7D HTTP/1.1\r\n"
+                                    "Host: 127.0.0.1\r\n\r\n"
+                                  : "GET /epg/ProCityAction_listPro.action HTTP/1.1\r\n");
+            QVERIFY(socket->waitForBytesWritten(5000));
+            held.push_back(std::move(socket));
+        }
+        QTimer drip;
+        int line = 0;
+        connect(&drip, &QTimer::timeout, this, [&] {
+            ++line;
+            for (auto &socket : held)
+                socket->write("X-Slow-" + QByteArray::number(line) + ": 1\r\n");
+        });
+        if (!delayed)
+            drip.start(100);
+
+        Client client(m_server);
+        const Answer a = client.get("ProgrameAction_selectHot", {{"version", "new"}});
+        QCOMPARE(a.status, 200);
+        QCOMPARE(a.object()["errCode"].toInt(), 0);
+        for (auto &socket : held)
+            QCOMPARE(socket->bytesAvailable(), 0); // still unanswered
+    }
+
+    void faultValuesAreChecked_data()
+    {
+        QTest::addColumn<QByteArray>("fields");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("ms past 32 bits") << QByteArray(R"("ms":4294967296)") << false;
+        QTest::newRow("ms negative") << QByteArray(R"("ms":-1)") << false;
+        QTest::newRow("ms over ten minutes") << QByteArray(R"("ms":600001)") << false;
+        QTest::newRow("ms with a fraction") << QByteArray(R"("ms":1.5)") << false;
+        QTest::newRow("ms not a number") << QByteArray(R"("ms":"soon")") << false;
+        QTest::newRow("times past 32 bits") << QByteArray(R"("ms":10,"times":4294967296)") << false;
+        QTest::newRow("times below -1") << QByteArray(R"("ms":10,"times":-2)") << false;
+        QTest::newRow("ms at its bound") << QByteArray(R"("ms":600000,"times":1)") << true;
+        QTest::newRow("numbers as text") << QByteArray(R"("ms":"250","times":"2")") << true;
+        QTest::newRow("no ms") << QByteArray(R"("times":1)") << true;
+    }
+    void faultValuesAreChecked()
+    {
+        QFETCH(QByteArray, fields);
+        QFETCH(bool, accepted);
+        const QJsonObject body =
+            QJsonDocument::fromJson(R"({"action":"ProgrameAction_selectPromImgs","kind":"delay",)" + fields + "}").object();
+        QVERIFY(!body.isEmpty());
+        const QJsonObject answer = m_server.control("POST", "control/fault", body).object();
+        QVERIFY(m_server.clearFaults());
+        QCOMPARE(answer["ok"].toBool(), accepted);
+        if (!accepted)
+            QVERIFY(!answer["error"].toString().isEmpty());
+    }
+
+    void requestLogMasksSecrets_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<QStringList>("fields"); // key, value, key, value...
+        QTest::addColumn<QStringList>("secrets");
+        QTest::newRow("login") << "UserAction_login" << false
+                               << QStringList{"phone", "13800138000", "pwd", "Secret1pass"} << QStringList{"pwd"};
+        QTest::newRow("registration") << "UserAction_add" << false
+                                      << QStringList{"phone", "13900000055", "pwd", "Secret2pass", "veriCode", "918273", "cityId", "1"}
+                                      << QStringList{"pwd", "veriCode"};
+        QTest::newRow("reset") << "UserAction_lostPwd" << false
+                               << QStringList{"phone", "13800138000", "vericode", "827364", "newPwd", "Secret3pass"}
+                               << QStringList{"vericode", "newPwd"};
+        QTest::newRow("change") << "UserAction_updatePwd" << false
+                                << QStringList{"phone", "13800138000", "oldPwd", "Secret4pass", "newPwd", "Secret5pass"}
+                                << QStringList{"oldPwd", "newPwd"};
+        QTest::newRow("form post") << "UserAction_login" << true
+                                   << QStringList{"phone", "13800138000", "pwd", "Secret6pass"} << QStringList{"pwd"};
+        QTest::newRow("empty secret stays empty") << "UserAction_login" << false
+                                                  << QStringList{"phone", "13800138000", "pwd", ""} << QStringList{};
+    }
+    void requestLogMasksSecrets()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, post);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, secrets);
+        QList<QPair<QString, QString>> pairs;
+        for (int i = 0; i + 1 < fields.size(); i += 2)
+            pairs.append({fields[i], fields[i + 1]});
+        Client client(m_server);
+        QVERIFY(m_server.clearRequests());
+        if (post)
+            client.post(action, pairs);
+        else
+            client.get(action, pairs);
+        const QJsonArray log = m_server.requests();
+        QCOMPARE(log.size(), 1);
+        const QJsonObject entry = log.first().toObject();
+        const QJsonObject seen = entry[post ? "fields" : "info"].toObject();
+        const QByteArray dump = QJsonDocument(log).toJson();
+        for (const auto &[key, value] : pairs) {
+            const bool secret = secrets.contains(key);
+            QCOMPARE(seen[key].toString(), secret ? QStringLiteral("***") : value);
+            if (secret)
+                QVERIFY2(!dump.contains(value.toUtf8()), qPrintable(key));
+        }
+        if (!post) {
+            QCOMPARE(entry["auth"].toObject()["crc"].toString(), QStringLiteral("***"));
+            QCOMPARE(entry["auth"].toObject()["imei"].toString(), QStringLiteral("123456"));
+            QVERIFY(!dump.contains(kCrc.toUtf8()));
+            QVERIFY(entry["target"].toString().startsWith("/epg/" + action + ".action?auth="));
+        }
+    }
+
+    void socialLoginsOfTheDemo_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("errCode");
+        QTest::newRow("QQ, demo account") << "UserAction_loginByQQ" << "qqId" << "DEMOQQTOKEN0001" << 0;
+        QTest::newRow("QQ, not bound") << "UserAction_loginByQQ" << "qqId" << "SOMEONEELSE01" << -2;
+        QTest::newRow("Sina Weibo, demo account") << "UserAction_loginBySina" << "sinaId" << "5000000001" << 0;
+        QTest::newRow("Sina Weibo, not bound") << "UserAction_loginBySina" << "sinaId" << "5000000099" << -2;
+    }
+    void socialLoginsOfTheDemo()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, field);
+        QFETCH(QString, id);
+        QFETCH(int, errCode);
+        Client client(m_server);
+        const QJsonObject answer = client.get(action, {{field, id}}).object();
+        QCOMPARE(answer["errCode"].toInt(), errCode);
+        if (errCode != 0)
+            return;
+        const QJsonObject user = answer["user"].toObject();
+        QCOMPARE(user["phone"].toString(), kDemoPhone);
+        QCOMPARE(answer["cards"].toArray().size(), 2);
+        // The app's automatic login afterwards sends the stored name and login key.
+        QCOMPARE(client.login(user["userName"].toString(), user["pwd"].toString())["errCode"].toInt(), 0);
+    }
+
+    void cityByLocation_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<QString>("cityId");
+        QTest::newRow("Beijing") << 39.95 << 116.3 << "北京市" << "1";
+        QTest::newRow("near Guangzhou") << 23.2 << 113.3 << "广州市" << "101";
+    }
+    void cityByLocation()
+    {
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(QString, city);
+        QFETCH(QString, cityId);
+        Client client(m_server);
+        QNetworkAccessManager manager;
+        const QUrl reverse(m_server.root() + QStringLiteral("reverse?format=json&lat=%1&lon=%2").arg(lat).arg(lon));
+        const QJsonObject place = client.send(manager.get(QNetworkRequest(reverse))).object();
+        QCOMPARE(place["address"].toObject()["city"].toString(), city);
+        const QJsonObject found = client.post("OrderAction_getCityIdByName", {{"cityName", city}}).object();
+        QCOMPARE(found["errCode"].toInt(), 0);
+        QCOMPARE(found["cityId"].toString(), cityId);
+        // That city has showings in the coming days.
+        const QJsonArray dates =
+            client.get("CastDetailAction_getCastDate", {{"pid", "1"}, {"cityId", cityId}}).object()["castDates"].toArray();
+        QVERIFY(dates.contains(tomorrow()));
+    }
+
+    void movieDetailWithTrailers_data()
+    {
+        QTest::addColumn<QString>("pid");
+        QTest::addColumn<int>("errCode");
+        QTest::addColumn<double>("minPrice"); // -1: null
+        QTest::addColumn<int>("trailers");
+        QTest::newRow("more trailers than shown") << "1" << 0 << 10.0 << 4;
+        QTest::newRow("free movie") << "16" << 0 << 0.0 << 2;
+        QTest::newRow("no showings in the city") << "3" << 0 << -1.0 << 2;
+        QTest::newRow("unknown movie") << "99999" << -1 << -1.0 << 0;
+    }
+    void movieDetailWithTrailers()
+    {
+        QFETCH(QString, pid);
+        QFETCH(int, errCode);
+        QFETCH(double, minPrice);
+        QFETCH(int, trailers);
+        Client client(m_server);
+        const QJsonObject detail = client.get("ProgrameAction_showDetail", {{"pid", pid}, {"cityId", "1"}}).object();
+        QCOMPARE(detail["errCode"].toInt(), errCode);
+        if (minPrice < 0)
+            QVERIFY(detail["minPirce"].isNull());
+        else
+            QCOMPARE(detail["minPirce"].toDouble(), minPrice);
+        if (errCode != 0)
+            return;
+        const QStringList urls = detail["url"].toString().split(',');
+        QCOMPARE(urls.size(), trailers);
+        QCOMPARE(detail["programe"].toObject()["url"].toString(), detail["url"].toString());
+        QNetworkAccessManager manager;
+        for (const QString &url : urls) {
+            QVERIFY(QRegularExpression("/pages/trailer/id_[A-Za-z0-9]+\\.html$").match(url).hasMatch());
+            QCOMPARE(client.send(manager.get(QNetworkRequest(QUrl(url)))).status, 200);
+        }
+    }
+
+    // A new account orders an evening showing and then another one 90 minutes later on the same
+    // card: the server asks first, and takes it when forced.
+    void closeShowingsForANewUser()
+    {
+        Client client(m_server);
+        const QString phone = QStringLiteral("13900000077");
+        QCOMPARE(client.get("UserAction_getVeriCodeByPhone", {{"phone", phone}}).object()["errCode"].toInt(), 0);
+        const QJsonObject made = client.get("UserAction_add", {{"phone", phone}, {"pwd", "newuser123"}, {"veriCode", "123456"}, {"cityId", "1"}})
+                                     .object();
+        QCOMPARE(made["errCode"].toInt(), 0);
+        const QString user = text(made["user"].toObject()["userId"]);
+        QCOMPARE(client.get("SmartCardAction_addSmartCard",
+                            {{"smartCardID", "1234567812345678"}, {"userId", user}, {"cityId", "1"}, {"describe", "客厅"}})
+                     .object()["errCode"].toInt(),
+                 0);
+        const QString card = text(client.login(phone, "newuser123")["cards"].toArray().first().toObject()["id"]);
+
+        QString early, late;
+        for (int movie = 1; movie <= 20 && (early.isEmpty() || late.isEmpty()); ++movie) {
+            if (early.isEmpty())
+                early = client.showingAt(movie, 1, tomorrow(), "19:30");
+            if (late.isEmpty() && !early.isEmpty() && client.showingAt(movie, 1, tomorrow(), "19:30") != early)
+                late = client.showingAt(movie, 1, tomorrow(), "21:00");
+        }
+        QVERIFY(!early.isEmpty() && !late.isEmpty());
+        auto entry = [&](const QString &showing) { return QStringLiteral("[%1, 1, %2]").arg(showing, card); };
+        QCOMPARE(client.order(user, {entry(early)}, "0").first()["errCode"].toInt(), 0);
+        const QJsonObject asked = client.order(user, {entry(late)}, "0").first();
+        QCOMPARE(asked["errCode"].toInt(), -3);
+        QCOMPARE(asked["msg"].toString(), QStringLiteral("您的订单中已有时间相近的影片，是否继续?"));
+        QCOMPARE(client.order(user, {entry(late)}, "0", true).first()["errCode"].toInt(), 0);
     }
 
 private:

@@ -115,6 +115,12 @@ private slots:
         QVERIFY(!logged.contains("s3cret"));
         QVERIFY(!logged.contains("b80d2fe7a1c63954e07ab1f2c8d6e135"));
         QVERIFY(logged.contains("13800138000"));
+        // A social login's token or uid is its credential.
+        for (const auto &request : {maker.getUserAction_loginByQQ("", "QQTOKEN42"), maker.getUserAction_loginBySina("", "SINAUID42")}) {
+            const QString social = request->loggedUrlString(base, false);
+            QVERIFY2(!social.contains("QQTOKEN42") && !social.contains("SINAUID42"), qPrintable(social));
+            QVERIFY(request->urlString(base, false).contains("42"));
+        }
     }
 };
 
