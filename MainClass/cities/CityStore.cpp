@@ -28,6 +28,17 @@ bool CityStore::keepCurrentCity(const QString &name, const QString &id)
     return true;
 }
 
+bool CityStore::storeFirstCurrentCity(const QString &name, const QString &id)
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    if (name.isEmpty() || !isCityId(id) || isCityId(defaults.stringForKey(QStringLiteral("currentCityId"))))
+        return false;
+    defaults.setObject(name, QStringLiteral("currentCity"));
+    defaults.setObject(id, QStringLiteral("currentCityId"));
+    defaults.synchronize();
+    return true;
+}
+
 bool CityStore::chooseCurrentCity(const QString &name, const QString &id)
 {
     if (!keepCurrentCity(name, id))

@@ -20,7 +20,10 @@ bool isCityId(const QString &id);
 // The current city, in memory and in the preferences (synchronised). False, and nothing
 // written, for a city without a name or a usable id.
 bool keepCurrentCity(const QString &name, const QString &id);
-// The same, then "localCity" is posted.
+// The first current city: when no current city id is stored yet, the name and id are stored
+// together (memory untouched). False, and nothing written, otherwise.
+bool storeFirstCurrentCity(const QString &name, const QString &id);
+// The same as keepCurrentCity, then "localCity" is posted.
 bool chooseCurrentCity(const QString &name, const QString &id);
 // The city of a new smart card: "OtherCity" / "OtherCityId" (synchronised), then "newCardCity".
 bool chooseCardCity(const QString &name, const QString &id);

@@ -122,6 +122,9 @@ void HomePageController::takeCityId(const QString &cityName, const QVariant &ans
     _currCity = cityName;
     _currCityId = cityId;
     CityStore::storeLocatedCity(cityName, cityId);
+    // A first launch stores the located city as the current one, name and id together, so the
+    // screens that read the stored city (the showing chooser) ask for its showings.
+    CityStore::storeFirstCurrentCity(cityName, cityId);
     NotificationCenter::defaultCenter().postNotification(QStringLiteral("changeCity"));
 }
 

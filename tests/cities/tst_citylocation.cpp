@@ -89,9 +89,9 @@ private slots:
         QCOMPARE(app->currCityID, QStringLiteral("101"));
         QCOMPARE(home->_homeBtnLeft->text(), QString::fromUtf8("广州市"));
         QVERIFY(alerts().isEmpty());
-        // Taken for this run; nothing stored as the current city.
-        QVERIFY(!defaults.contains("currentCity"));
-        QVERIFY(!defaults.contains("currentCityId"));
+        // Stored as the first current city, name and id together.
+        QCOMPARE(defaults.stringForKey("currentCity"), QString::fromUtf8("广州市"));
+        QCOMPARE(defaults.stringForKey("currentCityId"), QStringLiteral("101"));
         QCOMPARE(defaults.stringForKey("locationCity"), QString::fromUtf8("广州市"));
         QCOMPARE(defaults.stringForKey("locationCityId"), QStringLiteral("101"));
         const QJsonObject reverse = lastRequestOf("reverse");
