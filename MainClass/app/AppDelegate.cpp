@@ -3,6 +3,7 @@
 #include "app/RootViewController.h"
 #include "base/AppConfig.h"
 #include "base/Values.h"
+#include "cities/CityStore.h"
 #include "platform/AlipayClient.h"
 #include "platform/ApplicationOwned.h"
 #include "platform/CloudBackend.h"
@@ -54,10 +55,10 @@ void AppDelegate::initDefault()
     const QString city = defaults.stringForKey(QStringLiteral("currentCity"));
     const QString cityId = defaults.stringForKey(QStringLiteral("currentCityId"));
     qDebug().noquote() << QStringLiteral("localCity%1 localCityId %2").arg(city, cityId);
-    if (!city.isNull()) {
+    // A name is a chosen city only together with its id; alone it counts as no city chosen.
+    if (!city.isEmpty() && CityStore::isCityId(cityId)) {
         currCity = city;
-        // A stored name without an id still gives a defined id: the empty one.
-        currCityID = cityId.isNull() ? QStringLiteral("") : cityId;
+        currCityID = cityId;
     } else {
         currCity = QStringLiteral("请选择");
         currCityID = QStringLiteral("1");

@@ -2,7 +2,9 @@
 
 #include "account/LoginViewController.h"
 #include "cart/ShopCarController.h"
+#include "cities/CitysListViewController.h"
 #include "movies/DescViewController.h"
+#include "movies/HomePageController.h"
 #include "payment/OrderController.h"
 #include "payment/PaymentViewController.h"
 
@@ -19,6 +21,8 @@ void registerMakers(ScreenRegistry &registry)
     registry.loginScreen = [] { return new LoginViewController; };
     registry.cartTab = []() -> ViewController * { return new ShopCarController; };
     registry.ordersTab = []() -> ViewController * { return new OrderController; };
+    registry.toggleCityPanel = &CitysListViewController::toggleOnHomeTab;
+    registry.startLocationLookup = [](HomePageController *home) { home->refreshLocalCity(); };
     registry.paymentScreen = [](const PaymentOpening &opening) -> ViewController * { return new PaymentViewController(opening); };
 }
 

@@ -90,6 +90,7 @@ class TableView : public QScrollArea
     Q_OBJECT
 public:
     enum class ScrollPosition { None, Top, Middle, Bottom };
+    enum class RowAnimation { None, Fade };
 
     explicit TableView(QWidget *parent = nullptr);
     ~TableView() override;
@@ -102,6 +103,10 @@ public:
 
     // Drops every cell and header (telling the delegate) and lays the rows out anew.
     void reloadData();
+    // Asks the data source and the delegate again for these rows only: new cells, new heights,
+    // the rows below moved to fit. With Fade the new cells fade in (when animations are on).
+    // When the sections or their row counts have changed meanwhile, the whole table reloads.
+    void reloadRowsAtIndexPaths(const QList<IndexPath> &indexPaths, RowAnimation animation);
 
     int numberOfSections() const { return m_sections.size(); }
     int numberOfRowsInSection(int section) const;
@@ -176,6 +181,9 @@ private:
     };
 
     void dropAll();
+    void dropCell(const IndexPath &indexPath);
+    void placeRows();
+    void fadeIn(QWidget *cell);
     void relayout();
     void fillVisible();
     QWidget *makeCell(const IndexPath &indexPath);

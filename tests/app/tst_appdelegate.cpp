@@ -94,7 +94,10 @@ private slots:
         QTest::addColumn<QString>("cityId");
         QTest::newRow("nothing stored") << QVariant() << QVariant() << QString::fromUtf8("请选择") << "1";
         QTest::newRow("city and id") << QVariant(QString::fromUtf8("杭州市")) << QVariant("12") << QString::fromUtf8("杭州市") << "12";
-        QTest::newRow("city without id") << QVariant(QString::fromUtf8("杭州市")) << QVariant() << QString::fromUtf8("杭州市") << "";
+        // A name kept without a usable id is no chosen city.
+        QTest::newRow("city without id") << QVariant(QString::fromUtf8("杭州市")) << QVariant() << QString::fromUtf8("请选择") << "1";
+        QTest::newRow("city with empty id") << QVariant(QString::fromUtf8("杭州市")) << QVariant("") << QString::fromUtf8("请选择") << "1";
+        QTest::newRow("city with id 0") << QVariant(QString::fromUtf8("杭州市")) << QVariant("0") << QString::fromUtf8("请选择") << "1";
         QTest::newRow("id without city") << QVariant() << QVariant("12") << QString::fromUtf8("请选择") << "1";
     }
 

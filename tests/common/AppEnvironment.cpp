@@ -34,6 +34,12 @@ void AppEnvironment::reset()
     Clock::reset();
     AlipayClient::clearScript();
     UnionPayClient::clearScript();
+    // No position unless a test gives one: the machine's own positioning plays no part.
+    AppConfig &config = AppConfig::instance();
+    config.setValue(QStringLiteral("location_services"), QStringLiteral("off"));
+    config.setValue(QStringLiteral("location_coordinate"), QString());
+    config.setValue(QStringLiteral("location_nmea_log"), QString());
+    config.setValue(QStringLiteral("geocoder_url"), QString());
     AppDelegate *app = AppDelegate::getAppDelegate();
     app->resetSharedState();
     app->initDefault();
