@@ -3,6 +3,7 @@
 // screen with the Alipay stand-in's own dialog, the result page, and the order on the orders tab.
 #include "app/AppDelegate.h"
 #include "app/RootViewController.h"
+#include "base/AppConfig.h"
 #include "base/ShopCarStore.h"
 #include "base/Values.h"
 #include "cart/ShopCarController.h"
@@ -99,10 +100,9 @@ private slots:
         UserDefaults &defaults = UserDefaults::standardUserDefaults();
         defaults.setBool(true, QStringLiteral("isStart"));
         defaults.setObject(QStringLiteral("1"), QStringLiteral("islodding"));
-        // The current city as the city panel leaves it.
-        defaults.setObject(QStringLiteral("北京市"), QStringLiteral("currentCity"));
-        defaults.setObject(QStringLiteral("1"), QStringLiteral("currentCityId"));
-        app->initDefault();
+        // The phone is in Beijing; no city has been chosen yet.
+        AppConfig::instance().setValue(QStringLiteral("location_services"), QStringLiteral("on"));
+        AppConfig::instance().setValue(QStringLiteral("location_coordinate"), QStringLiteral("39.9042,116.4074"));
         window = std::make_unique<QWidget>();
         window->resize(320, 568);
         root = new RootViewController(window.get());
@@ -110,6 +110,9 @@ private slots:
         root->loadViewIfNeeded();
         window->show();
         QTRY_COMPARE(root->viewControllers().size(), 4);
+
+        // The home tab takes the located city over as the current one.
+        QTRY_COMPARE_WITH_TIMEOUT(defaults.stringForKey(QStringLiteral("currentCityId")), QStringLiteral("1"), 10000);
 
         // Home tab, a movie, its buy button: nobody is logged in yet.
         STEP(tapFirstMovie());
