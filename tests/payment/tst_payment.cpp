@@ -576,6 +576,7 @@ private slots:
         QTest::newRow("HTTP 500, order still unpaid") << "http500" << false << false << "订单尚未支付，请重试";
         QTest::newRow("not JSON, the server holds it paid") << "nonjson" << true << true << "";
         QTest::newRow("dropped") << "drop" << false << false << "订单尚未支付，请重试";
+        QTest::newRow("time-out") << "timeout" << false << false << "订单尚未支付，请重试";
     }
 
     void zeroPriceOrder()
@@ -595,8 +596,14 @@ private slots:
             QCOMPARE(Values::text(Values::fromJson(Values::text(ask(RequestMaker::sharedInstance().empowerPayZero("wifi", screen->orderId, "1"), true),
                                                                  "key").toUtf8()), "code"),
                      QStringLiteral("0"));
-        if (!fault.isEmpty())
+        const bool timeOut = fault == QLatin1String("timeout");
+        if (timeOut) {
+            // The server settles it only after the app has given up and read the state back.
+            NetworkHelper::timeOutMs = 400;
+            QVERIFY(env.server.injectFault("OrderAction_empowerPayZero", "delay", 2500, 1));
+        } else if (!fault.isEmpty()) {
             QVERIFY(env.server.injectFault("OrderAction_empowerPayZero", fault, 0, -1));
+        }
         env.server.clearRequests();
 
         // No way to pay is needed for nothing to pay.
@@ -615,10 +622,13 @@ private slots:
         } else {
             QCOMPARE(nav->topViewController(), screen);
             QVERIFY(!received("OrderAction_selectOrderByStatus").isEmpty());
-            QCOMPARE(orderState(screen->orderId), QStringLiteral("unpaid"));
+            if (!timeOut)
+                QCOMPARE(orderState(screen->orderId), QStringLiteral("unpaid"));
         }
         QVERIFY(!app->isBuyPayOk);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->_baseProgRessHUD, 5000);
+        if (timeOut)
+            QTRY_COMPARE_WITH_TIMEOUT(orderState(screen->orderId), QStringLiteral("paid"), 5000);
     }
 
     void unpaidOrder_data()
