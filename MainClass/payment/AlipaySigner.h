@@ -23,7 +23,7 @@ struct AlipaySignature
 
 namespace AlipaySigner {
 
-// The signed order string of the spec, with the key of the settings; on any failure no order
+// The signed order string, with the key of the settings; on any failure no order
 // string (the payment screen then shows "支付请求数据不正确，请与运营商联系。").
 AlipaySignature sign(const AlipayOrderSpec &spec);
 
