@@ -156,7 +156,8 @@ private slots:
         QCOMPARE(orders->_baseProgRessHUD->labelText(), QStringLiteral("请稍候"));
         waitForBothLists();
 
-        // Both lists asked for the demo user, paid first.
+        // Both lists asked for the demo user. They travel on two connections at once, so the
+        // server may log them in either order.
         const QJsonArray asked = env.server.requests();
         QCOMPARE(asked.size(), 2);
         QStringList statuses;
@@ -165,7 +166,8 @@ private slots:
             QCOMPARE(request["info"]["userId"].toString(), QStringLiteral("1"));
             statuses << request["info"]["status"].toString();
         }
-        QCOMPARE(statuses, (QStringList{"1", "0"}));
+        statuses.sort();
+        QCOMPARE(statuses, (QStringList{"0", "1"}));
         QCOMPARE(orders->userID, QStringLiteral("1"));
         QVERIFY(orders->TiShiLable->isHidden());
 
