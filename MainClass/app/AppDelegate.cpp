@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "account/AccountModel.h"
 #include "app/RootViewController.h"
 #include "base/AppConfig.h"
 #include "base/Values.h"
@@ -65,6 +66,9 @@ bool AppDelegate::didFinishLaunching()
     window = root;
 
     initDefault();
+    // The stored password comes from the credential store in the background; the home tab's
+    // automatic login waits for it.
+    AccountModel::restoreStoredLogin();
 
     ShareService &share = ShareService::shared();
     share.registerApp(config.value(QStringLiteral("share_app_key")));

@@ -28,6 +28,7 @@ void AppEnvironment::reset()
 {
     UserDefaults::standardUserDefaults().clear();
     CredentialStore::install(CredentialStore::makeInMemory());
+    CredentialStore::readTimeOutMs = 3000;
     Reachability::setForcedStatus(Reachability::ReachableViaWiFi);
     Clock::reset();
     AppDelegate *app = AppDelegate::getAppDelegate();
