@@ -92,6 +92,8 @@ bool UserDefaults::synchronize()
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // The preferences hold the account name: readable by their owner only.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(QJsonDocument(m_values).toJson(QJsonDocument::Indented));
     return file.commit();
 }

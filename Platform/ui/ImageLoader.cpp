@@ -324,10 +324,12 @@ void ImageLoader::toDisk(const QUrl &url, const QByteArray &data)
     const QString path = diskPathForURL(url);
     if (path.isEmpty() || !QDir().mkpath(m_cacheDirectory))
         return;
-    // Written whole under a temporary name, then renamed into place.
+    // Written whole under a temporary name, then renamed into place; what the user looked at is
+    // readable by the owner only.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(data) != data.size()) {
         file.cancelWriting();
         return;

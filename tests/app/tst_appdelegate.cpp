@@ -3,6 +3,7 @@
 #include "app/RootViewController.h"
 #include "app/ScreenRegistry.h"
 #include "base/AppConfig.h"
+#include "base/ShopCarStore.h"
 #include "common/AppEnvironment.h"
 #include "common/DevServer.h"
 #include "common/WidgetTest.h"
@@ -10,6 +11,7 @@
 #include "platform/AlipayClient.h"
 #include "platform/CloudBackend.h"
 #include "platform/CredentialStore.h"
+#include "platform/ImageLoader.h"
 #include "platform/QQLogin.h"
 #include "platform/Reachability.h"
 #include "platform/ShareService.h"
@@ -153,6 +155,28 @@ private slots:
         QCOMPARE(loginScreens, loggedIn ? 0 : 1);
         QCOMPARE(userCentres, loggedIn ? 1 : 0);
         WidgetTest::saveScreenshot(window.get(), QStringLiteral("start-stored-login-%1").arg(store));
+    }
+
+    void filesAreReadableByTheirOwnerOnly()
+    {
+        defaults.setObject(QString::fromUtf8("杭州市"), "currentCity");
+        ShopCarStore cart;
+        QVERIFY(cart.open());
+        ImageView picture;
+        const QUrl url(env.server.root() + "pics/poster_1.png");
+        ImageLoader::shared().clearMemory();
+        ImageLoader::shared().clearDisk();
+        ImageLoader::shared().setImageWithURL(&picture, url);
+        const QString cached = ImageLoader::shared().diskPathForURL(url);
+        QTRY_VERIFY(QFile::exists(cached));
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QDir data(env.path());
+        for (const QString &path : {defaults.storageFile(), ShopCarStore::databasePath(), cached, data.filePath("Documents"),
+                                    data.filePath("Library/Caches/images"), data.filePath("Library/Preferences")}) {
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+            QVERIFY2(!(QFile::permissions(path) & others), qPrintable(path));
+        }
     }
 
     void cityDefaults_data()
