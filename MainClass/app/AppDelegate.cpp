@@ -18,6 +18,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 AppDelegate::AppDelegate()
 {
     becomeShared();
@@ -135,14 +137,16 @@ void AppDelegate::takeLoddingAnswer(const QVariant &answer)
     if (num == 0) {
         UserDefaults::standardUserDefaults().setObject(QStringLiteral("1"), QStringLiteral("islodding"));
     } else if (Values::intValue(Values::value(answer, QStringLiteral("errCode"))) == 0) {
-        const QVariantList pictures = Values::value(answer, QStringLiteral("pictures")).toList();
-        // Read only the pictures that are there, whatever "num" claims.
-        for (int i = 0; i < num && i < pictures.size(); ++i) {
-            const QVariant picture = pictures.at(i);
+        const QVariant list = Values::value(answer, QStringLiteral("pictures"));
+        const QVariantList pictures = list.metaType().id() == QMetaType::QVariantList ? list.toList() : QVariantList();
+        // Read only the pictures that are there, whatever "num" claims, and no more than are shown.
+        const qsizetype shown = std::min<qsizetype>({qsizetype(num), pictures.size(), qsizetype(kMaxSplashPages)});
+        for (qsizetype i = 0; i < shown; ++i) {
+            const QVariant &picture = pictures.at(i);
             loddingImages.append(Values::text(picture, QStringLiteral("picPath")));
-            const QVariant time = Values::value(picture, QStringLiteral("picDisplayTime"));
-            const QString timeText = Values::describe(time);
-            loddingTimes.append(Values::intValue(timeText) > 0 ? timeText : QStringLiteral("3"));
+            // Whole seconds, 3 when there is no positive time, at most the longest time a page stays.
+            const qint64 seconds = Values::integerValue(Values::value(picture, QStringLiteral("picDisplayTime")));
+            loddingTimes.append(seconds > 0 ? QString::number(std::min<qint64>(seconds, kMaxSplashSeconds)) : QStringLiteral("3"));
             loddingUrls.append(Values::text(picture, QStringLiteral("picUrl")));
         }
     }

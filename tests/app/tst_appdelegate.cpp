@@ -226,6 +226,22 @@ private slots:
                                                            << QStringList{"a", "b"} << QStringList{"5", "3"} << QString();
         QTest::newRow("fewer pictures than num") << json(R"({"errCode":0,"num":3,"pictures":[{"picPath":"a","picDisplayTime":"4"}]})")
                                                  << QStringList{"a"} << QStringList{"4"} << QString();
+        QTest::newRow("absurd display times: at most 10 s") << json(R"({"errCode":0,"num":3,"pictures":[
+                {"picPath":"a","picDisplayTime":99999999},{"picPath":"b","picDisplayTime":"9999999999999999999999"},
+                {"picPath":"c","picDisplayTime":1e300}]})")
+                                                            << QStringList{"a", "b", "c"} << QStringList{"10", "10", "10"} << QString();
+        QVariantList many;
+        for (int i = 0; i < 36409; ++i)
+            many.append(QVariantMap{{"picPath", QString::number(i)}, {"picDisplayTime", 3}, {"picUrl", "u"}});
+        QStringList firstTen, threes;
+        for (int i = 0; i < 10; ++i) {
+            firstTen << QString::number(i);
+            threes << "3";
+        }
+        QTest::newRow("36409 pictures: the first 10") << QVariant(QVariantMap{{"errCode", 0}, {"num", 99999999}, {"pictures", many}})
+                                                     << firstTen << threes << QString();
+        QTest::newRow("pictures not a list") << json(R"({"errCode":0,"num":2,"pictures":{"picPath":"a"}})")
+                                            << QStringList{} << QStringList{} << QString();
     }
 
     void splashAnswer()
