@@ -144,6 +144,8 @@ private slots:
     void splashPagesAreBounded()
     {
         UserDefaults::standardUserDefaults().setBool(true, "isStart");
+        RootViewController::msPerSecond = 10;
+        auto restore = qScopeGuard([] { RootViewController::msPerSecond = 100; });
         QByteArray answer = R"({"errCode":0,"num":99999999,"pictures":[)";
         for (int i = 0; i < 36409; ++i)
             answer += (i ? "," : "") + QStringLiteral(R"({"picPath":"%1pics/splash_1.png","picDisplayTime":99999999,"picUrl":""})")
@@ -156,7 +158,7 @@ private slots:
         QCOMPARE(root->scrollView->findChildren<ImageView *>(QRegularExpression("^splashPage")).size(), AppDelegate::kMaxSplashPages);
         QCOMPARE(root->handletimer->interval(), AppDelegate::kMaxSplashSeconds * RootViewController::msPerSecond);
         // Each page its bounded time, then the tabs.
-        QTRY_VERIFY_WITH_TIMEOUT(hasTabs(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(hasTabs(), 10000);
     }
 
     void linkPageOpensOnlyWebAddresses_data()
