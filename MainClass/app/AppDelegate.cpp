@@ -15,6 +15,7 @@
 #include "platform/UserDefaults.h"
 #include "service/FormPostRequest.h"
 #include "widgets/Painted.h"
+#include "widgets/WidgetImages.h"
 
 #include <QDebug>
 
@@ -59,6 +60,9 @@ void AppDelegate::initDefault()
 bool AppDelegate::didFinishLaunching()
 {
     const AppConfig &config = AppConfig::instance();
+
+    // The large placeholders the first screens show are decoded on a worker meanwhile.
+    WidgetImages::preload({QStringLiteral("640900.png"), QStringLiteral("640300.png"), QStringLiteral("300300.png")});
 
     auto *root = new QWidget;
     root->setObjectName(QStringLiteral("window"));
