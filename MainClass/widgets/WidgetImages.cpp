@@ -63,9 +63,10 @@ void preload(const QStringList &names)
         if (preloads().contains(path) || QPixmapCache::find(path, &cached))
             continue;
         auto promise = std::make_shared<QPromise<QImage>>();
+        // Started here, so that a wait for the result never finds it not begun.
+        promise->start();
         preloads().insert(path, promise->future());
         QThreadPool::globalInstance()->start([promise, path] {
-            promise->start();
             QImage image(path);
             // The format the screen paints, so that making the pixmap copies nothing.
             image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);

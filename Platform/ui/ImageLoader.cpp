@@ -256,10 +256,10 @@ void ImageLoader::finished(QNetworkReply *reply, const QUrl &url)
     // answer the user and the screens' requests while pictures come in.
     it->decoding = true;
     auto promise = std::make_shared<QPromise<QImage>>();
+    promise->start();
     QFuture<QImage> decoded = promise->future();
     const QString diskPath = cachesOnDisk(url) ? diskPathForURL(url) : QString();
     QThreadPool::globalInstance()->start([promise, data = reply->readAll(), diskPath] {
-        promise->start();
         const QImage image = decode(data);
         if (!image.isNull() && !diskPath.isEmpty())
             writeWhole(diskPath, data);
