@@ -130,6 +130,8 @@ void HomePageController::buildViews()
     _homeTableView->setDataSource(this);
     _homeTableView->setDelegate(this);
     _homeTableView->setPullDelegate(this);
+    // The catalogue can grow to any length: only the rows near the view are kept.
+    _homeTableView->setDropsFarCells(true);
 
     scrollView = new SliderScrollView(QRect(0, 64, width, screenHeight - 114), {_btnIndex0, _btnIndex1},
                                       {_homeTableViewHot, _homeTableView}, this);

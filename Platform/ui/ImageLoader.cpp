@@ -109,7 +109,7 @@ void writeWhole(const QString &path, const QByteArray &data)
 ImageLoader::ImageLoader(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
 {
     m_network->setTransferTimeout(kTimeoutMs);
-    m_memory.setMaxCost(64 * 1024);
+    m_memory.setMaxCost(kDefaultMemoryCacheBytes / 1024);
 }
 
 ImageLoader::~ImageLoader()

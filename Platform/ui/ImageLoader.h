@@ -57,6 +57,9 @@ public:
     using Apply = std::function<void(const QPixmap &)>;
     static constexpr qint64 kMaxDownloadBytes = 20 * 1024 * 1024;
     static constexpr int kTimeoutMs = 30000;
+    // Decoded pictures kept in memory: about a hundred posters, some twenty screens of a movie
+    // list; pictures beyond it come back from the disk cache.
+    static constexpr qint64 kDefaultMemoryCacheBytes = 32 * 1024 * 1024;
 
     explicit ImageLoader(QObject *parent = nullptr);
     ~ImageLoader() override;
