@@ -4,13 +4,17 @@
 #include "app/RootViewController.h"
 #include "base/AppConfig.h"
 #include "base/Values.h"
+#include "cities/CityStore.h"
 #include "platform/AlipayClient.h"
 #include "platform/ApplicationOwned.h"
 #include "platform/CloudBackend.h"
+#include "platform/HostApplication.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QQLogin.h"
 #include "platform/Reachability.h"
 #include "platform/ShareService.h"
+#include "platform/SocialLoginDialogs.h"
+#include "platform/ShareSheet.h"
 #include "platform/UnionPayClient.h"
 #include "platform/UserDefaults.h"
 #include "service/FormPostRequest.h"
@@ -24,6 +28,14 @@
 AppDelegate::AppDelegate()
 {
     becomeShared();
+    // The stand-ins of outside services read the settings and return to the app through here.
+    HostApplication::installSettings([](const QString &name) {
+        const AppConfig &config = AppConfig::instance();
+        return name == QLatin1String("base_url") ? config.baseUrl() : config.value(name);
+    });
+    HostApplication::installURLHandler([self = QPointer<AppDelegate>(this)](const QUrl &url, const QString &source) {
+        return self && self->openURL(url, source);
+    });
 }
 
 AppDelegate *AppDelegate::getAppDelegate()
@@ -47,10 +59,10 @@ void AppDelegate::initDefault()
     const QString city = defaults.stringForKey(QStringLiteral("currentCity"));
     const QString cityId = defaults.stringForKey(QStringLiteral("currentCityId"));
     qDebug().noquote() << QStringLiteral("localCity%1 localCityId %2").arg(city, cityId);
-    if (!city.isNull()) {
+    // A name is a chosen city only together with its id; alone it counts as no city chosen.
+    if (!city.isEmpty() && CityStore::isCityId(cityId)) {
         currCity = city;
-        // A stored name without an id still gives a defined id: the empty one.
-        currCityID = cityId.isNull() ? QStringLiteral("") : cityId;
+        currCityID = cityId;
     } else {
         currCity = QStringLiteral("请选择");
         currCityID = QStringLiteral("1");
@@ -83,7 +95,12 @@ bool AppDelegate::didFinishLaunching()
     share.connectQZone(config.value(QStringLiteral("qq_app_id")), config.value(QStringLiteral("qq_app_key")));
     share.connectQQ(config.value(QStringLiteral("qq_app_id")));
     share.connectWeChat(config.value(QStringLiteral("wechat_app_id")), config.value(QStringLiteral("wechat_app_secret")));
+    ShareSheet::install();
     QQLogin::shared().setAppId(config.value(QStringLiteral("qq_app_id")));
+    const QString qqInstalled = config.value(QStringLiteral("qq_installed")).trimmed().toLower();
+    QQLogin::shared().setQQInstalled(qqInstalled != QLatin1String("false") && qqInstalled != QLatin1String("0")
+                                     && qqInstalled != QLatin1String("no"));
+    SocialLoginDialogs::install();
 
     CloudBackend::setApplicationId(config.value(QStringLiteral("cloud_app_id")), config.value(QStringLiteral("cloud_client_key")));
 

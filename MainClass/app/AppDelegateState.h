@@ -34,7 +34,7 @@ public:
     QList<QSharedPointer<CityListModel>> arrayWithCity;
     QList<QSharedPointer<CommandModel>> arrayShopCar;
     QList<QSharedPointer<CommandModel>> arrayShopCarSelect;
-    QVariantList arrayOrders;
+    QList<QSharedPointer<CommandModel>> arrayOrders;   // the items of the order being paid
     bool isContentAliPay = false;        // the next builder request is a payment call
     bool isBuyPayOk = false;
     bool isOrderBuy = false;

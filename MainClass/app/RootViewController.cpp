@@ -269,7 +269,7 @@ QWidget *RootViewController::loadingOverlay(QWidget *parent, const QRect &geomet
     overlay->setAttribute(Qt::WA_StyledBackground);
     overlay->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 51);"));
     auto *indicator = new ActivityIndicatorView(overlay);
-    indicator->setObjectName(QStringLiteral("activityIndicator"));
+    indicator->setColor(Qt::white);
     indicator->setGeometry(overlay->width() / 2 - 16, overlay->height() / 2 - 16, 32, 32);
     indicator->startAnimating();
     overlay->show();

@@ -1,8 +1,39 @@
 #include "app/ScreenRegistry.h"
 
+#include "account/LoginViewController.h"
+#include "cart/ShopCarController.h"
+#include "cities/CitysListViewController.h"
+#include "movies/DescViewController.h"
+#include "movies/HomePageController.h"
+#include "payment/OrderController.h"
+#include "payment/PaymentViewController.h"
+
+namespace {
+
+// The makers of the screens that others open, one line each.
+void registerMakers(ScreenRegistry &registry)
+{
+    registry.detailScreen = [](const HomePageModel &model) -> ViewController * {
+        auto *screen = new DescViewController;
+        screen->setModel(model);
+        return screen;
+    };
+    registry.loginScreen = [] { return new LoginViewController; };
+    registry.cartTab = []() -> ViewController * { return new ShopCarController; };
+    registry.ordersTab = []() -> ViewController * { return new OrderController; };
+    registry.toggleCityPanel = &CitysListViewController::toggleOnHomeTab;
+    registry.startLocationLookup = [](HomePageController *home) { home->refreshLocalCity(); };
+    registry.paymentScreen = [](const PaymentOpening &opening) -> ViewController * { return new PaymentViewController(opening); };
+}
+
+} // namespace
+
 ScreenRegistry &ScreenRegistry::shared()
 {
-    // The makers of the screens that others open are set here, one line each.
-    static ScreenRegistry registry;
+    static ScreenRegistry registry = [] {
+        ScreenRegistry made;
+        registerMakers(made);
+        return made;
+    }();
     return registry;
 }

@@ -1,24 +1,39 @@
 #include "cities/CityListModel.h"
 
+#include "base/ModelMapper.h"
 #include "base/Values.h"
 
 CityListModel CityListModel::fromMap(const QVariant &map)
 {
-    CityListModel m;
-    m.id = Values::text(map, QStringLiteral("id"));
-    m.name = Values::text(map, QStringLiteral("name"));
-    m.sign = Values::text(map, QStringLiteral("sign"));
-    return m;
+    return ModelMapper::make<CityListModel>(map.toMap());
+}
+
+QList<CityListModel> CityListModel::listFrom(const QVariant &array)
+{
+    return ModelMapper::makeList<CityListModel>(array);
+}
+
+bool CityListModel::isMunicipality() const
+{
+    return name.endsWith(QStringLiteral("市"));
+}
+
+bool CityListModel::showsExpandButton() const
+{
+    return name.endsWith(QStringLiteral("省")) || name.endsWith(QStringLiteral("区"));
+}
+
+QString CityListModel::municipalityId() const
+{
+    return QString::number(Values::intValue(id));
 }
 
 CitySubListModel CitySubListModel::fromMap(const QVariant &map)
 {
-    CitySubListModel m;
-    m.cityIndex = Values::text(map, QStringLiteral("cityIndex"));
-    m.id = Values::text(map, QStringLiteral("id"));
-    m.name = Values::text(map, QStringLiteral("name"));
-    m.ipAddr = Values::text(map, QStringLiteral("ipAddr"));
-    m.provinceId = Values::text(map, QStringLiteral("provinceId"));
-    m.sign = Values::text(map, QStringLiteral("sign"));
-    return m;
+    return ModelMapper::make<CitySubListModel>(map.toMap());
+}
+
+QList<CitySubListModel> CitySubListModel::listFrom(const QVariant &array)
+{
+    return ModelMapper::makeList<CitySubListModel>(array);
 }

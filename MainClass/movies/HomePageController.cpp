@@ -6,6 +6,7 @@
 #include "base/AppConfig.h"
 #include "base/Utils.h"
 #include "base/Values.h"
+#include "cities/CitysListViewController.h"
 #include "movies/HomePageCell.h"
 #include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
@@ -181,6 +182,7 @@ void HomePageController::viewWillAppear(bool animated)
     CommandController::viewWillAppear(animated);
     if (_homeBtnLeft)
         _homeBtnLeft->setText(AppDelegate::getAppDelegate()->currCity);
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("changeCity"), [this](const Notification &) { changeCity(); });
 }
 
 void HomePageController::requestMoviePage(int page)
@@ -497,6 +499,8 @@ void HomePageController::clickBtnLeft()
 
 void HomePageController::logInBtnClick()
 {
+    if (cityListViewController)
+        cityListViewController->slideTo(-CitysListViewController::kPanelWidth);
     const ScreenRegistry &screens = ScreenRegistry::shared();
     const bool stored = !UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("username")).isEmpty();
     const auto &make = stored ? screens.userCentre : screens.loginScreen;

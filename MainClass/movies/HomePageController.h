@@ -9,11 +9,14 @@
 #include "platform/PullTableView.h"
 #include "widgets/LQCycleScrollView.h"
 
+#include <QGeoCoordinate>
 #include <QList>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QStringList>
 
+class CitysListViewController;
+class LocationService;
 class PageControl;
 class PageScrollView;
 class QPushButton;
@@ -78,6 +81,13 @@ public:
     // What a settled page change of the slider does.
     void sliderSettled();
 
+    // The city by location (HomePageLocation.cpp): one position, its city name, the city's id,
+    // then "changeCity", whose handler takes the city over or asks to switch to it.
+    void refreshLocalCity();
+    void locationManager_didUpdateLocations(const QList<QGeoCoordinate> &locations);
+    void changeCity();
+    static inline int cityIdTimeOutSeconds = 10;
+
     // State, as the screen keeps it.
     QList<HomePageModel> _arrayData;
     int _pageNum = 1;
@@ -91,6 +101,7 @@ public:
     QPointer<QTimer> imageTimer;
     QString timeString;
     bool isShow = false;
+    QPointer<LocationService> locationManager;
 
     // Views.
     QPushButton *_homeBtnLeft = nullptr;
@@ -106,6 +117,7 @@ public:
     PullTableView *_homeTableView = nullptr;
     LQCycleScrollView *_homeScrollView = nullptr;
     PageControl *pageController = nullptr;
+    QPointer<CitysListViewController> cityListViewController;
 
 private:
     void buildViews();
@@ -121,6 +133,8 @@ private:
     void hotPagerTapped();
     QWidget *carouselHolder();
     int pageHeight() const;
+    void lookUpCityId(const QString &cityName);
+    void takeCityId(const QString &cityName, const QVariant &answer);
 
     void afterProvinceList();
     void askAgainForFailedLists();

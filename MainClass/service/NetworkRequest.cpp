@@ -46,7 +46,7 @@ static bool isSecretKey(const QString &key)
     static const QSet<QString> secrets{
         QStringLiteral("crc"), QStringLiteral("pwd"), QStringLiteral("newPwd"), QStringLiteral("oldPwd"),
         QStringLiteral("veriCode"), QStringLiteral("vericode"), QStringLiteral("evcnId"),
-        // The social logins' ids stand for the account as a password does.
+        // A social login's id is its credential.
         QStringLiteral("qqId"), QStringLiteral("sinaId")};
     return secrets.contains(key);
 }

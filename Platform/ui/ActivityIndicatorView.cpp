@@ -2,33 +2,47 @@
 
 #include <QPainter>
 #include <QTimer>
+#include <QtMath>
+
+namespace {
+constexpr int kSpokes = 12;
+constexpr int kStepMs = 80;
+} // namespace
 
 ActivityIndicatorView::ActivityIndicatorView(QWidget *parent) : QWidget(parent), m_timer(new QTimer(this))
 {
+    setObjectName(QStringLiteral("ActivityIndicatorView"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_timer->setInterval(1000 / 12);
+    resize(kSize, kSize);
+    m_timer->setInterval(kStepMs);
     connect(m_timer, &QTimer::timeout, this, [this] {
-        m_step = (m_step + 1) % 12;
+        m_step = (m_step + 1) % kSpokes;
         update();
     });
-    hide();
+    setVisible(!m_hidesWhenStopped);
 }
 
 void ActivityIndicatorView::startAnimating()
 {
+    m_animating = true;
     m_timer->start();
     show();
 }
 
 void ActivityIndicatorView::stopAnimating()
 {
+    m_animating = false;
     m_timer->stop();
-    hide();
+    if (m_hidesWhenStopped)
+        hide();
+    update();
 }
 
-bool ActivityIndicatorView::isAnimating() const
+void ActivityIndicatorView::setHidesWhenStopped(bool hides)
 {
-    return m_timer->isActive();
+    m_hidesWhenStopped = hides;
+    if (!m_animating)
+        setVisible(!hides);
 }
 
 void ActivityIndicatorView::setColor(const QColor &color)
@@ -41,14 +55,19 @@ void ActivityIndicatorView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal radius = qMin(width(), height()) / 2.0;
+    const qreal side = qMin(width(), height());
     painter.translate(width() / 2.0, height() / 2.0);
-    painter.rotate(30.0 * (m_step + 1));
-    for (int i = 0; i < 12; ++i) {
-        QColor c = m_color;
-        c.setAlphaF(0.25 + 0.75 * (i / 11.0));
-        painter.setPen(QPen(c, qMax(2.0, radius / 5), Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(0, -radius + 2), QPointF(0, -radius / 2));
-        painter.rotate(30);
+    QPen pen(m_color, qMax<qreal>(1.5, side / 10.0), Qt::SolidLine, Qt::RoundCap);
+    for (int i = 0; i < kSpokes; ++i) {
+        // The bright spoke is the current step; the ones behind it fade.
+        const int behind = (m_step - i + kSpokes) % kSpokes;
+        QColor color = m_color;
+        color.setAlphaF(m_animating ? qMax(0.15, 1.0 - behind / qreal(kSpokes)) : 0.5);
+        pen.setColor(color);
+        painter.setPen(pen);
+        painter.save();
+        painter.rotate(i * 360.0 / kSpokes);
+        painter.drawLine(QPointF(0, -side / 2.0 + pen.widthF()), QPointF(0, -side / 4.0));
+        painter.restore();
     }
 }

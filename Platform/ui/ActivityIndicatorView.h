@@ -1,6 +1,6 @@
 #pragma once
-// The turning activity indicator: twelve spokes that fade round a circle, in one colour (white by
-// default). It turns while animating and is hidden when stopped.
+// The small turning indicator of a row that waits for something: twelve spokes, one of them
+// bright, going round while it animates. Hidden while stopped unless told otherwise.
 #include <QColor>
 #include <QWidget>
 
@@ -10,22 +10,25 @@ class ActivityIndicatorView : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kSize = 20;
+
     explicit ActivityIndicatorView(QWidget *parent = nullptr);
 
     void startAnimating();
     void stopAnimating();
-    bool isAnimating() const;
+    bool isAnimating() const { return m_animating; }
 
-    QColor color() const { return m_color; }
+    bool hidesWhenStopped() const { return m_hidesWhenStopped; }
+    void setHidesWhenStopped(bool hides);
     void setColor(const QColor &color);
-    // The spoke drawn brightest, 0 to 11; it moves on twelve times a second while animating.
-    int step() const { return m_step; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QTimer *m_timer;
-    QColor m_color = Qt::white;
     int m_step = 0;
+    bool m_animating = false;
+    bool m_hidesWhenStopped = true;
+    QColor m_color = QColor(0x80, 0x80, 0x80);
 };

@@ -21,6 +21,8 @@ ProgressHUD::ProgressHUD(QWidget *view)
 {
     setObjectName(QStringLiteral("ProgressHUD"));
     m_label->setObjectName(QStringLiteral("hudLabel"));
+    // Messages often come from the server: shown as they are, never read as markup.
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
     QPalette pal = m_label->palette();

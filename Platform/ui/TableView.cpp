@@ -3,8 +3,10 @@
 #include "platform/Animations.h"
 #include "platform/ScrollGesture.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QScroller>
 #include <QScrollEvent>
@@ -227,6 +229,90 @@ void TableView::reloadData()
     relayout();
 }
 
+void TableView::dropCell(const IndexPath &indexPath)
+{
+    Section &section = m_sections[indexPath.section];
+    QPointer<QWidget> cell = section.cells[indexPath.row];
+    section.cells[indexPath.row] = nullptr;
+    section.asked[indexPath.row] = false;
+    if (!cell)
+        return;
+    if (delegateAlive())
+        m_delegate->didEndDisplayingCell(this, cell, indexPath);
+    if (cell) {
+        cell->hide();
+        cell->setParent(nullptr);
+        cell->deleteLater();
+    }
+}
+
+void TableView::placeRows()
+{
+    int y = 0;
+    for (Section &section : m_sections) {
+        section.headerY = y;
+        y += section.headerHeight;
+        for (int r = 0; r < section.rowY.size(); ++r) {
+            section.rowY[r] = y;
+            y += section.rowHeight[r];
+        }
+    }
+    m_rowsHeight = y;
+}
+
+void TableView::reloadRowsAtIndexPaths(const QList<IndexPath> &indexPaths, RowAnimation animation)
+{
+    if (m_filling) {
+        m_reloadPending = true;
+        return;
+    }
+    // Rows can only be swapped in place while the table still has the shape the data source gives.
+    bool sameShape = dataSourceAlive() && m_dataSource->numberOfSections(this) == m_sections.size();
+    for (int s = 0; sameShape && s < m_sections.size(); ++s)
+        sameShape = m_dataSource->numberOfRows(this, s) == m_sections[s].rowY.size();
+    if (!sameShape) {
+        reloadData();
+        return;
+    }
+    m_gesture->cancelTap();
+    QList<IndexPath> reloaded;
+    for (const IndexPath &ip : indexPaths) {
+        if (ip.section < 0 || ip.section >= m_sections.size() || ip.row < 0
+            || ip.row >= m_sections[ip.section].rowY.size() || reloaded.contains(ip))
+            continue;
+        dropCell(ip);
+        m_sections[ip.section].rowHeight[ip.row] =
+            delegateAlive() ? qMax(0, m_delegate->heightForRow(this, ip)) : m_rowHeight;
+        reloaded.append(ip);
+    }
+    placeRows();
+    relayout();
+    if (animation != RowAnimation::Fade || !Animations::enabled())
+        return;
+    for (const IndexPath &ip : std::as_const(reloaded)) {
+        if (ip.section < m_sections.size() && ip.row < m_sections[ip.section].cells.size())
+            if (QWidget *cell = m_sections[ip.section].cells[ip.row])
+                fadeIn(cell);
+    }
+}
+
+void TableView::fadeIn(QWidget *cell)
+{
+    auto *effect = new QGraphicsOpacityEffect(cell);
+    effect->setOpacity(0);
+    cell->setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", cell);
+    fade->setDuration(Animations::kTransitionMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    QPointer<QWidget> target(cell);
+    connect(fade, &QPropertyAnimation::finished, cell, [target] {
+        if (target)
+            target->setGraphicsEffect(nullptr);
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 void TableView::relayout()
 {
     const int width = viewport()->width();
@@ -319,22 +405,6 @@ void TableView::fillVisible()
     runPendingReload();
 }
 
-void TableView::dropCell(Section &section, int s, int r)
-{
-    QPointer<QWidget> cell = section.cells[r];
-    section.cells[r] = nullptr;
-    section.asked[r] = false;
-    if (!cell)
-        return;
-    if (delegateAlive())
-        m_delegate->didEndDisplayingCell(this, cell, IndexPath(s, r));
-    if (cell) {
-        cell->hide();
-        cell->setParent(nullptr);
-        cell->deleteLater();
-    }
-}
-
 void TableView::dropFarCells(int keepTop, int keepBottom)
 {
     // The delegate is told while the table is filling, so a reload it asks for waits.
@@ -345,7 +415,7 @@ void TableView::dropFarCells(int keepTop, int keepBottom)
             if (!section.cells[r] && !section.asked[r])
                 continue;
             if (section.rowY[r] + section.rowHeight[r] < keepTop || section.rowY[r] > keepBottom)
-                dropCell(section, s, r);
+                dropCell(IndexPath(s, r));
         }
     }
     m_filling = wasFilling;

@@ -93,6 +93,7 @@ class TableView : public QScrollArea
     Q_OBJECT
 public:
     enum class ScrollPosition { None, Top, Middle, Bottom };
+    enum class RowAnimation { None, Fade };
 
     explicit TableView(QWidget *parent = nullptr);
     ~TableView() override;
@@ -105,6 +106,10 @@ public:
 
     // Drops every cell and header (telling the delegate) and lays the rows out anew.
     void reloadData();
+    // Asks the data source and the delegate again for these rows only: new cells, new heights,
+    // the rows below moved to fit. With Fade the new cells fade in (when animations are on).
+    // When the sections or their row counts have changed meanwhile, the whole table reloads.
+    void reloadRowsAtIndexPaths(const QList<IndexPath> &indexPaths, RowAnimation animation);
 
     // Rows more than two screens away from the visible ones are dropped (telling the delegate)
     // and made again when they come near. Off by default: rows are kept until the next reload.
@@ -184,8 +189,10 @@ private:
     };
 
     void dropAll();
-    void dropCell(Section &section, int s, int r);
+    void dropCell(const IndexPath &indexPath);
     void dropFarCells(int keepTop, int keepBottom);
+    void placeRows();
+    void fadeIn(QWidget *cell);
     void relayout();
     void fillVisible();
     QWidget *makeCell(const IndexPath &indexPath);

@@ -517,6 +517,12 @@ std::vector<Artwork> artworks()
         p.drawLine(QPointF(27, 27), QPointF(53, 53));
         p.drawLine(QPointF(53, 27), QPointF(27, 53));
     });
+    add(QStringLiteral("paysuccess.png"), 80, 80, false, [](QImage &img) {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        disc(p, QPointF(40, 40), 38, kBlue);
+        tick(p, 14, 14, 52, kWhite, 6);
+    });
     add(QStringLiteral("signup_hint.png"), 15, 15, false, [](QImage &img) {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);

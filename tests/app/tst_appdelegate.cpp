@@ -66,6 +66,8 @@ private slots:
         QCOMPARE(app->currCity, QString::fromUtf8("杭州市"));
         QCOMPARE(ShareService::shared().appKey(), config.value("share_app_key"));
         QCOMPARE(QQLogin::shared().appId(), config.value("qq_app_id"));
+        QVERIFY(QQLogin::shared().isQQInstalled());  // the bundled setting
+        QVERIFY(QQLogin::shared().hasPrompt());      // the social logins ask with a dialog
         QCOMPARE(CloudBackend::applicationId(), config.value("cloud_app_id"));
         RootViewController *root = app->rootViewController();
         QVERIFY(root && root->isViewLoaded() && root->parentWidget() == window.get());
@@ -187,7 +189,10 @@ private slots:
         QTest::addColumn<QString>("cityId");
         QTest::newRow("nothing stored") << QVariant() << QVariant() << QString::fromUtf8("请选择") << "1";
         QTest::newRow("city and id") << QVariant(QString::fromUtf8("杭州市")) << QVariant("12") << QString::fromUtf8("杭州市") << "12";
-        QTest::newRow("city without id") << QVariant(QString::fromUtf8("杭州市")) << QVariant() << QString::fromUtf8("杭州市") << "";
+        // A name kept without a usable id is no chosen city.
+        QTest::newRow("city without id") << QVariant(QString::fromUtf8("杭州市")) << QVariant() << QString::fromUtf8("请选择") << "1";
+        QTest::newRow("city with empty id") << QVariant(QString::fromUtf8("杭州市")) << QVariant("") << QString::fromUtf8("请选择") << "1";
+        QTest::newRow("city with id 0") << QVariant(QString::fromUtf8("杭州市")) << QVariant("0") << QString::fromUtf8("请选择") << "1";
         QTest::newRow("id without city") << QVariant() << QVariant("12") << QString::fromUtf8("请选择") << "1";
     }
 

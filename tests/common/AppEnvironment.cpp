@@ -4,8 +4,10 @@
 #include "app/DataDirectory.h"
 #include "base/AppConfig.h"
 #include "base/Clock.h"
+#include "platform/AlipayClient.h"
 #include "platform/CredentialStore.h"
 #include "platform/Reachability.h"
+#include "platform/UnionPayClient.h"
 #include "platform/UserDefaults.h"
 
 bool AppEnvironment::start(bool withServer)
@@ -31,6 +33,14 @@ void AppEnvironment::reset()
     CredentialStore::readTimeOutMs = 3000;
     Reachability::setForcedStatus(Reachability::ReachableViaWiFi);
     Clock::reset();
+    AlipayClient::clearScript();
+    UnionPayClient::clearScript();
+    // No position unless a test gives one: the machine's own positioning plays no part.
+    AppConfig &config = AppConfig::instance();
+    config.setValue(QStringLiteral("location_services"), QStringLiteral("off"));
+    config.setValue(QStringLiteral("location_coordinate"), QString());
+    config.setValue(QStringLiteral("location_nmea_log"), QString());
+    config.setValue(QStringLiteral("geocoder_url"), QString());
     AppDelegate *app = AppDelegate::getAppDelegate();
     app->resetSharedState();
     app->initDefault();

@@ -17,7 +17,12 @@ bool DevServer::start(const QStringList &args)
     if (program.isEmpty())
         return false;
     m_process.setProgram(program);
-    m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + args);
+    QStringList arguments = QStringList{QStringLiteral("--port"), QStringLiteral("0")} + args;
+    // Trade notifications are checked with the demo key when the test registration names one.
+    const QString alipayKey = qEnvironmentVariable("CORVINA_DEVSERVER_ALIPAY_PUBLIC_KEY");
+    if (!alipayKey.isEmpty() && !args.contains(QStringLiteral("--alipay-public-key")))
+        arguments << QStringLiteral("--alipay-public-key") << alipayKey;
+    m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.setReadChannel(QProcess::StandardOutput);
     m_process.start();

@@ -90,8 +90,8 @@ private slots:
         auto *indicator = root->launchView->findChild<ActivityIndicatorView *>();
         QVERIFY(indicator && indicator->isVisible() && indicator->isAnimating());
         QCOMPARE(indicator->size(), QSize(32, 32));
-        const int step = indicator->step();
-        QTRY_VERIFY(indicator->step() != step);
+        const QImage before = indicator->grab().toImage();
+        QTRY_VERIFY(indicator->grab().toImage() != before);
         WidgetTest::saveScreenshot(window.get(), "shell-launch");
         QElapsedTimer clock;
         clock.start();

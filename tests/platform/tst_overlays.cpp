@@ -1,4 +1,6 @@
-// The progress HUD's timed hiding, the status tip's lifetime and the alert's button indexes.
+// The progress HUD's timed hiding, the status tip's lifetime, the alert's and the action sheet's
+// button indexes.
+#include "platform/ActionSheet.h"
 #include "platform/AlertView.h"
 #include "platform/ProgressHUD.h"
 #include "platform/StatusTip.h"
@@ -43,6 +45,8 @@ private slots:
     void alertChosenByTapOrByCall_data();
     void alertChosenByTapOrByCall();
     void alertWithSecureField();
+    void actionSheetIndexesAndChoice_data();
+    void actionSheetIndexesAndChoice();
 };
 
 void TestOverlays::hudHidesAfterItsDelay_data()
@@ -251,6 +255,60 @@ void TestOverlays::alertWithSecureField()
     alert->textFieldAtIndex(0)->insert(QStringLiteral("客厅"));
     alert->clickButtonAtIndex(1);
     QCOMPARE(typed, QStringLiteral("客厅"));
+}
+
+void TestOverlays::actionSheetIndexesAndChoice_data()
+{
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("destructive");
+    QTest::addColumn<QStringList>("titles");   // after two cities were added
+    QTest::addColumn<int>("cancelIndex");
+    QTest::addColumn<int>("destructiveIndex");
+    QTest::addColumn<QPoint>("tapOutside");
+    QTest::addColumn<int>("chosenOutside");   // -1: a touch outside chooses nothing
+    QTest::newRow("destructive first, cities after") << "" << "取消" << QStringList{"取消", "广州市", "深圳市"} << -1 << 0
+                                                     << QPoint(160, 20) << -1;
+    QTest::newRow("cancel at the end") << "取消" << "" << QStringList{"a", "取消", "广州市", "深圳市"} << 1 << -1
+                                       << QPoint(160, 20) << 1;
+}
+
+void TestOverlays::actionSheetIndexesAndChoice()
+{
+    QFETCH(QString, cancel);
+    QFETCH(QString, destructive);
+    QFETCH(QStringList, titles);
+    QFETCH(int, cancelIndex);
+    QFETCH(int, destructiveIndex);
+    QFETCH(QPoint, tapOutside);
+    QFETCH(int, chosenOutside);
+    Window window;
+    const QStringList others = cancel.isEmpty() ? QStringList{} : QStringList{QStringLiteral("a")};
+    QPointer<ActionSheet> sheet = new ActionSheet(QStringLiteral("选择"), cancel, destructive, others, window.view);
+    sheet->addButtonWithTitle(QStringLiteral("广州市"));
+    QCOMPARE(sheet->addButtonWithTitle(QStringLiteral("深圳市")), titles.size() - 1);
+    QList<int> handled;
+    sheet->setClickHandler([&handled](ActionSheet *, int i) { handled.append(i); });
+    sheet->showInView(window.view);
+    QCOMPARE(ActionSheet::visibleSheets(window.view), QList<ActionSheet *>{sheet.data()});
+    QCOMPARE(sheet->cancelButtonIndex(), cancelIndex);
+    QCOMPARE(sheet->destructiveButtonIndex(), destructiveIndex);
+    for (int i = 0; i < titles.size(); ++i)
+        QCOMPARE(window.widget.findChild<QPushButton *>(QStringLiteral("actionSheetButton%1").arg(i))->text(), titles[i]);
+    QCOMPARE(window.widget.findChild<QLabel *>(QStringLiteral("actionSheetTitle"))->text(), QStringLiteral("选择"));
+
+    // A touch outside the sheet: the cancel button when there is one, otherwise nothing.
+    QTest::mouseClick(sheet.data(), Qt::LeftButton, {}, tapOutside);
+    if (chosenOutside >= 0) {
+        QCOMPARE(handled, QList<int>{chosenOutside});
+        QVERIFY(ActionSheet::visibleSheets(window.view).isEmpty());
+        return;
+    }
+    QVERIFY(handled.isEmpty());
+    QVERIFY(sheet->isShowing());
+    QTest::mouseClick(window.widget.findChild<QPushButton *>(QStringLiteral("actionSheetButton2")), Qt::LeftButton);
+    QCOMPARE(handled, QList<int>{2});
+    QVERIFY(ActionSheet::visibleSheets(window.view).isEmpty());
+    QTRY_VERIFY(sheet.isNull());
 }
 
 QTEST_MAIN(TestOverlays)

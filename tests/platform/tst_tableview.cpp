@@ -1,8 +1,10 @@
 // Table layout from the data source, lazy rows, taps, reloads, and the pull-to-refresh table.
 #include "common/WidgetTest.h"
+#include "platform/Animations.h"
 #include "platform/PullTableView.h"
 #include "platform/TableView.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QScroller>
@@ -100,6 +102,9 @@ private slots:
     void farRowsAreDroppedWhenAsked();
     void tapSelectsRowButButtonsKeepTheirClicks();
     void reloadFromATapKeepsTheScreensWidget();
+    void reloadRowsAsksOnlyForThoseRows();
+    void reloadRowsFade_data();
+    void reloadRowsFade();
     void pullStatesRoundTrip_data();
     void pullStatesRoundTrip();
     void pullByDragging_data();
@@ -365,6 +370,79 @@ void TestTableView::refreshingKeepsItsIndicatorOpen()
     f.table.setPullTableIsRefreshing(false);
     QCOMPARE(f.table.viewport()->geometry().top(), 0);
     QVERIFY(!f.table.refreshView()->isVisible());
+}
+
+void TestTableView::reloadRowsAsksOnlyForThoseRows()
+{
+    Fixture<TableView> f({320, 2000});
+    QList<IndexPath> asked;
+    f.source.rows = {1, 4};
+    f.source.make = [&asked](const IndexPath &ip) -> QWidget * {
+        asked.append(ip);
+        return nullptr;
+    };
+    f.show();
+    f.table.reloadData();
+    QCOMPARE(asked.size(), 5);
+    QPointer<QWidget> kept = f.table.cellForRowAtIndexPath({1, 0});
+    QPointer<QWidget> replaced = f.table.cellForRowAtIndexPath({1, 2});
+
+    // Row 1-2 grows: it alone is made again, the rows below move down, the others stay.
+    asked.clear();
+    f.source.height = [](const IndexPath &ip) { return ip == IndexPath(1, 2) ? 200 : ip.section == 0 ? 170 : 110; };
+    f.table.reloadRowsAtIndexPaths({{1, 2}}, TableView::RowAnimation::None);
+    QCOMPARE(asked, (QList<IndexPath>{{1, 2}}));
+    QCOMPARE(f.table.cellForRowAtIndexPath({1, 0}), kept.data());
+    QVERIFY(!replaced || !replaced->parentWidget());
+    QCOMPARE(f.table.rectForRowAtIndexPath({1, 2}), QRect(0, 420, 320, 200));
+    QCOMPARE(f.table.rectForRowAtIndexPath({1, 3}), QRect(0, 620, 320, 110));
+    QCOMPARE(f.table.cellForRowAtIndexPath({1, 3})->geometry(), QRect(0, 620, 320, 110));
+    QCOMPARE(f.table.contentSize().height(), 170 + 30 + 3 * 110 + 200);
+
+    // Rows outside the table are passed over.
+    asked.clear();
+    f.table.reloadRowsAtIndexPaths({{1, 9}, {3, 0}}, TableView::RowAnimation::None);
+    QVERIFY(asked.isEmpty());
+
+    // Once the data has another shape, the whole table reloads.
+    f.source.rows = {1, 6};
+    f.table.reloadRowsAtIndexPaths({{1, 0}}, TableView::RowAnimation::None);
+    QCOMPARE(f.table.numberOfRowsInSection(1), 6);
+    QCOMPARE(asked.size(), 7);
+}
+
+void TestTableView::reloadRowsFade_data()
+{
+    QTest::addColumn<bool>("animations");
+    QTest::addColumn<int>("animation");
+    QTest::addColumn<bool>("fades");
+    QTest::newRow("fade") << true << int(TableView::RowAnimation::Fade) << true;
+    QTest::newRow("no animation asked") << true << int(TableView::RowAnimation::None) << false;
+    QTest::newRow("animations off") << false << int(TableView::RowAnimation::Fade) << false;
+}
+
+void TestTableView::reloadRowsFade()
+{
+    QFETCH(bool, animations);
+    QFETCH(int, animation);
+    QFETCH(bool, fades);
+    const bool before = Animations::enabled();
+    Animations::setEnabled(animations);
+    Fixture<TableView> f;
+    f.show();
+    f.table.reloadData();
+    f.table.reloadRowsAtIndexPaths({{1, 1}}, TableView::RowAnimation(animation));
+    QWidget *cell = f.table.cellForRowAtIndexPath({1, 1});
+    QVERIFY(cell);
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(cell->graphicsEffect());
+    QCOMPARE(effect != nullptr, fades);
+    if (fades) {
+        QVERIFY(effect->opacity() < 1.0);
+        // Fully shown at the end, without the effect.
+        QTRY_VERIFY(!cell->graphicsEffect());
+    }
+    QVERIFY(!f.table.cellForRowAtIndexPath({1, 0})->graphicsEffect());
+    Animations::setEnabled(before);
 }
 
 QTEST_MAIN(TestTableView)

@@ -1,0 +1,138 @@
+#include "payment/PaymentCells.h"
+
+#include "base/Utils.h"
+#include "platform/ImageLoader.h"
+#include "widgets/Painted.h"
+#include "widgets/WidgetImages.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QLabel *plainLabel(const QString &name, const QRect &frame, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(frame);
+    // Names, dates and channels come from the server: never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+// The round mark a way to pay shows; the chosen one carries the tick picture.
+QPushButton *wayButton(const QString &name, const QRect &frame, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(frame);
+    button->setIconSize(QSize(20, 20));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #bfbfbf; border-radius: 11px; background: white; }"));
+    return button;
+}
+
+} // namespace
+
+PayTittleHeadCellTableViewCell::PayTittleHeadCellTableViewCell(QWidget *parent) : QWidget(parent)
+{
+    resize(320, 40);
+    Painted::fill(this, Utils::colorWithHexString(QStringLiteral("#ececec")));
+    tittleLabel = plainLabel(QStringLiteral("tittleLabel"), QRect(12, 0, 296, 40), this);
+    tittleLabel->setStyleSheet(QStringLiteral("color: #303030; font-size: 15px;"));
+}
+
+PayDescCellTableViewCell::PayDescCellTableViewCell(QWidget *parent) : QWidget(parent)
+{
+    resize(320, 110);
+    movieImage = new ImageView(this);
+    movieImage->setObjectName(QStringLiteral("movieImage"));
+    movieImage->setGeometry(12, 10, 68, 80);
+    movieImage->setContentMode(ImageView::ContentMode::ScaleAspectFill);
+    hotImgView = new ImageView(this);
+    hotImgView->setObjectName(QStringLiteral("hotImgView"));
+    hotImgView->setGeometry(12, 10, 36, 36);
+    hotImgView->setContentMode(ImageView::ContentMode::ScaleAspectFit);
+    cellName = plainLabel(QStringLiteral("cellName"), QRect(92, 12, 220, 24), this);
+    cellDate = plainLabel(QStringLiteral("cellDate"), QRect(92, 44, 220, 20), this);
+    cellTv = plainLabel(QStringLiteral("cellTv"), QRect(92, 68, 220, 20), this);
+    separatorLine = new QLabel(this);
+    separatorLine->setObjectName(QStringLiteral("separatorLine"));
+    Painted::fill(separatorLine, Utils::colorWithHexString(QStringLiteral("#dbdbdb")));
+}
+
+PayCheckinCellTableViewCell::PayCheckinCellTableViewCell(QWidget *parent) : QWidget(parent)
+{
+    resize(320, 75);
+    setObjectName(QStringLiteral("paycheckincell"));
+    auto *title = plainLabel(QStringLiteral("evcnTitle"), QRect(12, 6, 200, 20), this);
+    title->setText(QStringLiteral("电子券"));
+    title->setStyleSheet(QStringLiteral("color: #303030; font-size: 14px;"));
+
+    _mytextbg = new QLabel(this);
+    _mytextbg->setObjectName(QStringLiteral("_mytextbg"));
+    _mytextbg->setGeometry(12, 32, 180, 34);
+    _mytextbg->setStyleSheet(QStringLiteral("border: 1px solid #bfbfbf; border-radius: 4px; background: white;"));
+
+    _inputNum = new QLineEdit(this);
+    _inputNum->setObjectName(QStringLiteral("_inputNum"));
+    _inputNum->setGeometry(18, 34, 170, 30);
+    _inputNum->setFrame(false);
+    _inputNum->setPlaceholderText(QStringLiteral("请输入电子券号"));
+    _inputNum->setStyleSheet(QStringLiteral("background: transparent; font-size: 14px;"));
+
+    _inputConfirm = new QPushButton(QStringLiteral("确定"), this);
+    _inputConfirm->setObjectName(QStringLiteral("_inputConfirm"));
+    _inputConfirm->setGeometry(200, 32, 50, 34);
+    _inputConfirm->setFocusPolicy(Qt::NoFocus);
+    _inputConfirm->setStyleSheet(QStringLiteral("QPushButton { background: #0091a8; color: white; border-radius: 4px; font-size: 14px; }"));
+
+    _myEvncs = new QPushButton(QStringLiteral("我的券"), this);
+    _myEvncs->setObjectName(QStringLiteral("_myEvncs"));
+    _myEvncs->setGeometry(256, 32, 56, 34);
+    _myEvncs->setFocusPolicy(Qt::NoFocus);
+    _myEvncs->setStyleSheet(QStringLiteral("QPushButton { color: #0091a8; border: 1px solid #0091a8; border-radius: 4px; font-size: 13px; }"));
+}
+
+PaySelectCell::PaySelectCell(QWidget *parent) : QWidget(parent)
+{
+    resize(320, 150);
+    setObjectName(QStringLiteral("PaySelectCell"));
+    auto *bank = plainLabel(QStringLiteral("bankTitle"), QRect(16, 10, 230, 40), this);
+    bank->setText(QStringLiteral("银联在线支付（银行卡）"));
+    bank->setStyleSheet(QStringLiteral("color: #303030; font-size: 15px;"));
+    BankPay = wayButton(QStringLiteral("BankPay"), QRect(282, 19, 22, 22), this);
+    Painted::strip(this, QRect(12, 60, 296, 1), Utils::colorWithHexString(QStringLiteral("#dbdbdb")));
+
+    auto *ali = plainLabel(QStringLiteral("aliTitle"), QRect(16, 70, 230, 40), this);
+    ali->setText(QStringLiteral("支付宝支付"));
+    ali->setStyleSheet(QStringLiteral("color: #303030; font-size: 15px;"));
+    AliPay = wayButton(QStringLiteral("AliPay"), QRect(282, 79, 22, 22), this);
+
+    // Paying from a balance is not offered: the row keeps its controls out of sight.
+    Moneypay = plainLabel(QStringLiteral("Moneypay"), QRect(16, 120, 230, 24), this);
+    Moneypay->hide();
+    MoneytoPay = new QPushButton(this);
+    MoneytoPay->setObjectName(QStringLiteral("MoneytoPay"));
+    MoneytoPay->setGeometry(282, 121, 22, 22);
+    MoneytoPay->hide();
+
+    connect(BankPay, &QPushButton::clicked, this, &PaySelectCell::clickBankBtn);
+    connect(AliPay, &QPushButton::clicked, this, &PaySelectCell::clickAliBtn);
+}
+
+void PaySelectCell::clickBankBtn()
+{
+    iOption = PayWayBank;
+    BankPay->setIcon(QIcon(WidgetImages::imageNamed(QStringLiteral("success.png"))));
+    AliPay->setIcon(QIcon());
+}
+
+void PaySelectCell::clickAliBtn()
+{
+    iOption = PayWayAli;
+    AliPay->setIcon(QIcon(WidgetImages::imageNamed(QStringLiteral("success.png"))));
+    BankPay->setIcon(QIcon());
+}

@@ -1,0 +1,134 @@
+#include "platform/UnionPayClient.h"
+
+#include "platform/AlertView.h"
+#include "platform/HostApplication.h"
+#include "platform/StandInTransfer.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <optional>
+
+namespace {
+
+std::optional<UnionPayClient::Outcome> &script()
+{
+    static std::optional<UnionPayClient::Outcome> next;
+    return next;
+}
+
+QString codeOf(UnionPayClient::Outcome outcome)
+{
+    switch (outcome) {
+    case UnionPayClient::Outcome::Success:
+        return QStringLiteral("success");
+    case UnionPayClient::Outcome::Cancel:
+        return QStringLiteral("cancel");
+    case UnionPayClient::Outcome::Fail:
+        break;
+    }
+    return QStringLiteral("fail");
+}
+
+void returnToApp(const QString &scheme, const QString &code, const QString &tn)
+{
+    if (scheme.isEmpty()) {
+        qDebug() << "UnionPayClient: no scheme to return to";
+        return;
+    }
+    QUrl url;
+    url.setScheme(scheme);
+    url.setHost(QStringLiteral("uppayresult"));
+    url.setQuery(QStringLiteral("code=%1&tn=%2").arg(code, QString::fromLatin1(QUrl::toPercentEncoding(tn))),
+                 QUrl::StrictMode);
+    HostApplication::openURL(url, QStringLiteral("com.unionpay.uppay"));
+}
+
+QUrl settleAddress()
+{
+    QString base = HostApplication::setting(QStringLiteral("base_url"));
+    if (!base.endsWith(u'/'))
+        base += u'/';
+    return QUrl(base + QStringLiteral("unionpay/settle"));
+}
+
+void settle(const QString &tn, const QString &scheme, UnionPayClient::Outcome outcome)
+{
+    const QString chosen = codeOf(outcome);
+    StandInTransfer::postForm(settleAddress(), {{QStringLiteral("tn"), tn}, {QStringLiteral("result"), chosen}},
+                              [=](const StandInTransfer::Answer &answer) {
+                                  QString code = chosen;
+                                  if (outcome == UnionPayClient::Outcome::Success) {
+                                      const QJsonObject settled = QJsonDocument::fromJson(answer.body).object();
+                                      const bool paid = answer.answered && answer.status == 200
+                                                        && settled.value(QStringLiteral("errCode")).toInt(-1) == 0
+                                                        && settled.contains(QStringLiteral("orderId"));
+                                      if (!paid) {
+                                          qDebug().noquote() << "UnionPayClient: not settled:" << QString::fromUtf8(answer.body);
+                                          code = QStringLiteral("fail");
+                                      }
+                                  }
+                                  returnToApp(scheme, code, tn);
+                              });
+}
+
+} // namespace
+
+UnionPayClient &UnionPayClient::shared()
+{
+    static UnionPayClient client;
+    return client;
+}
+
+void UnionPayClient::scriptNextOutcome(Outcome outcome)
+{
+    script() = outcome;
+}
+
+void UnionPayClient::clearScript()
+{
+    script().reset();
+}
+
+bool UnionPayClient::startPay(const QString &tn, const QString &scheme, const QString &, QWidget *screen)
+{
+    if (tn.isEmpty()) {
+        script().reset();
+        QTimer::singleShot(0, QCoreApplication::instance(), [scheme] { returnToApp(scheme, QStringLiteral("fail"), {}); });
+        return false;
+    }
+    if (script()) {
+        const Outcome outcome = *script();
+        script().reset();
+        QTimer::singleShot(0, QCoreApplication::instance(), [=] { settle(tn, scheme, outcome); });
+        return true;
+    }
+    auto *sheet = new AlertView(QStringLiteral("银联在线支付"), QStringLiteral("交易流水号：%1").arg(tn), QStringLiteral("取消"),
+                                {QStringLiteral("确认支付"), QStringLiteral("支付失败")}, screen);
+    sheet->setObjectName(QStringLiteral("UnionPayPaymentSheet"));
+    sheet->setClickHandler([=](AlertView *, int index) {
+        settle(tn, scheme, index == 1 ? Outcome::Success : index == 2 ? Outcome::Fail : Outcome::Cancel);
+    });
+    sheet->show();
+    return true;
+}
+
+bool UnionPayClient::handlePaymentResult(const QUrl &url, const ResultBlock &completion)
+{
+    if (url.host() != QLatin1String("uppayresult"))
+        return false;
+    const QUrlQuery query(url);
+    const QString code = query.queryItemValue(QStringLiteral("code"));
+    QVariantMap data;
+    for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
+        if (key != QLatin1String("code"))
+            data.insert(key, value);
+    }
+    if (completion)
+        completion(code, data);
+    return true;
+}

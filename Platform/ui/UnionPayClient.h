@@ -1,0 +1,40 @@
+#pragma once
+// Stand-in of the UnionPay client library, acting like the real service end to end.
+//
+// startPay(tn, scheme, mode, screen): a dialog over the screen (or a test's scripted outcome)
+// offers to pay the transaction number, to cancel, or to fail. Each choice is settled with the
+// merchant's server, which issued the number: POST <base_url>unionpay/settle with tn and result
+// (setting base_url). The result code then returns through the application's URL callback as
+// "<scheme>://uppayresult?code=success|fail|cancel&tn=...": "success" only when the server
+// settled the number as paid (a refused or unanswered settlement is "fail"); "fail" and "cancel"
+// as chosen. A missing transaction number fails at once, without a dialog. Nothing returns when
+// there is no scheme to return to.
+//
+// The dialog is an AlertView named "UnionPayPaymentSheet": button 0 "取消" (cancel), 1
+// "确认支付" (pay), 2 "支付失败" (fail).
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <QWidget>
+#include <functional>
+
+class UnionPayClient
+{
+public:
+    enum class Outcome { Success, Fail, Cancel };
+
+    static UnionPayClient &shared();
+
+    // mode: "00" the service's production system, "01" its test system (both settle alike here).
+    // False when nothing was started (no transaction number).
+    bool startPay(const QString &tn, const QString &scheme, const QString &mode, QWidget *screen);
+
+    using ResultBlock = std::function<void(const QString &code, const QVariantMap &data)>;
+    // Offered every returning URL; reports the result when the URL is one of its own.
+    bool handlePaymentResult(const QUrl &url, const ResultBlock &completion);
+
+    // Tests: the next payment takes this outcome without a dialog.
+    static void scriptNextOutcome(Outcome outcome);
+    static void clearScript();
+};

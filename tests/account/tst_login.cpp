@@ -1,0 +1,599 @@
+#include "account/AccountModel.h"
+#include "account/LoginViewController.h"
+#include "app/AppDelegate.h"
+#include "app/ScreenRegistry.h"
+#include "base/Values.h"
+#include "common/AppEnvironment.h"
+#include "common/WidgetTest.h"
+#include "movies/HomePageController.h"
+#include "platform/AlertView.h"
+#include "platform/CredentialStore.h"
+#include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ProgressHUD.h"
+#include "platform/QQLogin.h"
+#include "platform/Reachability.h"
+#include "platform/ShareService.h"
+#include "platform/SocialLoginDialogs.h"
+#include "platform/UserDefaults.h"
+#include "service/NetworkHelper.h"
+#include "service/RequestMaker.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+Q_DECLARE_METATYPE(QQAuthOutcome)
+
+namespace {
+
+const QString kDemoPhone = QStringLiteral("13800138000");
+const QString kDemoPassword = QStringLiteral("demo1234abc");
+
+// Every log line while it lives.
+class LogCapture
+{
+public:
+    LogCapture() { s_lines.clear(); s_previous = qInstallMessageHandler(&LogCapture::handle); }
+    ~LogCapture() { qInstallMessageHandler(s_previous); }
+    static QString all() { return s_lines.join(u'\n'); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        s_lines << text;
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+QStringList toastTexts(QWidget *screen)
+{
+    QStringList texts;
+    for (auto *hud : screen->findChildren<ProgressHUD *>("allTextDialog"))
+        if (hud->isShowing())
+            texts << hud->labelText();
+    return texts;
+}
+
+QString hudText(LoginViewController *login)
+{
+    return login->_baseProgRessHUD && login->_baseProgRessHUD->isShowing() ? login->_baseProgRessHUD->labelText()
+                                                                           : QString();
+}
+
+} // namespace
+
+// The login screen against the stand-in server, driven by its outlets.
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+    AppEnvironment env;
+    AppDelegate *app = AppDelegate::getAppDelegate();
+    ScreenRegistry &screens = ScreenRegistry::shared();
+    std::function<ViewController *()> registeredLogin;
+
+    std::unique_ptr<QWidget> window;
+    QPointer<NavigationController> nav;
+    QPointer<ViewController> opener;
+    QPointer<LoginViewController> login;
+    std::unique_ptr<QObject> listener;
+    int upDates = 0;
+    QList<QPair<QString, bool>> bindAsks;
+
+    // A screen with a navigation controller, the login screen pushed over it as openers do.
+    LoginViewController *openLogin()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(320, 568);
+        opener = new ViewController;
+        opener->setObjectName("opener");
+        nav = new NavigationController(opener, window.get());
+        nav->setNavigationBarHidden(true);
+        nav->resize(320, 568);
+        window->show();
+        login = qobject_cast<LoginViewController *>(screens.loginScreen());
+        login->setHidesBottomBarWhenPushed(true);
+        nav->pushViewController(login, false);
+        [this] { QTRY_VERIFY(login->isViewLoaded() && login->isVisible()); }();
+        return login;
+    }
+
+    void typeLogin(const QString &phone, const QString &password)
+    {
+        QTest::keyClicks(login->findChild<QLineEdit *>("tfUserText"), phone);
+        QTest::keyClicks(login->findChild<QLineEdit *>("tfUserPass"), password);
+    }
+
+    void tap(const QString &name)
+    {
+        auto *button = login->findChild<QPushButton *>(name);
+        QVERIFY2(button && button->isVisible(), qPrintable(name));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    QJsonObject lastInfo(const QString &action)
+    {
+        const QJsonArray seen = env.server.requests();
+        for (auto it = seen.end(); it != seen.begin();) {
+            --it;
+            if (it->toObject()["action"].toString() == action)
+                return it->toObject()["info"].toObject();
+        }
+        return {};
+    }
+
+    // Binds a social id to a new account of that phone on the server, as the bind screen would.
+    void bindOnServer(bool sina, const QString &id, const QString &phone)
+    {
+        RequestMaker &maker = RequestMaker::sharedInstance();
+        const auto ask = [](const NetworkRequestPtr &request) {
+            QVariant answer;
+            QObject context;
+            NetworkHelper::send(request, &context, [&](const QVariant &a) { answer = a; });
+            QTRY_VERIFY(answer.isValid());
+            QVERIFY2(AccountModel::isSuccess(answer), qPrintable(Values::describe(answer)));
+        };
+        ask(maker.getVeriCodeByPhone("", phone));
+        const QString code = env.server.smsCodes(phone).value(0);
+        ask(sina ? maker.getUserAction_addBySina("", phone, id, code) : maker.getUserAction_addByQQ("", phone, id, code));
+        env.server.clearRequests();
+    }
+
+    // The screens the login opens, as recorders.
+    void recordBindScreen()
+    {
+        screens.bindScreen = [this](const QString &openID, bool isSina) -> ViewController * {
+            bindAsks.append({openID, isSina});
+            auto *bind = new ViewController;
+            bind->setObjectName("bindRecorder");
+            return bind;
+        };
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(env.start());
+        registeredLogin = screens.loginScreen;
+        QVERIFY(registeredLogin);
+    }
+
+    void init()
+    {
+        env.reset();
+        QQLogin::shared().reset();
+        QQLogin::shared().setPrompt({});
+        ShareService::shared().userInfoScript.reset();
+        ShareService::shared().setUserInfoPrompt({});
+        upDates = 0;
+        bindAsks.clear();
+        listener = std::make_unique<QObject>();
+        NotificationCenter::defaultCenter().addObserver(listener.get(), "UpDateMyView", [this](const Notification &) { ++upDates; });
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        listener.reset();
+        screens.loginScreen = registeredLogin;
+        screens.userCentre = nullptr;
+        screens.bindScreen = nullptr;
+        screens.regScreen = nullptr;
+        screens.findPwdScreen = nullptr;
+        NetworkHelper::timeOutMs = 30000;
+        QQLogin::shared().setPrompt({});
+        ShareService::shared().setUserInfoPrompt({});
+    }
+
+    // The home tab's account button opens this screen with a hidden bottom bar; the demo account
+    // logs in and the user is back on the home tab.
+    void accountButtonOpensLoginAndLoginReturns()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(320, 568);
+        auto *home = new HomePageController;
+        nav = new NavigationController(home, window.get());
+        nav->setNavigationBarHidden(true);
+        nav->resize(320, 568);
+        window->show();
+        QTRY_VERIFY(home->_homeBtnRight);
+        QTest::mouseClick(home->_homeBtnRight, Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<LoginViewController *>(nav->topViewController()));
+        login = qobject_cast<LoginViewController *>(nav->topViewController());
+        QVERIFY(login->hidesBottomBarWhenPushed());
+        QTRY_VERIFY(login->isVisible());
+        QTest::qWait(50);
+        WidgetTest::saveScreenshot(window.get(), "login");
+
+        typeLogin(kDemoPhone, kDemoPassword);
+        WidgetTest::saveScreenshot(window.get(), "login-filled");
+        tap("btnLogin");
+        QTRY_COMPARE(nav->topViewController(), home);
+        QVERIFY(app->isUserLogin);
+    }
+
+    void inputChecks_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("refusal");  // empty: sent
+        QTest::newRow("empty phone comes first") << "" << "demo1234abc" << "请输入手机号";
+        QTest::newRow("phone of 10") << "1380013800" << "demo1234abc" << "请输入11位手机号码";
+        QTest::newRow("phone of 12") << "138001380001" << "demo1234abc" << "请输入11位手机号码";
+        QTest::newRow("no password") << "13800138000" << "" << "请输入密码";
+        QTest::newRow("password of 7") << "13800138000" << "abcdefg" << "请输入8-16位密码";
+        QTest::newRow("password of 17") << "13800138000" << "abcdefghijklmnopq" << "请输入8-16位密码";
+        QTest::newRow("password of 8 is sent") << "13800138000" << "abcdefgh" << "";
+        QTest::newRow("password of 16 is sent") << "13800138000" << "abcdefghijklmnop" << "";
+        QTest::newRow("11 letters are sent") << "abcdefghijk" << "demo1234abc" << "";
+    }
+
+    void inputChecks()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, password);
+        QFETCH(QString, refusal);
+        openLogin();
+        typeLogin(phone, password);
+        tap("btnLogin");
+        if (!refusal.isEmpty()) {
+            QCOMPARE(toastTexts(login), QStringList{refusal});
+            QVERIFY(!login->_baseProgRessHUD);  // nothing sent, nothing to wait for
+            return;
+        }
+        QCOMPARE(hudText(login), QStringLiteral("请稍候"));
+        QTRY_COMPARE(lastInfo("UserAction_login")["phone"].toString(), phone);
+        // The server's request log masks the password: it was sent, and a good one logs in below.
+        QCOMPARE(lastInfo("UserAction_login")["pwd"].toString(), QStringLiteral("***"));
+        QVERIFY(toastTexts(login).isEmpty());
+        QTRY_COMPARE(upDates, 1);
+    }
+
+    void phoneLogin_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("withUserCentre");
+        QTest::newRow("good password: back to the opener") << kDemoPassword << false;
+        QTest::newRow("good password: the user centre once it exists") << kDemoPassword << true;
+        QTest::newRow("wrong password") << "wrong1234pw" << false;
+    }
+
+    void phoneLogin()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, withUserCentre);
+        const bool good = password == kDemoPassword;
+        if (withUserCentre) {
+            screens.userCentre = [] {
+                auto *centre = new ViewController;
+                centre->setObjectName("userCentre");
+                return centre;
+            };
+        }
+        LogCapture log;
+        openLogin();
+        typeLogin(kDemoPhone, password);
+        tap("btnLogin");
+        QTRY_COMPARE(upDates, 1);
+
+        UserDefaults &defaults = UserDefaults::standardUserDefaults();
+        QCOMPARE(app->isUserLogin, good);
+        QCOMPARE(defaults.boolForKey("userlogin"), good);
+        if (good) {
+            QCOMPARE(AccountModel::userId(app->userModel), "1");
+            QCOMPARE(AccountModel::cards(app->userModel).size(), 2);
+            QCOMPARE(defaults.stringForKey("username"), kDemoPhone);
+            QCOMPARE(CredentialStore::shared().password(kDemoPhone), kDemoPassword);
+            if (withUserCentre) {
+                QCOMPARE(nav->topViewController()->objectName(), "userCentre");
+                QCOMPARE(nav->viewControllers().size(), 3);
+                QVERIFY(login->hidesBottomBarWhenPushed());
+            } else {
+                QTRY_COMPARE(nav->topViewController(), opener.data());
+                QTRY_VERIFY(!login);  // popped and gone
+            }
+        } else {
+            QCOMPARE(hudText(login), "用户名或密码错误");
+            QCOMPARE(nav->topViewController(), login.data());
+            QVERIFY(app->userModel.isEmpty());
+            QVERIFY(defaults.stringForKey("username").isNull());
+        }
+        // The password goes to the credential store only: never into a log line or the defaults.
+        QVERIFY(!defaults.objectForKey("userpass").isValid());
+        QFile stored(env.filePath("Library/Preferences/defaults.json"));
+        if (stored.open(QIODevice::ReadOnly))
+            QVERIFY(!stored.readAll().contains(password.toUtf8()));
+        QVERIFY(!LogCapture::all().contains(password));
+    }
+
+    void socialLoginNotBound_data()
+    {
+        QTest::addColumn<bool>("sina");
+        QTest::newRow("QQ") << false;
+        QTest::newRow("Sina Weibo") << true;
+    }
+
+    // errCode -2: the bind screen is asked for with the social id and the platform; QQ shows the
+    // message first, Sina Weibo shows nothing; no "UpDateMyView".
+    void socialLoginNotBound()
+    {
+        QFETCH(bool, sina);
+        const QString id = sina ? "sinaUid7741" : "qqToken7741";
+        recordBindScreen();
+        LogCapture log;
+        openLogin();
+        if (sina)
+            ShareService::shared().userInfoScript = ShareService::UserInfoOutcome{true, {id, "nick"}};
+        else
+            QQLogin::shared().script = QQAuthOutcome::completed(id);
+        tap(sina ? "btnSinaLogin" : "btnQQLogin");
+
+        QTRY_COMPARE(bindAsks.size(), 1);
+        QCOMPARE(bindAsks.first(), qMakePair(id, sina));
+        QCOMPARE(nav->topViewController()->objectName(), "bindRecorder");
+        QCOMPARE(lastInfo(sina ? "UserAction_loginBySina" : "UserAction_loginByQQ")[sina ? "sinaId" : "qqId"].toString(), id);
+        QCOMPARE(app->openLoginID, id);
+        QCOMPARE(app->isSinaBind, sina);
+        QCOMPARE(app->isQQLogin, !sina);
+        QVERIFY(!app->isUserLogin);
+        QCOMPARE(hudText(login), sina ? QString() : QStringLiteral("该QQ帐号尚未绑定手机号"));
+        QCOMPARE(upDates, 0);
+        if (sina) {
+            QCOMPARE(login->sinaUID, id);
+        } else {
+            QCOMPARE(login->accessToken, id);
+            QCOMPARE(QQLogin::shared().lastPermissions, LoginViewController::kQQPermissions);
+            QCOMPARE(QQLogin::shared().lastPermissions.size(), 13);
+            QVERIFY(!QQLogin::shared().lastInSafari);
+        }
+        QVERIFY2(!LogCapture::all().contains(id), "the social id is masked in the log");
+    }
+
+    void socialLoginBound_data() { socialLoginNotBound_data(); }
+
+    // A bound social account logs in: the record, the server's userName and login key stored,
+    // back to the first screen.
+    void socialLoginBound()
+    {
+        QFETCH(bool, sina);
+        const QString id = sina ? "sinaBound1" : "qqBound1";
+        const QString phone = sina ? "13900000001" : "13900000002";
+        bindOnServer(sina, id, phone);
+        if (QTest::currentTestFailed())
+            return;
+        LogCapture log;
+        openLogin();
+        if (sina)
+            ShareService::shared().userInfoScript = ShareService::UserInfoOutcome{true, {id, {}}};
+        else
+            QQLogin::shared().script = QQAuthOutcome::completed(id);
+        tap(sina ? "btnSinaLogin" : "btnQQLogin");
+
+        QTRY_COMPARE(upDates, 1);
+        QVERIFY(app->isUserLogin);
+        QCOMPARE(Values::text(AccountModel::user(app->userModel), "phone"), phone);
+        QCOMPARE(AccountModel::storedUserName(), phone);  // the server's userName of a bound new account
+        const QString loginKey = Values::text(AccountModel::user(app->userModel), "pwd");
+        QCOMPARE(loginKey.size(), 32);
+        QCOMPARE(AccountModel::storedPassword(), loginKey);
+        QCOMPARE(app->isQQLogin, !sina);
+        QTRY_COMPARE(nav->topViewController(), opener.data());
+        QVERIFY(LogCapture::all().contains("dict ="));
+        QVERIFY(!LogCapture::all().contains(loginKey));
+    }
+
+    void qqAuthorisationOutcomes_data()
+    {
+        QTest::addColumn<QQAuthOutcome>("outcome");
+        QTest::addColumn<QString>("hud");
+        QTest::addColumn<bool>("alert");
+        QTest::addColumn<bool>("qqMark");
+        QTest::newRow("empty token") << QQAuthOutcome::completed("") << "登录不成功 没有获取accesstoken" << false << true;
+        QTest::newRow("not completed") << QQAuthOutcome::notCompleted() << "" << true << false;
+        QTest::newRow("no network") << QQAuthOutcome::noNetwork() << "" << true << false;
+    }
+
+    void qqAuthorisationOutcomes()
+    {
+        QFETCH(QQAuthOutcome, outcome);
+        QFETCH(QString, hud);
+        QFETCH(bool, alert);
+        QFETCH(bool, qqMark);
+        openLogin();
+        QQLogin::shared().script = outcome;
+        tap("btnQQLogin");
+        QVERIFY(app->isQQLogin);  // set at the tap
+        if (alert) {
+            QTRY_COMPARE(AlertView::visibleAlerts(login).size(), 1);
+            AlertView *shown = AlertView::visibleAlerts(login).first();
+            QCOMPARE(shown->title(), "结果");
+            QCOMPARE(shown->message(), "登录失败");
+            QCOMPARE(shown->numberOfButtons(), 1);
+            QCOMPARE(shown->buttonTitleAtIndex(0), "好的");
+        } else {
+            QTRY_COMPARE(hudText(login), hud);
+            QCOMPARE(login->accessToken, hud);
+        }
+        QCOMPARE(app->isQQLogin, qqMark);
+        QTest::qWait(200);
+        QVERIFY(!env.server.actions().contains("UserAction_loginByQQ"));
+        QCOMPARE(upDates, 0);
+    }
+
+    void qqNotInstalledHidesItsButton_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("installed") << true;
+        QTest::newRow("not installed") << false;
+    }
+
+    void qqNotInstalledHidesItsButton()
+    {
+        QFETCH(bool, installed);
+        QQLogin::shared().setQQInstalled(installed);
+        openLogin();
+        QCOMPARE(login->findChild<QPushButton *>("qqButton")->isVisible(), installed);
+        QCOMPARE(login->findChild<QLabel *>("qqIcon")->isVisible(), installed);
+        QCOMPARE(login->findChild<QPushButton *>("btnQQLogin")->isVisible(), installed);
+        QVERIFY(login->findChild<QPushButton *>("btnSinaLogin")->isVisible());
+        if (!installed)
+            WidgetTest::saveScreenshot(window.get(), "login-without-qq");
+    }
+
+    void socialButtonsWithoutNetwork()
+    {
+        Reachability::setForcedStatus(Reachability::NotReachable);
+        openLogin();
+        QVERIFY(!login->_isNetWork);
+        for (const QString button : {"btnQQLogin", "btnSinaLogin"}) {
+            tap(button);
+            QVERIFY(toastTexts(login).contains(LoginViewController::kRetryText));
+        }
+        QVERIFY(QQLogin::shared().lastPermissions.isEmpty());
+        QVERIFY(!app->isQQLogin);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("shown");
+        const QString retry = LoginViewController::kRetryText;
+        QTest::newRow("phone, dropped") << "btnLogin" << "UserAction_login" << "drop" << retry;
+        QTest::newRow("phone, time-out") << "btnLogin" << "UserAction_login" << "delay" << retry;
+        QTest::newRow("phone, not JSON") << "btnLogin" << "UserAction_login" << "nonjson" << retry;
+        QTest::newRow("phone, HTTP 500") << "btnLogin" << "UserAction_login" << "http500" << "server error";
+        QTest::newRow("QQ, dropped") << "btnQQLogin" << "UserAction_loginByQQ" << "drop" << retry;
+        QTest::newRow("Sina, not JSON") << "btnSinaLogin" << "UserAction_loginBySina" << "nonjson" << retry;
+    }
+
+    // A request that fails hides the HUD, says so, and changes no account state.
+    void failures()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, action);
+        QFETCH(QString, fault);
+        QFETCH(QString, shown);
+        NetworkHelper::timeOutMs = 400;
+        QVERIFY(env.server.injectFault(action, fault, 3000, -1));
+        LogCapture log;
+        openLogin();
+        typeLogin(kDemoPhone, kDemoPassword);
+        QQLogin::shared().script = QQAuthOutcome::completed("qqToken55");
+        ShareService::shared().userInfoScript = ShareService::UserInfoOutcome{true, {"sinaUid55", {}}};
+        tap(button);
+
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts(login).contains(shown) || hudText(login) == shown, 8000);
+        // No progress HUD is left waiting.
+        QTRY_VERIFY(hudText(login) != "请稍候" && hudText(login) != "授权成功, 正在登录...");
+        QVERIFY(!app->isUserLogin);
+        QVERIFY(app->userModel.isEmpty());
+        QVERIFY(!UserDefaults::standardUserDefaults().boolForKey("userlogin"));
+        QCOMPARE(nav->topViewController(), login.data());
+        QTRY_VERIFY(!login->_baseProgRessHUD || !login->_baseProgRessHUD->isShowing());
+        for (const QString &secret : {kDemoPassword, QStringLiteral("qqToken55"), QStringLiteral("sinaUid55")})
+            QVERIFY2(!LogCapture::all().contains(secret), qPrintable(secret));
+        WidgetTest::saveScreenshot(window.get(), "login-failure");
+    }
+
+    void laidOverFormGoesAfterLogin_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("phone, good password") << "phone" << true;
+        QTest::newRow("phone, wrong password") << "wrong" << false;
+        QTest::newRow("Sina Weibo, bound") << "sina" << true;
+    }
+
+    // As a log-out lays it over its screen: the form covers that screen, is on no stack, opens
+    // nothing, and goes once a login succeeds; the screen under it stays where it is.
+    void laidOverFormGoesAfterLogin()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, gone);
+        if (road == "sina")
+            bindOnServer(true, "sinaLaid1", "13900000003");
+        if (QTest::currentTestFailed())
+            return;
+        int opened = 0;
+        screens.userCentre = [&opened] { ++opened; return new ViewController; };
+        screens.regScreen = [&opened] { ++opened; return new ViewController; };
+
+        window = std::make_unique<QWidget>();
+        window->resize(320, 568);
+        opener = new ViewController;
+        opener->setObjectName("loggedOutScreen");
+        nav = new NavigationController(opener, window.get());
+        nav->setNavigationBarHidden(true);
+        nav->resize(320, 568);
+        window->show();
+        login = new LoginViewController;
+        login->layOver(opener);
+        QVERIFY(login->isLaidOver());
+        QVERIFY(login->isVisible());
+        QCOMPARE(login->parentWidget(), opener.data());
+        QCOMPARE(login->geometry(), opener->rect());
+        QVERIFY(!login->navigationController());
+        QTest::qWait(50);
+        WidgetTest::saveScreenshot(window.get(), "login-laid-over");
+
+        tap("btnReg");
+        QCOMPARE(opened, 0);
+
+        if (road == "sina") {
+            ShareService::shared().userInfoScript = ShareService::UserInfoOutcome{true, {"sinaLaid1", {}}};
+            tap("btnSinaLogin");
+        } else {
+            typeLogin(kDemoPhone, road == "phone" ? kDemoPassword : "wrong1234pw");
+            tap("btnLogin");
+        }
+        QTRY_COMPARE(upDates, 1);
+        QCOMPARE(app->isUserLogin, gone);
+        QCOMPARE(login->isVisible(), !gone);
+        QCOMPARE(login->isLaidOver(), !gone);
+        QCOMPARE(nav->viewControllers(), QList<ViewController *>{opener.data()});
+        QCOMPARE(opened, 0);
+
+        if (gone) {
+            // The same form can be laid over again on a later log-out.
+            login->layOver(opener);
+            QVERIFY(login->isVisible() && login->isLaidOver());
+        }
+    }
+
+    // In the running app the stand-ins ask with a dialog; what the user gives there is sent.
+    void standInDialogsYieldTheId_data()
+    {
+        QTest::addColumn<bool>("sina");
+        QTest::newRow("QQ") << false;
+        QTest::newRow("Sina Weibo") << true;
+    }
+
+    void standInDialogsYieldTheId()
+    {
+        QFETCH(bool, sina);
+        SocialLoginDialogs::install();
+        openLogin();
+        tap(sina ? "btnSinaLogin" : "btnQQLogin");
+        const QString name = sina ? "sinaLoginDialog" : "qqLoginDialog";
+        QTRY_VERIFY(window->findChild<AlertView *>(name) && window->findChild<AlertView *>(name)->isShowing());
+        auto *dialog = window->findChild<AlertView *>(name);
+        auto *field = dialog->findChild<QLineEdit *>("alertTextField0");
+        QCOMPARE(field->text(), sina ? SocialLoginDialogs::kDemoSinaUid : SocialLoginDialogs::kDemoQQToken);
+        WidgetTest::saveScreenshot(window.get(), name);
+        field->setText("typedId9");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("alertButton1"), Qt::LeftButton);
+        QTRY_COMPARE(lastInfo(sina ? "UserAction_loginBySina" : "UserAction_loginByQQ")[sina ? "sinaId" : "qqId"].toString(),
+                     "typedId9");
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

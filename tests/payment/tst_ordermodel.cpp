@@ -1,0 +1,137 @@
+#include "base/Values.h"
+#include "payment/OrderDetailModel.h"
+#include "payment/OrderModel.h"
+
+#include <QTest>
+
+// Readings of the orders lists: amounts in cents, the list answer, an item for payment.
+class TestOrderModel : public QObject
+{
+    Q_OBJECT
+
+    static QVariant json(const char *text) { return Values::fromJson(QByteArray(text)); }
+
+private slots:
+    void cents_data()
+    {
+        QTest::addColumn<QVariant>("amount");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<qint64>("shown");
+        QTest::newRow("whole number") << QVariant(qlonglong(20)) << true << qint64(2000) << qint64(2000);
+        QTest::newRow("fraction") << QVariant(19.99) << true << qint64(1999) << qint64(1999);
+        QTest::newRow("half cent of a binary fraction") << QVariant(0.285) << true << qint64(29) << qint64(29);
+        QTest::newRow("text") << QVariant("20.00") << true << qint64(2000) << qint64(2000);
+        QTest::newRow("text with blanks") << QVariant(" 5.5 ") << true << qint64(550) << qint64(550);
+        QTest::newRow("text without decimals") << QVariant("12.") << true << qint64(1200) << qint64(1200);
+        QTest::newRow("text without units") << QVariant(".5") << true << qint64(50) << qint64(50);
+        QTest::newRow("negative text") << QVariant("-0.05") << true << qint64(-5) << qint64(-5);
+        QTest::newRow("half a cent rounds up") << QVariant("0.005") << true << qint64(1) << qint64(1);
+        QTest::newRow("JSON null") << QVariant::fromValue(nullptr) << false << qint64(0) << qint64(0);
+        QTest::newRow("missing") << QVariant() << false << qint64(0) << qint64(0);
+        QTest::newRow("no number") << QVariant("abc") << false << qint64(0) << qint64(0);
+        QTest::newRow("number then text") << QVariant("12abc") << false << qint64(0) << qint64(1200);
+        QTest::newRow("too large") << QVariant(1e20) << false << qint64(0) << qint64(0);
+        QTest::newRow("too many digits") << QVariant("99999999999999") << false << qint64(0) << qint64(0);
+    }
+
+    void cents()
+    {
+        QFETCH(QVariant, amount);
+        QFETCH(bool, readable);
+        QFETCH(qint64, cents);
+        QFETCH(qint64, shown);
+        const std::optional<qint64> read = OrderModel::cents(amount);
+        QCOMPARE(read.has_value(), readable);
+        if (readable)
+            QCOMPARE(*read, cents);
+        QCOMPARE(OrderModel::shownCents(amount), shown);
+    }
+
+    void yuanText_data()
+    {
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "0.00";
+        QTest::newRow("cents only") << qint64(5) << "0.05";
+        QTest::newRow("yuan and cents") << qint64(1250) << "12.50";
+        QTest::newRow("negative") << qint64(-5) << "-0.05";
+        QTest::newRow("thousands") << qint64(123456) << "1234.56";
+    }
+
+    void yuanText()
+    {
+        QFETCH(qint64, cents);
+        QFETCH(QString, text);
+        QCOMPARE(OrderModel::yuanText(cents), text);
+    }
+
+    void listAnswer_data()
+    {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<int>("orders");
+        QTest::newRow("not JSON") << QVariant() << false << false << 0;
+        QTest::newRow("an object (HTTP 500)") << json(R"({"errCode":-1,"msg":"server error"})") << false << false << 0;
+        QTest::newRow("empty array") << json("[]") << false << false << 0;
+        QTest::newRow("no object last") << json(R"([{"errCode":0,"orders":[{}]},"x"])") << false << false << 0;
+        QTest::newRow("orders not a list") << json(R"([{"errCode":0,"orders":{"orderid":1}}])") << false << false << 0;
+        QTest::newRow("orders") << json(R"([{"errCode":0,"orders":[{},{}]}])") << true << true << 2;
+        QTest::newRow("the last object is read") << json(R"([{"x":1},{"errCode":"0","orders":[{}]}])") << true << true << 1;
+        QTest::newRow("no orders key") << json(R"([{"errCode":0}])") << true << true << 0;
+        QTest::newRow("orders null") << json(R"([{"errCode":0,"orders":null}])") << true << true << 0;
+        QTest::newRow("refused") << json(R"([{"errCode":-1,"msg":"请先登录","orders":[{}]}])") << true << false << 0;
+        QTest::newRow("errCode null") << json(R"([{"errCode":null,"orders":[{}]}])") << true << false << 0;
+    }
+
+    void listAnswer()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(bool, readable);
+        QFETCH(bool, success);
+        QFETCH(int, orders);
+        const OrderModel::ListAnswer read = OrderModel::readListAnswer(answer);
+        QCOMPARE(read.readable, readable);
+        QCOMPARE(read.success, success);
+        QCOMPARE(int(read.orders.size()), orders);
+    }
+
+    void details()
+    {
+        QCOMPARE(int(OrderModel::details(json(R"({"orderDetails":[{},{},{}]})")).size()), 3);
+        QVERIFY(OrderModel::details(json(R"({"orderDetails":null})")).isEmpty());
+        QVERIFY(OrderModel::details(json(R"({"orderDetails":{"name":"x"}})")).isEmpty());
+        QVERIFY(OrderModel::details(QVariant("text")).isEmpty());
+    }
+
+    void itemForPayment()
+    {
+        const QVariant item = json("{\"orderdetailid\":7,\"programeid\":\"2\",\"name\":\"星河往事\",\"cityName\":\"北京市\","
+                                   "\"cityId\":1,\"smartCard\":{\"id\":3,\"discribe\":\"客厅\"},"
+                                   "\"movieImgUrl\":\"http://host/pics/海报 2.png\",\"castdate\":\"2026-12-14\","
+                                   "\"castnum\":\"21:45\",\"channelNumber\":\"803\",\"channel\":\"点播专区\","
+                                   "\"odprice\":20,\"price\":\"20.00\"}");
+        const QSharedPointer<CommandModel> model = OrderDetailModel::commandModel(item);
+        QCOMPARE(model->command1, QStringLiteral("2"));
+        QCOMPARE(model->command2, QStringLiteral("2026-12-14"));
+        QCOMPARE(model->command3, QStringLiteral("21:45"));
+        QCOMPARE(model->command4, QStringLiteral("3"));
+        QCOMPARE(model->command5, QStringLiteral("20.00"));
+        QCOMPARE(model->command8, QString::fromUtf8("点播专区"));
+        QCOMPARE(model->command9, QString::fromUtf8("星河往事"));
+        QCOMPARE(model->command10, QStringLiteral("7"));
+        QCOMPARE(model->command11, QStringLiteral("1"));
+        QCOMPARE(model->imageUrlText(), QString::fromUtf8("http://host/pics/海报 2.png"));
+        QVERIFY(model->command6.isEmpty() && model->command7.isEmpty());
+
+        // Values the server leaves out or sends as null read as "%@" does.
+        const QSharedPointer<CommandModel> bare = OrderDetailModel::commandModel(json(R"({"price":null})"));
+        QCOMPARE(bare->command4, QStringLiteral("(null)"));
+        QCOMPARE(bare->command5, QStringLiteral("<null>"));
+        QCOMPARE(bare->imageUrlText(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrderModel)
+#include "tst_ordermodel.moc"

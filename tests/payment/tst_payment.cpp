@@ -1,0 +1,863 @@
+// The payment screen against the stand-in server and the scripted payment stand-ins, logged in as
+// the demo account (cards: 1 "客厅" in 北京市 (1), 2 "卧室" in 广州市 (101)). Orders made by one
+// test are removed before the next, so showings never collide across tests.
+#include "account/AccountModel.h"
+#include "app/AppDelegate.h"
+#include "app/ScreenRegistry.h"
+#include "base/AppConfig.h"
+#include "base/ShopCarStore.h"
+#include "base/Values.h"
+#include "cart/PaymentOpening.h"
+#include "cart/ShopCarController.h"
+#include "common/AppEnvironment.h"
+#include "common/WidgetTest.h"
+#include "payment/OrderDetailModel.h"
+#include "payment/OrderModel.h"
+#include "payment/PayOkCell.h"
+#include "payment/PayOkViewController.h"
+#include "payment/PaymentViewController.h"
+#include "platform/AlertView.h"
+#include "platform/AlipayClient.h"
+#include "platform/HostApplication.h"
+#include "platform/ImageLoader.h"
+#include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ProgressHUD.h"
+#include "platform/UnionPayClient.h"
+#include "service/NetworkHelper.h"
+#include "service/RequestMaker.h"
+
+#include <QDate>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <sqlite3.h>
+
+namespace {
+
+const QString kPhone = QStringLiteral("13800138000");
+const QString kPassword = QStringLiteral("demo1234abc");
+const QString kUser = QStringLiteral("演示用户");
+
+enum Way { Bank = PayWayBank, Ali = PayWayAli };
+
+AlertView *alertNamed(const QString &name)
+{
+    for (AlertView *alert : AlertView::visibleAlerts())
+        if (alert->objectName() == name)
+            return alert;
+    return nullptr;
+}
+
+// What the screen says: its progress HUD's text and the text HUDs that show.
+QStringList messages(CommandController *screen)
+{
+    QStringList texts;
+    if (screen->_baseProgRessHUD)
+        texts << screen->_baseProgRessHUD->labelText();
+    for (auto *hud : screen->findChildren<ProgressHUD *>(QStringLiteral("allTextDialog")))
+        if (hud->isShowing())
+            texts << hud->labelText();
+    return texts;
+}
+
+} // namespace
+
+#define STEP(call) \
+    do { \
+        call; \
+        if (QTest::currentTestFailed()) \
+            return; \
+    } while (false)
+
+class TestPayment : public QObject
+{
+    Q_OBJECT
+
+    AppEnvironment env;
+    AppDelegate *app = AppDelegate::getAppDelegate();
+    QString serverDb;
+
+    std::unique_ptr<QWidget> window;
+    QPointer<NavigationController> nav;
+
+    // ------------------------------------------------------------------------------------------
+    // The server, on the side
+
+    QVariant ask(NetworkRequestPtr request, bool paymentCall = false)
+    {
+        if (paymentCall)
+            app->isContentAliPay = true;
+        QVariant answer;
+        bool done = false;
+        QObject context;
+        NetworkHelper::send(request, &context, [&](const QVariant &a) { answer = a; done = true; },
+                            [&](const QString &, QNetworkReply *) { done = true; });
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(done, 10000); }();
+        return answer;
+    }
+
+    void sql(const QString &statement)
+    {
+        sqlite3 *handle = nullptr;
+        QCOMPARE(sqlite3_open(serverDb.toUtf8().constData(), &handle), SQLITE_OK);
+        sqlite3_busy_timeout(handle, 5000);
+        char *error = nullptr;
+        const int rc = sqlite3_exec(handle, statement.toUtf8().constData(), nullptr, nullptr, &error);
+        const QString text = error ? QString::fromUtf8(error) : QString();
+        sqlite3_free(error);
+        sqlite3_close(handle);
+        QVERIFY2(rc == SQLITE_OK, qPrintable(text));
+    }
+
+    // A showing still to come as the chooser hands it over: movie, city, card, days from today,
+    // and a start time (the day's first when none is given).
+    QSharedPointer<CommandModel> showing(int movie, int city, int card, int day, const QString &time = {})
+    {
+        const RequestMaker &maker = RequestMaker::sharedInstance();
+        const QString pid = QString::number(movie), cityId = QString::number(city);
+        const QString date = QDate::currentDate().addDays(day).toString(QStringLiteral("yyyy-MM-dd"));
+        const QStringList times = Values::value(ask(maker.getCastDetailAction_getCastNums("wifi", date, pid, cityId)), "castNums").toStringList();
+        const QString chosen = time.isEmpty() ? times.value(0) : time;
+        if (!times.contains(chosen))
+            return {};
+        const QVariant detail = ask(maker.getCastDetailAction_getChannelAndCastTime("wifi", date, pid, cityId, chosen));
+        auto item = QSharedPointer<CommandModel>::create();
+        item->command1 = pid;
+        item->command2 = date;
+        item->command3 = chosen;
+        item->command4 = QString::number(card);
+        item->command5 = Values::text(detail, "price");
+        item->command8 = Values::text(detail, "channel");
+        item->command9 = QStringLiteral("影片") + pid;
+        item->command10 = Values::text(detail, "castdetailId");
+        item->command11 = cityId;
+        item->imageUrl = QUrl(env.server.root() + QStringLiteral("pics/poster_%1.png").arg(pid));
+        item->hotImgTag = QStringLiteral("1");
+        item->userName = kUser;
+        return item;
+    }
+
+    // The order's place on the server: "paid", "unpaid" or "" (cancelled or unknown).
+    QString orderState(const QString &orderId)
+    {
+        for (const QString &status : {QStringLiteral("1"), QStringLiteral("0")}) {
+            const QVariant answer = ask(RequestMaker::sharedInstance().getOrderAction_selectOrderByStatus("wifi", "1", status));
+            for (const QVariant &order : OrderModel::readListAnswer(answer).orders)
+                if (Values::text(order, "orderid") == orderId)
+                    return status == QLatin1String("1") ? QStringLiteral("paid") : QStringLiteral("unpaid");
+        }
+        return {};
+    }
+
+    QList<QJsonObject> received(const QString &action)
+    {
+        QList<QJsonObject> found;
+        for (const QJsonValue &request : env.server.requests())
+            if (request.toObject().value("action").toString() == action)
+                found.append(request.toObject());
+        return found;
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // The screen
+
+    void logIn()
+    {
+        const QVariant answer = ask(RequestMaker::sharedInstance().getUserAction_login("wifi", kPhone, kPassword));
+        QCOMPARE(AccountModel::takeLoginAnswer(AccountModel::LoginAnswer::PhoneLogin, answer, kPhone, kPassword),
+                 AccountModel::Outcome::Success);
+        app->currCardName = QStringLiteral("卧室");
+        env.server.clearRequests();
+    }
+
+    // A window with a navigation whose root is a plain screen (or the one given).
+    void openWindow(ViewController *root = nullptr)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(320, 568);
+        nav = new NavigationController(root ? root : new CommandController, window.get());
+        nav->setNavigationBarHidden(true);
+        nav->setGeometry(0, 0, 320, 568);
+        window->show();
+    }
+
+    PaymentViewController *open(const PaymentOpening &opening)
+    {
+        openWindow();
+        auto *screen = qobject_cast<PaymentViewController *>(ScreenRegistry::shared().paymentScreen(opening));
+        nav->pushViewController(screen, false);
+        return screen;
+    }
+
+    PaymentViewController *openOne(const QSharedPointer<CommandModel> &item)
+    {
+        PaymentOpening opening;
+        opening.strShopPrice = item->command5;
+        opening.model = item;
+        return open(opening);
+    }
+
+    // An order made on the side, as the orders tab then hands it over.
+    PaymentViewController *openUnpaid(const QSharedPointer<CommandModel> &item, QString *createdId = nullptr)
+    {
+        const QVariant created = ask(RequestMaker::sharedInstance().getOrderAction_addOrder(
+            "wifi", item->command5, {QStringLiteral("[%1, %2, %3]").arg(item->command10, item->command11, item->command4)}, "1", "1", false));
+        const QVariant first = created.toList().value(0);
+        const QString id = Values::text(first, "orderId");
+        if (createdId)
+            *createdId = id;
+        app->arrayOrders.clear();
+        const QVariant unpaid = ask(RequestMaker::sharedInstance().getOrderAction_selectOrderByStatus("wifi", "1", "0"));
+        for (const QVariant &order : OrderModel::readListAnswer(unpaid).orders)
+            if (Values::text(order, "orderid") == id)
+                for (const QVariant &detail : OrderModel::details(order))
+                    app->arrayOrders.append(OrderDetailModel::commandModel(detail));
+        PaymentOpening opening;
+        opening.isOrder = true;
+        opening.orderId = id;
+        opening.orderNum = Values::text(first, "orderNum");
+        opening.strShopPrice = OrderModel::yuanText(OrderModel::cents(Values::value(first, "price")).value_or(0));
+        env.server.clearRequests();
+        return open(opening);
+    }
+
+    void chooseWay(PaymentViewController *screen, int way)
+    {
+        const IndexPath row(1, 1);
+        screen->tableView->scrollToRowAtIndexPath(row, TableView::ScrollPosition::Top, false);
+        auto *cell = qobject_cast<PaySelectCell *>(screen->tableView->cellForRowAtIndexPath(row));
+        QVERIFY(cell);
+        QTest::mouseClick(way == Bank ? cell->BankPay : cell->AliPay, Qt::LeftButton);
+        QCOMPARE(cell->iOption, way);
+    }
+
+    // The pay button, then "是（继续）" on the high-definition question.
+    void pay(PaymentViewController *screen)
+    {
+        QTRY_VERIFY(!screen->_baseProgRessHUD);
+        QTest::mouseClick(screen->goPayBtn, Qt::LeftButton);
+        AlertView *alert = alertNamed(QStringLiteral("highDefinitionAlert"));
+        QVERIFY(alert);
+        QCOMPARE(alert->title(), QStringLiteral("您家中是否是高清机顶盒"));
+        QCOMPARE(alert->buttonTitleAtIndex(0), QStringLiteral("否"));
+        QCOMPARE(alert->buttonTitleAtIndex(1), QStringLiteral("是（继续）"));
+        QTest::mouseClick(alert->buttonAtIndex(1), Qt::LeftButton);
+    }
+
+    void script(int way, bool success, bool cancel = false)
+    {
+        if (way == Ali)
+            AlipayClient::scriptNextOutcome(success ? AlipayClient::Outcome::Pay
+                                                    : cancel ? AlipayClient::Outcome::Cancel : AlipayClient::Outcome::Fail);
+        else
+            UnionPayClient::scriptNextOutcome(success ? UnionPayClient::Outcome::Success
+                                                      : cancel ? UnionPayClient::Outcome::Cancel : UnionPayClient::Outcome::Fail);
+    }
+
+    PayOkViewController *resultPage() const
+    {
+        return nav ? qobject_cast<PayOkViewController *>(nav->topViewController()) : nullptr;
+    }
+
+    QStringList rowTexts(PayOkViewController *page, int row)
+    {
+        auto *cell = qobject_cast<PayOkCell *>(page->tableView->cellForRowAtIndexPath(IndexPath(0, row)));
+        if (!cell)
+            return {};
+        return {cell->_labelName->text(), cell->_labelDate->text(), cell->_labelTv->text()};
+    }
+
+    static QString payAction(int way) { return way == Ali ? QStringLiteral("PayAction_alipay") : QStringLiteral("servlet/PurchaseReceiver"); }
+
+    // The cart tab with the rows, every row ticked, its buy button pressed.
+    PaymentViewController *buyCart(const QList<QSharedPointer<CommandModel>> &rows)
+    {
+        ShopCarStore store;
+        store.open();
+        if (!store.tableExists())
+            store.createTable();
+        for (const auto &row : rows)
+            store.insert(*row);
+        auto *cart = new ShopCarController;
+        openWindow(cart);
+        QTest::mouseClick(cart->btnClickAll, Qt::LeftButton);
+        if (app->arrayShopCarSelect.size() != rows.size())
+            return nullptr;
+        QTest::mouseClick(cart->btnBuy, Qt::LeftButton);
+        return qobject_cast<PaymentViewController *>(nav->topViewController());
+    }
+
+    QList<QSharedPointer<CommandModel>> storedRows()
+    {
+        ShopCarStore store;
+        store.open();
+        return store.load(kUser);
+    }
+
+    // A day (from 2 on) on which the movie shows in the city at both 19:30 and 21:00.
+    int dayWithCloseShowings(int movie, int city)
+    {
+        for (int day = 2; day <= 6; ++day) {
+            const QString date = QDate::currentDate().addDays(day).toString(QStringLiteral("yyyy-MM-dd"));
+            const QStringList times = Values::value(ask(RequestMaker::sharedInstance().getCastDetailAction_getCastNums(
+                                                        "wifi", date, QString::number(movie), QString::number(city))),
+                                                    "castNums")
+                                          .toStringList();
+            if (times.contains(QStringLiteral("19:30")) && times.contains(QStringLiteral("21:00")))
+                return day;
+        }
+        return -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(env.start(false));
+        serverDb = env.filePath(QStringLiteral("server.db"));
+        QVERIFY(env.server.start({QStringLiteral("--demo"), QStringLiteral("--db"), serverDb}));
+        AppConfig::instance().setValue(QStringLiteral("base_url"), env.server.baseUrl());
+        QVERIFY(ScreenRegistry::shared().paymentScreen);
+    }
+
+    void init()
+    {
+        env.reset();
+        QFile::remove(ShopCarStore::databasePath());
+        // Only the demo's own two orders stay.
+        STEP(sql(QStringLiteral("DELETE FROM unionpay_tn; DELETE FROM order_details WHERE order_id > 2; DELETE FROM orders WHERE id > 2;")));
+        STEP(logIn());
+    }
+
+    void cleanup()
+    {
+        for (AlertView *alert : AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(0);
+        window.reset();
+        NetworkHelper::timeOutMs = 30000;
+        app->lisenUPPayResult = nullptr;
+    }
+
+    // ------------------------------------------------------------------------------------------
+
+    void oneShowingPaid_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<bool>("qqLogin");
+        QTest::newRow("Alipay") << int(Ali) << false;
+        QTest::newRow("UnionPay") << int(Bank) << false;
+        QTest::newRow("Alipay after a QQ login") << int(Ali) << true;
+    }
+
+    void oneShowingPaid()
+    {
+        QFETCH(int, way);
+        QFETCH(bool, qqLogin);
+        app->isQQLogin = qqLogin;
+        // Items of an earlier unpaid-order payment are still about.
+        auto earlier = QSharedPointer<CommandModel>::create();
+        earlier->command9 = QStringLiteral("早先的订单");
+        app->arrayOrders = {earlier};
+
+        const auto item = showing(5, 1, 2, 2);
+        QVERIFY(item);
+        PaymentViewController *screen = openOne(item);
+        QTRY_VERIFY(!screen->orderId.isEmpty());
+
+        const QList<QJsonObject> creations = received("OrderAction_addOrder");
+        QCOMPARE(creations.size(), 1);
+        const QJsonObject info = creations.first()["info"].toObject();
+        QVERIFY(creations.first()["suffix"].toBool());
+        QCOMPARE(info["castdetail1"].toString(), QStringLiteral("[%1, 1, 2]").arg(item->command10));
+        QCOMPARE(info["num"].toString(), QStringLiteral("1"));
+        QCOMPARE(info["userId"].toString(), QStringLiteral("1"));
+        QVERIFY(!info.contains("createStatus"));
+        const QString amount = OrderModel::yuanText(*OrderModel::cents(item->command5));
+        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + amount);
+        QCOMPARE(orderState(screen->orderId), QStringLiteral("unpaid"));
+
+        // The row of the showing.
+        auto *row = qobject_cast<PayDescCellTableViewCell *>(screen->tableView->cellForRowAtIndexPath(IndexPath(0, 0)));
+        QVERIFY(row);
+        QCOMPARE(row->cellName->text(), item->command9);
+        QCOMPARE(row->cellDate->text(), QStringLiteral("观看时间 : %1 %2").arg(item->command2, item->command3));
+        QCOMPARE(row->cellTv->text(), QStringLiteral("观看频道 : %1(viza)").arg(item->command8));
+        QVERIFY(!row->hotImgView->image().isNull());
+        STEP(chooseWay(screen, way));
+        WidgetTest::saveScreenshot(window.get(), way == Ali ? "payment-screen" : "payment-screen-unionpay");
+
+        script(way, true);
+        STEP(pay(screen));
+        QVERIFY(!app->isContentAliPay);   // taken by the request just sent
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        PayOkViewController *page = resultPage();
+        QVERIFY(page->isSuccess);
+        QVERIFY(!page->shareView->isHidden());
+        QCOMPARE(page->tableView->numberOfRowsInSection(0), 1);
+        QCOMPARE(rowTexts(page, 0), (QStringList{item->command9, QStringLiteral("观看时间: %1 (%2)").arg(item->command2, item->command3),
+                                                 QStringLiteral("观看频道: %1 (卧室)").arg(item->command8)}));
+        QTRY_VERIFY(page->isVisible());
+        WidgetTest::saveScreenshot(window.get(), way == Ali ? "payment-success" : "payment-success-unionpay");
+
+        const QList<QJsonObject> payments = received(payAction(way));
+        QCOMPARE(payments.size(), 1);
+        QVERIFY(!payments.first()["suffix"].toBool());
+        if (way == Bank)
+            QCOMPARE(payments.first()["info"].toObject()["totalFee"].toString(), amount);
+        QCOMPARE(orderState(screen->orderId), QStringLiteral("paid"));
+        QVERIFY(!app->isBuyPayOk);
+        QVERIFY(!app->isOrderBuy);
+        QVERIFY(received("EpkBatchForApkAction_orderCancelForEvcn").isEmpty());
+    }
+
+    void paymentEndsWithoutSuccess_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("cancelsOrder");
+        QTest::newRow("Alipay cancelled (6001)") << int(Ali) << true << false;
+        QTest::newRow("Alipay failed (4000)") << int(Ali) << false << true;
+        QTest::newRow("UnionPay cancel") << int(Bank) << true << true;
+        QTest::newRow("UnionPay fail") << int(Bank) << false << true;
+    }
+
+    void paymentEndsWithoutSuccess()
+    {
+        QFETCH(int, way);
+        QFETCH(bool, cancel);
+        QFETCH(bool, cancelsOrder);
+        const auto item = showing(6, 101, 2, 3);
+        QVERIFY(item);
+        PaymentViewController *screen = openOne(item);
+        QTRY_VERIFY(!screen->orderId.isEmpty());
+        STEP(chooseWay(screen, way));
+        script(way, false, cancel);
+        STEP(pay(screen));
+        QTRY_COMPARE_WITH_TIMEOUT(received(payAction(way)).size(), 1, 5000);
+
+        if (!cancelsOrder) {
+            // Nothing happens: the order stays open and can be paid on the same screen.
+            QTRY_VERIFY(!screen->_baseProgRessHUD);
+            QTest::qWait(200);
+            QCOMPARE(nav->topViewController(), screen);
+            QVERIFY(received("EpkBatchForApkAction_orderCancelForEvcn").isEmpty());
+            QCOMPARE(orderState(screen->orderId), QStringLiteral("unpaid"));
+            script(way, true);
+            STEP(pay(screen));
+            QTRY_VERIFY_WITH_TIMEOUT(resultPage() && resultPage()->isSuccess, 10000);
+            QCOMPARE(orderState(screen->orderId), QStringLiteral("paid"));
+            return;
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        PayOkViewController *page = resultPage();
+        QVERIFY(!page->isSuccess);
+        QCOMPARE(page->payLabel->text(), QStringLiteral("订单支付失败！"));
+        QCOMPARE(page->payButton->text(), QStringLiteral("返回未完成的订单"));
+        QVERIFY(page->shareView->isHidden());
+        QVERIFY(!app->isBuyPayOk);
+        QTRY_COMPARE(received("EpkBatchForApkAction_orderCancelForEvcn").size(), 1);
+        QCOMPARE(received("EpkBatchForApkAction_orderCancelForEvcn").first()["fields"].toObject()["orderId"].toString(), screen->orderId);
+        QCOMPARE(orderState(screen->orderId), QString());
+        QTRY_VERIFY(page->isVisible());
+        if (way == Ali)
+            WidgetTest::saveScreenshot(window.get(), "payment-failure");
+        // Its main button goes back one screen, to the payment screen.
+        QTest::mouseClick(page->payButton, Qt::LeftButton);
+        QTRY_COMPARE(nav->topViewController(), screen);
+    }
+
+    void cartPaidAndItsRowsGone()
+    {
+        const auto first = showing(5, 1, 1, 3);
+        const auto second = showing(9, 101, 2, 4);
+        QVERIFY(first && second);
+        PaymentViewController *screen = buyCart({first, second});
+        QVERIFY(screen);
+        QVERIFY(screen->isShopCar);
+        const auto ordered = screen->shopCarOfArray;
+        QCOMPARE(ordered.size(), 2);
+        QTRY_VERIFY(!screen->orderId.isEmpty());
+
+        const QJsonObject info = received("OrderAction_addOrder").value(0)["info"].toObject();
+        QCOMPARE(info["num"].toString(), QStringLiteral("2"));
+        for (int i = 0; i < 2; ++i) {
+            const CommandModel &row = *ordered.at(i);
+            QCOMPARE(info[QStringLiteral("castdetail%1").arg(i + 1)].toString(),
+                     QStringLiteral("[%1, %2, %3]").arg(row.command10, row.command11, row.command4));
+        }
+        // The created order's rows leave the cart.
+        QTRY_VERIFY(storedRows().isEmpty());
+        QVERIFY(app->arrayShopCar.isEmpty());
+        QVERIFY(app->arrayShopCarSelect.isEmpty());
+        const qint64 total = *OrderModel::cents(first->command5) + *OrderModel::cents(second->command5);
+        QCOMPARE(screen->strShopPrice, OrderModel::yuanText(total));
+
+        STEP(chooseWay(screen, Bank));
+        script(Bank, true);
+        STEP(pay(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        QCOMPARE(received("servlet/PurchaseReceiver").value(0)["info"].toObject()["totalFee"].toString(), OrderModel::yuanText(total));
+        PayOkViewController *page = resultPage();
+        QVERIFY(page->isSuccess && page->isShopCar);
+        // The page lists the rows bought, handed over by the payment screen.
+        QCOMPARE(page->tableView->numberOfRowsInSection(0), 2);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(rowTexts(page, i), (QStringList{ordered[i]->command9,
+                                                     QStringLiteral("观看时间: %1 (%2)").arg(ordered[i]->command2, ordered[i]->command3),
+                                                     QStringLiteral("观看频道: %1 (卧室)").arg(ordered[i]->command8)}));
+        QTRY_VERIFY(page->isVisible());
+        WidgetTest::saveScreenshot(window.get(), "payment-success-cart");
+        QCOMPARE(orderState(screen->orderId), QStringLiteral("paid"));
+
+        QVariant posted;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(&observer, "payresult", [&](const Notification &n) { posted = n.object; });
+        QTest::mouseClick(page->payButton, Qt::LeftButton);
+        QCOMPARE(posted, QVariant(QVariantMap{{"payresult", "paysuccess"}}));
+        QTRY_VERIFY(qobject_cast<ShopCarController *>(nav->topViewController()));
+    }
+
+    void closeShowing_data()
+    {
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("继续购买: created again, forced") << true;
+        QTest::newRow("不购买: back at once") << false;
+    }
+
+    void closeShowing()
+    {
+        QFETCH(bool, goOn);
+        const int day = dayWithCloseShowings(5, 101);
+        QVERIFY(day > 0);
+        const auto early = showing(5, 101, 2, day, QStringLiteral("19:30"));
+        const auto late = showing(5, 101, 2, day, QStringLiteral("21:00"));
+        QVERIFY(early && late);
+        PaymentViewController *screen = buyCart({early, late});
+        QVERIFY(screen);
+        QTRY_VERIFY(alertNamed(QStringLiteral("forceAlert")));
+        AlertView *alert = alertNamed(QStringLiteral("forceAlert"));
+        QCOMPARE(alert->message(), QStringLiteral("您的订单中已有时间相近的影片，是否继续?"));
+        QCOMPARE(alert->buttonTitleAtIndex(0), QStringLiteral("不购买"));
+        QCOMPARE(alert->buttonTitleAtIndex(1), QStringLiteral("继续购买"));
+        QVERIFY(screen->orderId.isEmpty());
+        QCOMPARE(storedRows().size(), 2);
+
+        QTest::mouseClick(alert->buttonAtIndex(goOn ? 1 : 0), Qt::LeftButton);
+        if (!goOn) {
+            QVERIFY(qobject_cast<ShopCarController *>(nav->topViewController()));
+            QTest::qWait(200);
+            QCOMPARE(received("OrderAction_addOrder").size(), 1);
+            QCOMPARE(storedRows().size(), 2);
+            return;
+        }
+        QTRY_VERIFY(!screen->orderId.isEmpty());
+        const QList<QJsonObject> creations = received("OrderAction_addOrder");
+        QCOMPARE(creations.size(), 2);
+        const QJsonObject firstInfo = creations[0]["info"].toObject(), forcedInfo = creations[1]["info"].toObject();
+        QCOMPARE(forcedInfo["createStatus"].toString(), QStringLiteral("1"));
+        for (const char *key : {"num", "price", "userId", "castdetail1", "castdetail2"})
+            QCOMPARE(forcedInfo[key], firstInfo[key]);
+        QTRY_VERIFY(storedRows().isEmpty());
+        QCOMPARE(orderState(screen->orderId), QStringLiteral("unpaid"));
+    }
+
+    void zeroPriceOrder_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("settledBefore");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("settled by the server") << "" << false << true << "";
+        QTest::newRow("not JSON, order still unpaid") << "nonjson" << false << false << "订单尚未支付，请重试";
+        QTest::newRow("HTTP 500, order still unpaid") << "http500" << false << false << "订单尚未支付，请重试";
+        QTest::newRow("not JSON, the server holds it paid") << "nonjson" << true << true << "";
+        QTest::newRow("dropped") << "drop" << false << false << "订单尚未支付，请重试";
+        QTest::newRow("time-out") << "timeout" << false << false << "订单尚未支付，请重试";
+    }
+
+    void zeroPriceOrder()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, settledBefore);
+        QFETCH(bool, success);
+        QFETCH(QString, message);
+        // Movie 16 is free.
+        const auto item = showing(16, 1, 2, 2);
+        QVERIFY(item);
+        QCOMPARE(OrderModel::cents(item->command5).value_or(-1), 0);
+        PaymentViewController *screen = openOne(item);
+        QTRY_VERIFY(!screen->orderId.isEmpty());
+        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ 0.00"));
+        if (settledBefore)
+            QCOMPARE(Values::text(Values::fromJson(Values::text(ask(RequestMaker::sharedInstance().empowerPayZero("wifi", screen->orderId, "1"), true),
+                                                                 "key").toUtf8()), "code"),
+                     QStringLiteral("0"));
+        const bool timeOut = fault == QLatin1String("timeout");
+        if (timeOut) {
+            // The server settles it only after the app has given up and read the state back.
+            NetworkHelper::timeOutMs = 400;
+            QVERIFY(env.server.injectFault("OrderAction_empowerPayZero", "delay", 2500, 1));
+        } else if (!fault.isEmpty()) {
+            QVERIFY(env.server.injectFault("OrderAction_empowerPayZero", fault, 0, -1));
+        }
+        env.server.clearRequests();
+
+        // No way to pay is needed for nothing to pay.
+        STEP(pay(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage() || messages(screen).contains(message), 10000);
+        QVERIFY(AlertView::visibleAlerts().isEmpty());   // no payment dialog
+        QCOMPARE(received("PayAction_alipay").size() + received("servlet/PurchaseReceiver").size(), 0);
+        const QList<QJsonObject> settlements = received("OrderAction_empowerPayZero");
+        QVERIFY(!settlements.isEmpty());
+        QVERIFY(!settlements.first()["suffix"].toBool());
+        QCOMPARE(settlements.first()["info"].toObject()["orderId"].toString(), screen->orderId);
+        if (success) {
+            QVERIFY(resultPage()->isSuccess);
+            QCOMPARE(rowTexts(resultPage(), 0).value(0), item->command9);
+            QCOMPARE(orderState(screen->orderId), QStringLiteral("paid"));
+        } else {
+            QCOMPARE(nav->topViewController(), screen);
+            QVERIFY(!received("OrderAction_selectOrderByStatus").isEmpty());
+            if (!timeOut)
+                QCOMPARE(orderState(screen->orderId), QStringLiteral("unpaid"));
+        }
+        QVERIFY(!app->isBuyPayOk);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->_baseProgRessHUD, 5000);
+        if (timeOut)
+            QTRY_COMPARE_WITH_TIMEOUT(orderState(screen->orderId), QStringLiteral("paid"), 5000);
+    }
+
+    void unpaidOrder_data()
+    {
+        QTest::addColumn<bool>("ranOut");
+        QTest::newRow("paid by Alipay") << false;
+        QTest::newRow("ran out: timeover") << true;
+    }
+
+    void unpaidOrder()
+    {
+        QFETCH(bool, ranOut);
+        const auto item = showing(8, 1, 2, 3);
+        QVERIFY(item);
+        QString id;
+        const QString castdetail = item->command10;
+        PaymentViewController *screen = openUnpaid(item, &id);
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(screen->tableView->tag(), int(PaymentViewController::kTableOrder));
+        QCOMPARE(screen->tableView->numberOfRowsInSection(0), 1);
+        QVERIFY(received("OrderAction_addOrder").isEmpty());   // the order exists
+        if (ranOut)
+            STEP(sql(QStringLiteral("UPDATE showings SET cast_date = '%1' WHERE id = %2")
+                         .arg(QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd")), castdetail)));
+
+        STEP(chooseWay(screen, ranOut ? Bank : Ali));
+        script(ranOut ? Bank : Ali, true);
+        STEP(pay(screen));
+        // No "请稍候" for an unpaid order.
+        QVERIFY(!messages(screen).contains(QStringLiteral("请稍候")));
+        if (ranOut) {
+            QTRY_COMPARE(messages(screen), QStringList{QStringLiteral("该订单已过期")});
+            QCOMPARE(received("servlet/PurchaseReceiver").value(0)["info"].toObject()["indentId"].toString(), id);
+            QVERIFY(!app->lisenUPPayResult);   // the expired answer installs nothing
+            QTest::qWait(200);
+            QVERIFY(received("unionpay/settle").isEmpty());
+            QCOMPARE(nav->topViewController(), screen);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        PayOkViewController *page = resultPage();
+        QVERIFY(page->isSuccess);
+        QVERIFY(app->isOrderBuy);
+        // An order's item: its channel without a card name.
+        QCOMPARE(rowTexts(page, 0), (QStringList{app->arrayOrders.first()->command9,
+                                                 QStringLiteral("观看时间: %1 (%2)").arg(item->command2, item->command3),
+                                                 QStringLiteral("观看频道: %1").arg(item->command8)}));
+        QCOMPARE(orderState(id), QStringLiteral("paid"));
+    }
+
+    void payButtonChecks_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("hud");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("asked");   // the high-definition question comes
+        QTest::newRow("no way chosen") << "" << "请选择支付方式..." << "" << false;
+        QTest::newRow("way forgotten by a reload") << "reload" << "请选择支付方式..." << "" << false;
+        QTest::newRow("coupon typed, not confirmed") << "coupon" << "" << "请输入正确的电子券号" << false;
+        QTest::newRow("not a high-definition box") << "no" << "" << "" << true;
+        QTest::newRow("paid before the order exists") << "early" << "请求错误，请重新选择..." << "" << true;
+        QTest::newRow("unpaid order without a price") << "noprice" << "请求错误，请重新选择..." << "" << true;
+    }
+
+    void payButtonChecks()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, hud);
+        QFETCH(QString, label);
+        QFETCH(bool, asked);
+        PaymentViewController *screen = nullptr;
+        if (setup == QLatin1String("noprice")) {
+            // A null price is no price of zero.
+            auto item = QSharedPointer<CommandModel>::create();
+            item->command9 = QStringLiteral("样片");
+            app->arrayOrders = {item};
+            PaymentOpening opening;
+            opening.isOrder = true;
+            opening.orderId = QStringLiteral("2");
+            screen = open(opening);
+        } else {
+            if (setup == QLatin1String("early"))
+                QVERIFY(env.server.injectFault("OrderAction_addOrder", "delay", 1500, 1));
+            const auto item = showing(9, 1, 2, 4);
+            QVERIFY(item);
+            screen = openOne(item);
+            if (setup != QLatin1String("early"))
+                QTRY_VERIFY(!screen->orderId.isEmpty());
+        }
+        if (!setup.isEmpty())
+            STEP(chooseWay(screen, Ali));
+        if (setup == QLatin1String("reload"))
+            screen->tableView->reloadData();
+        if (setup == QLatin1String("coupon"))
+            screen->paycheckincell->_inputNum->setText(QStringLiteral("880000000001"));
+        env.server.clearRequests();
+        app->isContentAliPay = false;
+
+        QTest::mouseClick(screen->goPayBtn, Qt::LeftButton);
+        AlertView *alert = alertNamed(QStringLiteral("highDefinitionAlert"));
+        QCOMPARE(bool(alert), asked);
+        if (alert)
+            QTest::mouseClick(alert->buttonAtIndex(setup == QLatin1String("no") ? 0 : 1), Qt::LeftButton);
+        QCOMPARE(messages(screen).value(0), hud);
+        QCOMPARE(screen->payPriceLabel->text(), label);
+        QTest::qWait(100);
+        QCOMPARE(received("PayAction_alipay").size(), 0);
+        QVERIFY(!app->isContentAliPay);
+        if (setup == QLatin1String("early"))
+            QTest::qWait(1500);   // the delayed creation ends before the next test clears orders
+    }
+
+    void faults_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("way");
+        QTest::addColumn<bool>("message");
+        const QString create = QStringLiteral("OrderAction_addOrder"), trade = QStringLiteral("PayAction_alipay"),
+                      receiver = QStringLiteral("servlet/PurchaseReceiver");
+        for (const QString &kind : {QStringLiteral("http500"), QStringLiteral("nonjson"), QStringLiteral("drop"), QStringLiteral("timeout")}) {
+            QTest::addRow("cart creation %s", qPrintable(kind)) << create << kind << int(Bank) << true;
+            // A trade answer without parameters starts nothing and says nothing; no answer says so.
+            QTest::addRow("Alipay trade %s", qPrintable(kind)) << trade << kind << int(Ali)
+                                                                << (kind == QLatin1String("drop") || kind == QLatin1String("timeout"));
+            QTest::addRow("UnionPay receiver %s", qPrintable(kind)) << receiver << kind << int(Bank) << true;
+        }
+    }
+
+    void faults()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, kind);
+        QFETCH(int, way);
+        QFETCH(bool, message);
+        const bool timeOut = kind == QLatin1String("timeout");
+        if (timeOut)
+            NetworkHelper::timeOutMs = 400;
+        const auto injected = [&] {
+            return timeOut ? env.server.injectFault(action, "delay", 1500, 1) : env.server.injectFault(action, kind, 0, -1);
+        };
+        PaymentViewController *screen = nullptr;
+        if (action == QLatin1String("OrderAction_addOrder")) {
+            QVERIFY(injected());
+            const auto first = showing(10, 1, 1, 5);
+            const auto second = showing(13, 1, 2, 5);
+            QVERIFY(first && second);
+            screen = buyCart({first, second});
+            QVERIFY(screen);
+            QTRY_VERIFY_WITH_TIMEOUT(!messages(screen).isEmpty(), 5000);
+            QVERIFY(screen->orderId.isEmpty());
+            // No order the app knows of: the cart keeps its rows.
+            QCOMPARE(storedRows().size(), 2);
+        } else {
+            const auto item = showing(10, 1, 2, 5);
+            QVERIFY(item);
+            screen = openOne(item);
+            QTRY_VERIFY(!screen->orderId.isEmpty());
+            QVERIFY(injected());
+            STEP(chooseWay(screen, way));
+            script(way, true);
+            STEP(pay(screen));
+            QTRY_VERIFY_WITH_TIMEOUT(!received(action).isEmpty(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!messages(screen).contains(QStringLiteral("请稍候")), 5000);
+            if (message)
+                QTRY_VERIFY(!messages(screen).isEmpty());
+            else
+                QVERIFY(messages(screen).isEmpty());
+            // The order stays as the server has it: open, not cancelled, no payment started.
+            QTest::qWait(200);
+            QVERIFY(received("unionpay/settle").isEmpty());
+            QVERIFY(received("alipay/notify").isEmpty());
+            QVERIFY(received("EpkBatchForApkAction_orderCancelForEvcn").isEmpty());
+            QCOMPARE(nav->topViewController(), screen);
+            QCOMPARE(orderState(screen->orderId), QStringLiteral("unpaid"));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->_baseProgRessHUD, 5000);
+        env.server.clearFaults();
+        if (timeOut)
+            QTest::qWait(1500);   // the delayed request ends before the next test clears orders
+    }
+
+    // A UnionPay result reaches the screen that started the payment, whichever screen installed
+    // the result block last, and none once that screen is gone.
+    void unionPayResultGoesToItsScreen()
+    {
+        const auto first = showing(12, 1, 2, 2);
+        const auto second = showing(12, 1, 2, 5);
+        QVERIFY(first && second);
+        PaymentViewController *payer = openOne(first);
+        QTRY_VERIFY(!payer->orderId.isEmpty());
+        STEP(chooseWay(payer, Bank));
+        STEP(pay(payer));
+        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(QStringLiteral("UnionPayPaymentSheet")), 5000);
+        QPointer<AlertView> sheet = alertNamed(QStringLiteral("UnionPayPaymentSheet"));
+
+        // Another payment screen opens meanwhile; its creation answer installs its block.
+        QWidget other;
+        other.resize(320, 568);
+        auto *otherNav = new NavigationController(new CommandController, &other);
+        otherNav->setGeometry(0, 0, 320, 568);
+        other.show();
+        PaymentOpening opening;
+        opening.strShopPrice = second->command5;
+        opening.model = second;
+        QPointer<PaymentViewController> later = qobject_cast<PaymentViewController *>(ScreenRegistry::shared().paymentScreen(opening));
+        otherNav->pushViewController(later, false);
+        QTRY_VERIFY(!later->orderId.isEmpty());
+
+        QTest::mouseClick(sheet->buttonAtIndex(1), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        QVERIFY(resultPage()->isSuccess);
+        QCOMPARE(otherNav->topViewController(), later.data());
+        QCOMPARE(orderState(payer->orderId), QStringLiteral("paid"));
+
+        // The later screen starts a payment and is gone before the result comes back.
+        STEP(chooseWay(later, Bank));
+        STEP(pay(later));
+        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(QStringLiteral("UnionPayPaymentSheet")), 5000);
+        const QString laterOrder = later->orderId;
+        otherNav->popViewController(false);
+        QTRY_VERIFY(!later);
+        env.server.clearRequests();
+        HostApplication::openURL(QUrl(QStringLiteral("velmoro1.0://uppayresult?code=fail&tn=1")));
+        QTest::qWait(200);
+        QVERIFY(received("EpkBatchForApkAction_orderCancelForEvcn").isEmpty());
+        QCOMPARE(orderState(laterOrder), QStringLiteral("unpaid"));
+    }
+};
+
+QTEST_MAIN(TestPayment)
+#include "tst_payment.moc"

@@ -1,0 +1,370 @@
+// The payment stand-ins end to end against the stand-in server: an order created there, the
+// Alipay trade signed with the demo merchant key and paid, cancelled or failed; the UnionPay
+// number settled; results back through the application's URL callback.
+#include "app/AppDelegate.h"
+#include "base/Values.h"
+#include "common/AppEnvironment.h"
+#include "common/WidgetTest.h"
+#include "payment/AlipayOrderSpec.h"
+#include "payment/AlipaySigner.h"
+#include "payment/AlipayTrade.h"
+#include "platform/AlertView.h"
+#include "platform/AlipayClient.h"
+#include "platform/QQLogin.h"
+#include "platform/UnionPayClient.h"
+#include "service/NetworkHelper.h"
+#include "service/RequestMaker.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <memory>
+
+namespace {
+
+struct Heard
+{
+    bool done = false;
+    QVariantMap result;  // Alipay
+    QString code;        // UnionPay
+};
+
+QByteArray otherRsaKey()
+{
+    EVP_PKEY *key = EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(2048));
+    BIO *bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
+    char *data = nullptr;
+    const long n = BIO_get_mem_data(bio, &data);
+    QByteArray pem(data, n);
+    BIO_free(bio);
+    EVP_PKEY_free(key);
+    return pem;
+}
+
+AlertView *sheet(const QString &name)
+{
+    for (AlertView *alert : AlertView::visibleAlerts())
+        if (alert->objectName() == name)
+            return alert;
+    return nullptr;
+}
+
+} // namespace
+
+class TestPaymentStandIns : public QObject
+{
+    Q_OBJECT
+
+    AppEnvironment env;
+    QString userId;
+    QString cardId;
+    QString castdetailId;
+
+    // One builder request through the app's transport; a payment call hears raw text.
+    QVariant ask(NetworkRequestPtr request, bool paymentCall = false)
+    {
+        if (paymentCall)
+            AppDelegate::getAppDelegate()->isContentAliPay = true;
+        auto heard = std::make_shared<Heard>();
+        QObject context;
+        NetworkHelper::send(
+            request, &context,
+            [heard](const QVariant &answer) {
+                heard->result = {{"answer", answer}};
+                heard->done = true;
+            },
+            [heard](const QString &, QNetworkReply *) { heard->done = true; });
+        if (!QTest::qWaitFor([heard] { return heard->done; }, 15000))
+            qWarning() << "no answer in 15 s";
+        return heard->result.value("answer");
+    }
+
+    // A new unpaid order of one showing: {orderId, price}.
+    QPair<QString, double> createOrder()
+    {
+        const QVariantList created = ask(RequestMaker::sharedInstance().getOrderAction_addOrder(
+                                             "", "0", {QStringLiteral("[%1, 1, %2]").arg(castdetailId, cardId)}, userId, "1", true))
+                                         .toList();
+        const QVariantMap first = created.value(0).toMap();
+        return {first.value("orderId").toString(), first.value("price").toDouble()};
+    }
+
+    // Whether the order is on the server's paid (status "1") or unpaid ("0") list.
+    bool listed(const QString &orderId, const QString &status)
+    {
+        const QVariantList answer = ask(RequestMaker::sharedInstance().getOrderAction_selectOrderByStatus("", userId, status)).toList();
+        for (const QVariant &order : answer.value(0).toMap().value("orders").toList())
+            if (order.toMap().value("orderid").toString() == orderId)
+                return true;
+        return false;
+    }
+
+    // The order string of the order's trade, signed with the demo merchant key.
+    QString signedTrade(const QString &orderId)
+    {
+        const auto info = AlipayTrade::fromAnswer(ask(RequestMaker::sharedInstance().getAliPayRSATrade("", orderId, userId, ""), true));
+        if (!AlipayTrade::checkAlipayDict(info))
+            return {};
+        return AlipaySigner::sign(AlipayOrderSpec::build(*info)).orderString;
+    }
+
+    QString transactionNumber(const QString &orderId, double price)
+    {
+        const QVariant raw = ask(RequestMaker::sharedInstance().getUnionPayPurchaseReceiver("", orderId, userId, QString::number(price, 'f', 2)), true);
+        return Values::text(Values::fromJson(Values::text(raw, "key").toUtf8()), "tn");
+    }
+
+    std::shared_ptr<Heard> payAlipay(const QString &orderString)
+    {
+        auto heard = std::make_shared<Heard>();
+        AlipayClient::shared().pay(orderString, "velmoraAlipay", [heard](const QVariantMap &result) {
+            heard->result = result;
+            heard->done = true;
+        });
+        return heard;
+    }
+
+    std::shared_ptr<Heard> listenUnionPay()
+    {
+        auto heard = std::make_shared<Heard>();
+        AppDelegate::getAppDelegate()->lisenUPPayResult = [heard](const QString &code) {
+            heard->code = code;
+            heard->done = true;
+        };
+        return heard;
+    }
+
+    QList<QJsonObject> received(const QString &action)
+    {
+        QList<QJsonObject> found;
+        for (const QJsonValue &request : env.server.requests())
+            if (request.toObject().value("action").toString() == action)
+                found.append(request.toObject());
+        return found;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(env.start());
+        const QVariant login = ask(RequestMaker::sharedInstance().getUserAction_login("", "13800138000", "demo1234abc"));
+        QVERIFY(Values::errCodeIsZero(login));
+        userId = Values::text(Values::value(login, "user"), "userId");
+        cardId = Values::text(Values::value(login, "cards").toList().value(0), "id");
+        const RequestMaker &maker = RequestMaker::sharedInstance();
+        const QString date = Values::value(ask(maker.getCastDetailAction_getCastDate("", "1", "1")), "castDates").toList().value(1).toString();
+        const QString time = Values::value(ask(maker.getCastDetailAction_getCastNums("", date, "1", "1")), "castNums").toList().value(0).toString();
+        castdetailId = Values::text(ask(maker.getCastDetailAction_getChannelAndCastTime("", date, "1", "1", time)), "castdetailId");
+        QVERIFY(!castdetailId.isEmpty() && !cardId.isEmpty());
+    }
+
+    void init()
+    {
+        env.reset();
+        AlipayClient::shared().lastResultURL.clear();
+        QQLogin::shared().lastOpenedURL.clear();
+    }
+
+    void cleanup()
+    {
+        for (AlertView *alert : AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(0);
+    }
+
+    void alipay_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<bool>("qqLogin");
+        QTest::addColumn<QString>("notifyFault");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("paid");
+        QTest::addColumn<int>("notifications");
+        const int pay = int(AlipayClient::Outcome::Pay), cancel = int(AlipayClient::Outcome::Cancel),
+                  fail = int(AlipayClient::Outcome::Fail);
+        QTest::newRow("paid: the notification marks the order paid") << pay << false << "" << 9000 << true << 1;
+        QTest::newRow("paid after a QQ login: the result block ends it") << pay << true << "" << 9000 << true << 1;
+        QTest::newRow("cancelled: the order stays open") << cancel << false << "" << 6001 << false << 0;
+        QTest::newRow("failed") << fail << false << "" << 4000 << false << 0;
+        QTest::newRow("merchant does not take the notification") << pay << false << "http500" << 4000 << false << 1;
+    }
+
+    void alipay()
+    {
+        QFETCH(int, outcome);
+        QFETCH(bool, qqLogin);
+        QFETCH(QString, notifyFault);
+        QFETCH(int, status);
+        QFETCH(bool, paid);
+        QFETCH(int, notifications);
+        const QString orderId = createOrder().first;
+        const QString orderString = signedTrade(orderId);
+        QVERIFY(!orderString.isEmpty());
+        if (!notifyFault.isEmpty())
+            QVERIFY(env.server.injectFault("alipay/notify", notifyFault));
+        AppDelegate::getAppDelegate()->isQQLogin = qqLogin;
+
+        AlipayClient::scriptNextOutcome(AlipayClient::Outcome(outcome));
+        const auto heard = payAlipay(orderString);
+        QVERIFY(!heard->done);  // never from inside pay()
+        QTRY_VERIFY_WITH_TIMEOUT(heard->done, 15000);
+        QCOMPARE(heard->result.value("resultStatus").toString(), QString::number(status));
+
+        // The service's app returned through the URL callback; during a QQ login that road
+        // belongs to the QQ library, and the result block alone ended the payment.
+        const QUrl returned = qqLogin ? QQLogin::shared().lastOpenedURL : AlipayClient::shared().lastResultURL;
+        QCOMPARE(returned.host(), "safepay");
+        QCOMPARE(QUrlQuery(returned).queryItemValue("resultStatus"), QString::number(status));
+        QVERIFY(qqLogin ? AlipayClient::shared().lastResultURL.isEmpty() : true);
+
+        const QList<QJsonObject> notified = received("alipay/notify");
+        QCOMPARE(notified.size(), notifications);
+        if (notifications) {
+            const QJsonObject fields = notified.first().value("fields").toObject();
+            QCOMPARE(fields.value("trade_status").toString(), "TRADE_SUCCESS");
+            QVERIFY(orderString.contains("total_fee=\"" + fields.value("total_fee").toString() + "\""));
+            QVERIFY(!fields.value("sign").toString().isEmpty());
+        }
+        QCOMPARE(listed(orderId, "1"), paid);
+        QCOMPARE(listed(orderId, "0"), !paid);
+    }
+
+    void alipayRefusesWhatIsNotSigned_data()
+    {
+        QTest::addColumn<QString>("tampering");
+        QTest::newRow("amount changed after signing") << "amount";
+        QTest::newRow("signed with another key") << "key";
+        QTest::newRow("no signature") << "unsigned";
+        QTest::newRow("signature garbled") << "garbled";
+    }
+
+    void alipayRefusesWhatIsNotSigned()
+    {
+        QFETCH(QString, tampering);
+        const QString orderId = createOrder().first;
+        QString orderString = signedTrade(orderId);
+        QVERIFY(!orderString.isEmpty());
+        const QString spec = orderString.left(orderString.indexOf("&sign=\""));
+        if (tampering == "amount")
+            orderString.replace(QRegularExpression("total_fee=\"[^\"]*\""), "total_fee=\"0.01\"");
+        else if (tampering == "key")
+            orderString = AlipaySigner::sign(spec, otherRsaKey()).orderString;
+        else if (tampering == "unsigned")
+            orderString = spec;
+        else
+            orderString.replace(orderString.indexOf("&sign=\"") + 10, 8, "AAAAAAAA");
+
+        const auto heard = payAlipay(orderString);  // no script: only a refusal ends without a dialog
+        QTRY_VERIFY_WITH_TIMEOUT(heard->done, 15000);
+        QCOMPARE(heard->result.value("resultStatus").toString(), "4000");
+        QVERIFY(!sheet("AlipayPaymentSheet"));
+        QVERIFY(received("alipay/notify").isEmpty());
+        QVERIFY(listed(orderId, "0"));
+    }
+
+    void alipayDialogPays()
+    {
+        QWidget window;
+        window.resize(320, 568);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        const auto [orderId, price] = createOrder();
+        const auto heard = payAlipay(signedTrade(orderId));
+        AlertView *dialog = nullptr;
+        QTRY_VERIFY((dialog = sheet("AlipayPaymentSheet")));
+        QVERIFY(dialog->message().contains(QStringLiteral("¥%1").arg(price, 0, 'f', 2)));
+        QVERIFY(dialog->message().contains(QStringLiteral("Corvina点播")));
+        WidgetTest::saveScreenshot(dialog->window(), "alipay-payment-sheet");
+        QVERIFY(!heard->done);
+        QTest::mouseClick(dialog->buttonAtIndex(1), Qt::LeftButton);  // "确认支付"
+        QTRY_VERIFY_WITH_TIMEOUT(heard->done, 15000);
+        QCOMPARE(heard->result.value("resultStatus").toString(), "9000");
+        QVERIFY(listed(orderId, "1"));
+    }
+
+    void unionPay_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<bool>("knownNumber");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("paid");
+        const int success = int(UnionPayClient::Outcome::Success), fail = int(UnionPayClient::Outcome::Fail),
+                  cancel = int(UnionPayClient::Outcome::Cancel);
+        QTest::newRow("success: settled and paid") << success << true << "success" << true;
+        QTest::newRow("fail") << fail << true << "fail" << false;
+        QTest::newRow("cancel") << cancel << true << "cancel" << false;
+        QTest::newRow("number the server never issued: fail") << success << false << "fail" << false;
+    }
+
+    void unionPay()
+    {
+        QFETCH(int, outcome);
+        QFETCH(bool, knownNumber);
+        QFETCH(QString, code);
+        QFETCH(bool, paid);
+        const auto [orderId, price] = createOrder();
+        const QString tn = knownNumber ? transactionNumber(orderId, price) : QStringLiteral("100000000000000000001");
+        QVERIFY(!tn.isEmpty());
+        const auto heard = listenUnionPay();
+
+        UnionPayClient::scriptNextOutcome(UnionPayClient::Outcome(outcome));
+        QVERIFY(UnionPayClient::shared().startPay(tn, "velmoro1.0", "00", nullptr));
+        QTRY_VERIFY_WITH_TIMEOUT(heard->done, 15000);
+        QCOMPARE(heard->code, code);
+
+        const QList<QJsonObject> settled = received("unionpay/settle");
+        QCOMPARE(settled.size(), 1);
+        QCOMPARE(settled.first().value("fields").toObject().value("tn").toString(), tn);
+        QCOMPARE(settled.first().value("fields").toObject().value("result").toString(),
+                 outcome == success() ? "success" : code);
+        QCOMPARE(listed(orderId, "1"), paid);
+    }
+
+    void unionPayWithoutNumberFails()
+    {
+        const auto heard = listenUnionPay();
+        UnionPayClient::scriptNextOutcome(UnionPayClient::Outcome::Success);
+        QVERIFY(!UnionPayClient::shared().startPay("", "velmoro1.0", "00", nullptr));
+        QTRY_VERIFY(heard->done);
+        QCOMPARE(heard->code, "fail");
+        QVERIFY(received("unionpay/settle").isEmpty());
+    }
+
+    void unionPayDialogPays()
+    {
+        QWidget window;
+        window.resize(320, 568);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *screen = new QWidget(&window);
+        screen->setGeometry(window.rect());
+        screen->show();
+        const auto [orderId, price] = createOrder();
+        const QString tn = transactionNumber(orderId, price);
+        const auto heard = listenUnionPay();
+        QVERIFY(UnionPayClient::shared().startPay(tn, "velmoro1.0", "00", screen));
+        AlertView *dialog = sheet("UnionPayPaymentSheet");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->window(), &window);
+        QVERIFY(dialog->message().contains(tn));
+        WidgetTest::saveScreenshot(&window, "unionpay-payment-sheet");
+        QTest::mouseClick(dialog->buttonAtIndex(1), Qt::LeftButton);  // "确认支付"
+        QTRY_VERIFY_WITH_TIMEOUT(heard->done, 15000);
+        QCOMPARE(heard->code, "success");
+        QVERIFY(listed(orderId, "1"));
+    }
+
+private:
+    static int success() { return int(UnionPayClient::Outcome::Success); }
+};
+
+QTEST_MAIN(TestPaymentStandIns)
+#include "tst_paymentstandins.moc"

@@ -1,0 +1,214 @@
+// The payment result page on its own: its rows, its buttons and sharing a success. It sends no
+// request.
+#include "app/AppDelegate.h"
+#include "base/AppConfig.h"
+#include "common/AppEnvironment.h"
+#include "common/WidgetTest.h"
+#include "payment/PayOkCell.h"
+#include "payment/PayOkViewController.h"
+#include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ProgressHUD.h"
+#include "platform/ShareService.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QSharedPointer<CommandModel> item(const QString &name, const QString &time)
+{
+    auto model = QSharedPointer<CommandModel>::create();
+    model->command9 = name;
+    model->command2 = QStringLiteral("2030-01-02");
+    model->command3 = time;
+    model->command8 = QStringLiteral("院线二台");
+    return model;
+}
+
+} // namespace
+
+class TestPayOk : public QObject
+{
+    Q_OBJECT
+
+    AppEnvironment env;
+    AppDelegate *app = AppDelegate::getAppDelegate();
+    std::unique_ptr<QWidget> window;
+    QPointer<NavigationController> nav;
+    QPointer<ViewController> middle;
+
+    // The page pushed over a root and a screen in place of the payment screen.
+    PayOkViewController *push(PayOkViewController *page)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(320, 568);
+        nav = new NavigationController(new ViewController, window.get());
+        nav->setNavigationBarHidden(true);
+        nav->setGeometry(0, 0, 320, 568);
+        window->show();
+        middle = new ViewController;
+        nav->pushViewController(middle, false);
+        nav->pushViewController(page, false);
+        return page;
+    }
+
+    static QStringList rows(PayOkViewController *page)
+    {
+        QStringList texts;
+        for (int row = 0; row < page->tableView->numberOfRowsInSection(0); ++row) {
+            auto *cell = qobject_cast<PayOkCell *>(page->tableView->cellForRowAtIndexPath(IndexPath(0, row)));
+            texts << cell->_labelName->text() + QStringLiteral(" | ") + cell->_labelDate->text() + QStringLiteral(" | ")
+                         + cell->_labelTv->text();
+        }
+        return texts;
+    }
+
+    static QString toast(QWidget *page)
+    {
+        const auto toasts = page->findChildren<ProgressHUD *>(QStringLiteral("allTextDialog"));
+        return toasts.isEmpty() ? QString() : toasts.last()->labelText();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(env.start(false)); }
+
+    void init()
+    {
+        env.reset();
+        ShareService::shared().reset();
+    }
+
+    void cleanup() { window.reset(); }
+
+    void rowsOfThePage_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cardName");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("one showing") << "value" << "客厅" << QStringList{"星河奇遇 | 观看时间: 2030-01-02 (19:30) | 观看频道: 院线二台 (客厅)"};
+        QTest::newRow("one showing, no card name") << "value" << QString()
+                                                   << QStringList{"星河奇遇 | 观看时间: 2030-01-02 (19:30) | 观看频道: 院线二台 ()"};
+        QTest::newRow("cart rows") << "cart" << "卧室"
+                                   << QStringList{"甲 | 观看时间: 2030-01-02 (10:00) | 观看频道: 院线二台 (卧室)",
+                                                  "乙 | 观看时间: 2030-01-02 (14:30) | 观看频道: 院线二台 (卧室)"};
+        QTest::newRow("unpaid order's items") << "order" << "卧室"
+                                              << QStringList{"甲 | 观看时间: 2030-01-02 (10:00) | 观看频道: 院线二台",
+                                                             "乙 | 观看时间: 2030-01-02 (14:30) | 观看频道: 院线二台"};
+    }
+
+    void rowsOfThePage()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, cardName);
+        app->currCardName = cardName;
+        // What an earlier unpaid-order payment left behind is not this page's business.
+        app->arrayOrders = {item(QStringLiteral("早先的订单"), QStringLiteral("09:00"))};
+        auto *page = new PayOkViewController;
+        page->isSuccess = true;
+        if (kind == QLatin1String("value")) {
+            page->value = {{"name", "星河奇遇"}, {"desc", "2030-01-02"}, {"tv", "院线二台"}, {"time", "19:30"}};
+            if (!cardName.isNull())
+                page->value.insert("cardname", cardName);
+        } else {
+            page->isShopCar = kind == QLatin1String("cart");
+            page->isOrder = kind == QLatin1String("order");
+            page->arrayItems = {item(QStringLiteral("甲"), QStringLiteral("10:00")), item(QStringLiteral("乙"), QStringLiteral("14:30"))};
+        }
+        push(page);
+        QTEST(rows(page), "expected");
+        QVERIFY(!page->shareView->isHidden());
+        QCOMPARE(page->payLabel->text(), QStringLiteral("订单支付成功！"));
+    }
+
+    void buttons_data()
+    {
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<bool>("cart");
+        QTest::addColumn<bool>("mainButton");
+        QTest::addColumn<bool>("posts");
+        QTest::addColumn<bool>("toRoot");
+        QTest::addColumn<bool>("selectionKept");
+        QTest::newRow("success, main button") << true << true << true << true << true << true;
+        QTest::newRow("success, back button of a cart payment") << true << true << false << false << true << false;
+        QTest::newRow("success, back button of one showing") << true << false << false << false << true << true;
+        QTest::newRow("failure, main button") << false << false << true << false << false << true;
+        QTest::newRow("failure, back button") << false << false << false << false << true << true;
+    }
+
+    void buttons()
+    {
+        QFETCH(bool, success);
+        QFETCH(bool, cart);
+        QFETCH(bool, mainButton);
+        QFETCH(bool, posts);
+        QFETCH(bool, toRoot);
+        QFETCH(bool, selectionKept);
+        app->arrayShopCarSelect = {item(QStringLiteral("甲"), QStringLiteral("10:00"))};
+        auto *page = new PayOkViewController;
+        page->isSuccess = success;
+        page->isShopCar = cart;
+        push(page);
+        if (!success) {
+            QVERIFY(page->shareView->isHidden());
+            QCOMPARE(page->payButton->text(), QStringLiteral("返回未完成的订单"));
+        }
+        QList<QVariant> posted;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(&observer, "payresult", [&](const Notification &n) { posted << n.object; });
+        QTest::mouseClick(mainButton ? page->payButton : page->btnBack, Qt::LeftButton);
+        const QList<QVariant> expected = posts ? QList<QVariant>{QVariantMap{{"payresult", "paysuccess"}}} : QList<QVariant>();
+        QCOMPARE(posted, expected);
+        QTRY_COMPARE(nav->viewControllers().size(), toRoot ? 1 : 2);
+        if (!toRoot)
+            QCOMPARE(nav->topViewController(), middle.data());
+        QCOMPARE(app->arrayShopCarSelect.isEmpty(), !selectionKept);
+    }
+
+    void sharing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("platform");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Sina Weibo, shared") << "shareSina" << int(ShareService::ShareTypeSinaWeibo)
+                                            << int(ShareService::ResponseStateSuccess) << "分享成功！";
+        QTest::newRow("QZone, failed") << "shareQQ" << int(ShareService::ShareTypeQQSpace) << int(ShareService::ResponseStateFail)
+                                       << "分享失败！";
+        QTest::newRow("WeChat, shared") << "shareWeChat" << int(ShareService::ShareTypeWeixiSession)
+                                        << int(ShareService::ResponseStateSuccess) << "分享成功！";
+        QTest::newRow("WeChat moments, cancelled") << "shareWeChatFriends" << int(ShareService::ShareTypeWeixiTimeline)
+                                                   << int(ShareService::ResponseStateCancel) << "";
+    }
+
+    void sharing()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, platform);
+        QFETCH(int, state);
+        QFETCH(QString, message);
+        auto *page = new PayOkViewController;
+        page->isSuccess = true;
+        push(page);
+        ShareService &share = ShareService::shared();
+        share.script = ShareService::ScriptedShare{platform, ShareService::ResponseState(state), {}};
+        QTest::mouseClick(page->shareView->findChild<QPushButton *>(button), Qt::LeftButton);
+        QTRY_COMPARE(toast(page), message);
+
+        QCOMPARE(share.lastShareList, QList<int>{platform});
+        const QString site = AppConfig::instance().value(QStringLiteral("share_site_url"));
+        const ShareService::ShareContent &content = share.lastShareContent;
+        QCOMPARE(content.content, QStringLiteral("画面爽爆了，体验妥妥的。现在起光荣宣布，俺家也有私人电影院了！猛戳→_→") + site);
+        QCOMPARE(content.defaultContent, QString(""));
+        QCOMPARE(content.description, QString(""));
+        QCOMPARE(content.title, QStringLiteral("Corvina"));
+        QCOMPARE(content.url, site);
+        QVERIFY(content.mediaType == ShareService::MediaType::News);
+        QCOMPARE(QImage::fromData(content.image, "PNG").size(), QSize(120, 120));
+        if (state == ShareService::ResponseStateSuccess && platform == ShareService::ShareTypeSinaWeibo)
+            WidgetTest::saveScreenshot(window.get(), "payment-result-shared");
+    }
+};
+
+QTEST_MAIN(TestPayOk)
+#include "tst_payok.moc"

@@ -1,0 +1,203 @@
+// The road a new user walks, in the tab shell against one stand-in server: the home tab, a
+// movie's detail, the login its buy button asks for, the showing chooser, the cart, the payment
+// screen with the Alipay stand-in's own dialog, the result page, and the order on the orders tab.
+#include "app/AppDelegate.h"
+#include "app/RootViewController.h"
+#include "base/AppConfig.h"
+#include "base/ShopCarStore.h"
+#include "base/Values.h"
+#include "cart/ShopCarController.h"
+#include "cart/WatchSelectViewController.h"
+#include "common/AppEnvironment.h"
+#include "common/WidgetTest.h"
+#include "movies/DescViewController.h"
+#include "movies/HomePageController.h"
+#include "account/LoginViewController.h"
+#include "payment/OrderController.h"
+#include "payment/PayOkViewController.h"
+#include "payment/PaymentViewController.h"
+#include "platform/AlertView.h"
+#include "platform/NavigationController.h"
+#include "platform/ProgressHUD.h"
+#include "platform/PullTableView.h"
+#include "platform/UserDefaults.h"
+#include "widgets/SliderScrollView.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+#define STEP(call) \
+    do { \
+        call; \
+        if (QTest::currentTestFailed()) \
+            return; \
+    } while (false)
+
+class TestPurchaseRoad : public QObject
+{
+    Q_OBJECT
+
+    AppEnvironment env;
+    AppDelegate *app = AppDelegate::getAppDelegate();
+    std::unique_ptr<QWidget> window;
+    QPointer<RootViewController> root;
+
+    NavigationController *tab(int index) const { return qobject_cast<NavigationController *>(root->viewControllers().at(index)); }
+    template <typename T> T *top(int index) const { return qobject_cast<T *>(tab(index)->topViewController()); }
+
+    void tapTab(int index)
+    {
+        auto *button = root->findChild<QAbstractButton *>(QStringLiteral("tabBarButton%1").arg(index));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(root->selectedIndex(), index);
+    }
+
+    void tapFirstMovie()
+    {
+        HomePageController *home = top<HomePageController>(0);
+        QVERIFY(home);
+        QTRY_VERIFY_WITH_TIMEOUT(!home->_arrayData.isEmpty(), 10000);
+        home->scrollView->sliderViewDidIndex(1);   // the catalogue page
+        QTest::mouseClick(home->_homeTableView->cellForRowAtIndexPath({1, 0}), Qt::LeftButton);
+        QTRY_VERIFY(top<DescViewController>(0));
+    }
+
+    // A tap as a user makes it: once the HUD, which takes the touches, has gone.
+    void tapOption(WatchSelectViewController *chooser, const QString &name)
+    {
+        QTRY_VERIFY(!chooser->_baseProgRessHUD);
+        for (int section = 1; section <= 3; ++section)
+            chooser->tabView->cellForRowAtIndexPath(IndexPath(section, 0));
+        auto *button = chooser->tabView->findChild<QPushButton *>(name);
+        QVERIFY2(button, qPrintable(name));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    static AlertView *alertNamed(const QString &name)
+    {
+        for (AlertView *alert : AlertView::visibleAlerts())
+            if (alert->objectName() == name)
+                return alert;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(env.start()); }
+
+    void init()
+    {
+        env.reset();
+        QFile::remove(ShopCarStore::databasePath());
+    }
+
+    void cleanup() { window.reset(); }
+
+    void buyAShowingFromTheHomeTabToTheOrdersTab()
+    {
+        // A later launch: no introduction, no splash pages.
+        UserDefaults &defaults = UserDefaults::standardUserDefaults();
+        defaults.setBool(true, QStringLiteral("isStart"));
+        defaults.setObject(QStringLiteral("1"), QStringLiteral("islodding"));
+        // The phone is in Beijing; no city has been chosen yet.
+        AppConfig::instance().setValue(QStringLiteral("location_services"), QStringLiteral("on"));
+        AppConfig::instance().setValue(QStringLiteral("location_coordinate"), QStringLiteral("39.9042,116.4074"));
+        window = std::make_unique<QWidget>();
+        window->resize(320, 568);
+        root = new RootViewController(window.get());
+        root->setGeometry(0, 0, 320, 568);
+        root->loadViewIfNeeded();
+        window->show();
+        QTRY_COMPARE(root->viewControllers().size(), 4);
+
+        // The home tab takes the located city over as the current one.
+        QTRY_COMPARE_WITH_TIMEOUT(defaults.stringForKey(QStringLiteral("currentCityId")), QStringLiteral("1"), 10000);
+
+        // Home tab, a movie, its buy button: nobody is logged in yet.
+        STEP(tapFirstMovie());
+        QTest::mouseClick(top<DescViewController>(0)->btnAddShopCar, Qt::LeftButton);
+        QTRY_VERIFY(top<LoginViewController>(0));
+        LoginViewController *login = top<LoginViewController>(0);
+        QTRY_VERIFY(login->isVisible());
+        QTest::keyClicks(login->findChild<QLineEdit *>("tfUserText"), QStringLiteral("13800138000"));
+        QTest::keyClicks(login->findChild<QLineEdit *>("tfUserPass"), QStringLiteral("demo1234abc"));
+        QTest::mouseClick(login->findChild<QPushButton *>("btnLogin"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(app->isUserLogin, 10000);
+        QTRY_VERIFY(top<DescViewController>(0));
+
+        // Back on the movie; into the cart: the last date of the current city, its first showing.
+        DescViewController *detail = top<DescViewController>(0);
+        QTRY_VERIFY(!detail->_baseProgRessHUD);
+        QTest::mouseClick(detail->btnAddShopCar, Qt::LeftButton);
+        QTRY_VERIFY(detail->findChild<WatchSelectViewController *>());
+        WatchSelectViewController *chooser = detail->findChild<WatchSelectViewController *>();
+        QTRY_COMPARE(chooser->x(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!chooser->_arrayDate.isEmpty(), 10000);
+        STEP(tapOption(chooser, QStringLiteral("dateBtn%1").arg(chooser->_arrayDate.size() - 1)));
+        QTRY_VERIFY_WITH_TIMEOUT(!chooser->_arrayTime.isEmpty(), 10000);
+        STEP(tapOption(chooser, QStringLiteral("timeBtn0")));
+        QTRY_VERIFY_WITH_TIMEOUT(!chooser->price.isEmpty(), 10000);
+        WidgetTest::saveScreenshot(window.get(), "road-chooser");
+        QTRY_VERIFY(!chooser->_baseProgRessHUD);
+        QTest::mouseClick(chooser->ensureBtn, Qt::LeftButton);
+        QTRY_COMPARE(chooser->x(), 320);
+        QCOMPARE(app->arrayShopCar.size(), 1);
+        const QString castdetail = chooser->strCastdetailId;
+
+        // The cart tab: tick the row, buy.
+        STEP(tapTab(1));
+        ShopCarController *cart = top<ShopCarController>(1);
+        QVERIFY(cart);
+        QTRY_COMPARE(cart->_tableView->numberOfRowsInSection(0), 1);
+        QTest::mouseClick(cart->btnClickAll, Qt::LeftButton);
+        QTest::mouseClick(cart->btnBuy, Qt::LeftButton);
+        QTRY_VERIFY(top<PaymentViewController>(1));
+        PaymentViewController *payment = top<PaymentViewController>(1);
+        QTRY_VERIFY(!root->isTabBarVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!payment->orderId.isEmpty(), 10000);
+        QTRY_VERIFY(app->arrayShopCar.isEmpty());   // the ordered row left the cart
+
+        // Alipay, the high-definition question, the stand-in's own dialog.
+        const IndexPath wayRow(1, 1);
+        payment->tableView->scrollToRowAtIndexPath(wayRow, TableView::ScrollPosition::Top, false);
+        auto *ways = qobject_cast<PaySelectCell *>(payment->tableView->cellForRowAtIndexPath(wayRow));
+        QVERIFY(ways);
+        QTest::mouseClick(ways->AliPay, Qt::LeftButton);
+        WidgetTest::saveScreenshot(window.get(), "road-payment");
+        QTest::mouseClick(payment->goPayBtn, Qt::LeftButton);
+        QVERIFY(alertNamed(QStringLiteral("highDefinitionAlert")));
+        QTest::mouseClick(alertNamed(QStringLiteral("highDefinitionAlert"))->buttonAtIndex(1), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(QStringLiteral("AlipayPaymentSheet")), 10000);
+        WidgetTest::saveScreenshot(window.get(), "road-alipay");
+        QTest::mouseClick(alertNamed(QStringLiteral("AlipayPaymentSheet"))->buttonAtIndex(1), Qt::LeftButton);
+
+        QTRY_VERIFY_WITH_TIMEOUT(top<PayOkViewController>(1), 10000);
+        PayOkViewController *page = top<PayOkViewController>(1);
+        QVERIFY(page->isSuccess);
+        QCOMPARE(page->tableView->numberOfRowsInSection(0), 1);
+        QTRY_VERIFY(page->isVisible());
+        WidgetTest::saveScreenshot(window.get(), "road-result");
+        const QString orderId = payment->orderId;
+        QTest::mouseClick(page->payButton, Qt::LeftButton);
+        QTRY_VERIFY(top<ShopCarController>(1));
+        QTRY_VERIFY(root->isTabBarVisible());
+
+        // The orders tab lists it among the paid ones.
+        STEP(tapTab(2));
+        OrderController *orders = top<OrderController>(2);
+        QVERIFY(orders);
+        QTRY_VERIFY_WITH_TIMEOUT(!orders->mArrayDataOne.isEmpty() && !orders->_baseProgRessHUD, 10000);
+        QStringList paid;
+        for (const QVariant &order : std::as_const(orders->mArrayDataOne))
+            paid << Values::text(order, "orderid");
+        QVERIFY2(paid.contains(orderId), qPrintable(paid.join(',')));
+        for (const QVariant &order : std::as_const(orders->mArrayDataTwo))
+            QVERIFY(Values::text(order, "orderid") != orderId);
+        WidgetTest::saveScreenshot(window.get(), "road-orders");
+        QCOMPARE(castdetail.isEmpty(), false);
+    }
+};
+
+QTEST_MAIN(TestPurchaseRoad)
+#include "tst_purchaseroad.moc"
