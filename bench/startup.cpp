@@ -1,7 +1,8 @@
 // Start-up benchmark: time from starting the app to the first page of movies shown on the home
 // tab, offscreen, against the stand-in server on loopback; median of several runs, printed as a
-// ratio to a floor measured in the same run (a bare Qt Widgets window shown plus the same
-// requests fetched by a minimal Qt client). Also prints the app's peak resident memory then.
+// ratio to a floor measured in the same run (a Qt Widgets window, the same requests fetched by a
+// minimal Qt client and the page's movie names shown as text). Also prints the app's peak
+// resident memory then.
 // Targets: ratio at most 1.5, memory at most 120 MiB.
 #include "app/AppDelegate.h"
 #include "app/DataDirectory.h"
@@ -15,6 +16,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -23,6 +28,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 
@@ -82,23 +88,25 @@ QUrl builderUrl(const QString &base, const QString &action, const QString &info)
     return QUrl::fromEncoded(QUrl::toPercentEncoding(text, ":/?&=,"));
 }
 
-// The floor: a bare window shown and the same requests fetched by a minimal client.
+// The floor: what any client must do to show the first movie page: a window shown, the same
+// requests fetched by a minimal client, and the page's movie names shown as text.
 int runFloor(int argc, char **argv, const QString &base)
 {
     QApplication app(argc, argv);
     QWidget window;
     window.resize(320, 568);
+    auto *rows = new QVBoxLayout(&window);
     window.show();
     QNetworkAccessManager manager;
     int pending = 0;
-    auto get = [&](const QUrl &url, std::function<void()> then) {
+    auto get = [&](const QUrl &url, std::function<void(const QByteArray &)> then) {
         ++pending;
         QNetworkReply *reply = manager.get(QNetworkRequest(url));
         QObject::connect(reply, &QNetworkReply::finished, [reply, then] {
-            reply->readAll();
+            const QByteArray body = reply->readAll();
             reply->deleteLater();
             if (then)
-                then();
+                then(body);
         });
     };
     QNetworkRequest splash(QUrl(base + QStringLiteral("LoadingPicAction_listOnlinePic")));
@@ -106,10 +114,16 @@ int runFloor(int argc, char **argv, const QString &base)
     QNetworkReply *post = manager.post(splash, QByteArray("--b\r\nContent-Disposition: form-data; name=\"in fo\"\r\n\r\n{}\r\n--b--\r\n"));
     QObject::connect(post, &QNetworkReply::finished, post, &QObject::deleteLater);
     get(builderUrl(base, QStringLiteral("ProgrameAction_selectHot"), QStringLiteral("\"version\":\"new\"")), {});
-    get(builderUrl(base, QStringLiteral("ProCityAction_listPro"), {}), [&] {
+    get(builderUrl(base, QStringLiteral("ProCityAction_listPro"), {}), [&](const QByteArray &) {
         get(builderUrl(base, QStringLiteral("ProgrameAction_selectPromImgs"), {}), {});
         get(builderUrl(base, QStringLiteral("ProgrameAction_selectMovie"), QStringLiteral("\"pageNum\":\"1\"")),
-            [] { QTimer::singleShot(0, [] { ready(); }); });
+            [&](const QByteArray &body) {
+                const QJsonArray movies = QJsonDocument::fromJson(body).object()["pageBean"].toObject()["recordList"].toArray();
+                for (const QJsonValue &movie : movies)
+                    rows->addWidget(new QLabel(movie.toObject()["name"].toString()));
+                // Let the rows paint before calling it shown.
+                QTimer::singleShot(0, [] { ready(); });
+            });
     });
     return app.exec();
 }

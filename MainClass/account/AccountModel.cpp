@@ -5,6 +5,11 @@
 #include "platform/CredentialStore.h"
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
+#include <QDebug>
+#include <QPointer>
+#include <QTimer>
+
 namespace {
 
 const QString kUser = QStringLiteral("user");
@@ -18,6 +23,30 @@ QString userText(const QVariant &answer, const QString &key)
 {
     const QVariant v = Values::value(Values::value(answer, kUser), key);
     return (Values::isMissing(v) || Values::isNull(v)) ? QString() : Values::describe(v);
+}
+
+// The start's read of the stored password, and who waits for it.
+struct Restore
+{
+    bool running = false;
+    QList<QPair<QPointer<QObject>, std::function<void()>>> waiting;
+};
+
+Restore &restore()
+{
+    static Restore state;
+    return state;
+}
+
+void restoreEnded()
+{
+    Restore &state = restore();
+    state.running = false;
+    const auto waiting = std::exchange(state.waiting, {});
+    for (const auto &[context, then] : waiting) {
+        if (context)
+            then();
+    }
 }
 
 void becomeLoggedIn(const QVariant &answer)
@@ -166,6 +195,48 @@ QString AccountModel::storedPassword()
 {
     const QString name = storedUserName();
     return name.isEmpty() ? QStringLiteral("") : CredentialStore::shared().password(name);
+}
+
+void AccountModel::restoreStoredLogin()
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    if (defaults.contains(kUserPass))
+        defaults.removeObjectForKey(kUserPass);
+    const QString name = storedUserName();
+    if (!defaults.boolForKey(kUserLogin) || name.isEmpty() || restore().running)
+        return;
+    if (!CredentialStore::shared().password(name).isEmpty())
+        return;   // already held in this session
+    restore().running = true;
+    CredentialStore &store = CredentialStore::shared();
+    // A store replaced while it reads never answers: those who wait go on without it.
+    QObject::connect(&store, &QObject::destroyed, QCoreApplication::instance(), [] {
+        if (restore().running)
+            restoreEnded();
+    });
+    store.readPassword(
+        name, QCoreApplication::instance(), [name](CredentialStore::Read result, const QString &password) {
+            const bool usable = result == CredentialStore::Read::Found && !password.isEmpty();
+            if (!usable && storedUserName() == name) {
+                qDebug().noquote() << "stored login not readable; starting logged out";
+                forgetStoredLogin();
+            }
+            restoreEnded();
+        });
+}
+
+bool AccountModel::isRestoringStoredLogin()
+{
+    return restore().running;
+}
+
+void AccountModel::whenStoredLoginRestored(QObject *context, std::function<void()> then)
+{
+    if (restore().running) {
+        restore().waiting.append({QPointer<QObject>(context), std::move(then)});
+        return;
+    }
+    QTimer::singleShot(0, context, std::move(then));
 }
 
 void AccountModel::storeLogin(const QString &userName, const QString &password)

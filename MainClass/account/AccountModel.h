@@ -9,9 +9,11 @@
 #include "account/SmartCardModel.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 
 class AccountModel
 {
@@ -58,10 +60,21 @@ public:
     static QList<SmartCardModel> cards(const QVariantMap &record);
 
     // The stored login.
-    // True when "userlogin" is YES and both the stored name and its password are non-empty.
+    // True when "userlogin" is YES and both the stored name and its password (as this session
+    // holds it) are non-empty.
     static bool hasStoredLogin();
     static QString storedUserName();   // "" when none
-    static QString storedPassword();   // "" when none
+    static QString storedPassword();   // "" when none in this session
+
+    // At start: removes a plain-text "userpass" an older install left, and reads the stored
+    // login's password from the credential store into the session. When it cannot be read (none
+    // there, the store not available or too slow), the stored login is forgotten, so the app
+    // starts cleanly logged out instead of half logged in.
+    static void restoreStoredLogin();
+    static bool isRestoringStoredLogin();
+    // Runs then on the main loop once the start's read has ended (at once when none is running),
+    // while context exists.
+    static void whenStoredLoginRestored(QObject *context, std::function<void()> then);
     // After a successful login-type answer: "userlogin" YES, "username" = name, the password in
     // the credential store. An empty name can carry no password: both are removed then.
     static void storeLogin(const QString &userName, const QString &password);

@@ -16,6 +16,16 @@ RefreshLogin::RefreshLogin(CommandController *screen, int firstCode, int secondC
 
 bool RefreshLogin::start(CommandController *screen, int firstCode, int secondCode, Steps steps)
 {
+    if (AccountModel::isRestoringStoredLogin()) {
+        // At start the stored password may still be on its way from the credential store: the
+        // run begins once it has come (or sends nothing if it could not be read).
+        auto *run = new RefreshLogin(screen, firstCode, secondCode, std::move(steps));
+        AccountModel::whenStoredLoginRestored(run, [run, firstCode] {
+            if (!run->send(firstCode))
+                run->finish();
+        });
+        return true;
+    }
     if (!AccountModel::hasStoredLogin())
         return false;
     auto *run = new RefreshLogin(screen, firstCode, secondCode, std::move(steps));

@@ -29,7 +29,9 @@ public:
     static inline const QString kRetryText = QStringLiteral("网络不给力，请稍候重试");
 
     // Sends UserAction_login with the stored name and password under firstCode. False, and
-    // nothing sent or changed, without a stored login (AccountModel::hasStoredLogin).
+    // nothing sent or changed, without a stored login (AccountModel::hasStoredLogin). While the
+    // start's read of the stored password runs, the run waits for it (true; nothing is sent if
+    // the password could not be read).
     static bool start(CommandController *screen, int firstCode, int secondCode, Steps steps = {});
 
 private:

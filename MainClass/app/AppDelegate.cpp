@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "account/AccountModel.h"
 #include "app/RootViewController.h"
 #include "base/AppConfig.h"
 #include "base/Values.h"
@@ -18,8 +19,11 @@
 #include "platform/UserDefaults.h"
 #include "service/FormPostRequest.h"
 #include "widgets/Painted.h"
+#include "widgets/WidgetImages.h"
 
 #include <QDebug>
+
+#include <algorithm>
 
 AppDelegate::AppDelegate()
 {
@@ -69,6 +73,9 @@ bool AppDelegate::didFinishLaunching()
 {
     const AppConfig &config = AppConfig::instance();
 
+    // The large placeholders the first screens show are decoded on a worker meanwhile.
+    WidgetImages::preload({QStringLiteral("640900.png"), QStringLiteral("640300.png"), QStringLiteral("300300.png")});
+
     auto *root = new QWidget;
     root->setObjectName(QStringLiteral("window"));
     root->setFixedSize(config.screenSize());
@@ -77,6 +84,9 @@ bool AppDelegate::didFinishLaunching()
     window = root;
 
     initDefault();
+    // The stored password comes from the credential store in the background; the home tab's
+    // automatic login waits for it.
+    AccountModel::restoreStoredLogin();
 
     ShareService &share = ShareService::shared();
     share.registerApp(config.value(QStringLiteral("share_app_key")));
@@ -148,14 +158,16 @@ void AppDelegate::takeLoddingAnswer(const QVariant &answer)
     if (num == 0) {
         UserDefaults::standardUserDefaults().setObject(QStringLiteral("1"), QStringLiteral("islodding"));
     } else if (Values::intValue(Values::value(answer, QStringLiteral("errCode"))) == 0) {
-        const QVariantList pictures = Values::value(answer, QStringLiteral("pictures")).toList();
-        // Read only the pictures that are there, whatever "num" claims.
-        for (int i = 0; i < num && i < pictures.size(); ++i) {
-            const QVariant picture = pictures.at(i);
+        const QVariant list = Values::value(answer, QStringLiteral("pictures"));
+        const QVariantList pictures = list.metaType().id() == QMetaType::QVariantList ? list.toList() : QVariantList();
+        // Read only the pictures that are there, whatever "num" claims, and no more than are shown.
+        const qsizetype shown = std::min<qsizetype>({qsizetype(num), pictures.size(), qsizetype(kMaxSplashPages)});
+        for (qsizetype i = 0; i < shown; ++i) {
+            const QVariant &picture = pictures.at(i);
             loddingImages.append(Values::text(picture, QStringLiteral("picPath")));
-            const QVariant time = Values::value(picture, QStringLiteral("picDisplayTime"));
-            const QString timeText = Values::describe(time);
-            loddingTimes.append(Values::intValue(timeText) > 0 ? timeText : QStringLiteral("3"));
+            // Whole seconds, 3 when there is no positive time, at most the longest time a page stays.
+            const qint64 seconds = Values::integerValue(Values::value(picture, QStringLiteral("picDisplayTime")));
+            loddingTimes.append(seconds > 0 ? QString::number(std::min<qint64>(seconds, kMaxSplashSeconds)) : QStringLiteral("3"));
             loddingUrls.append(Values::text(picture, QStringLiteral("picUrl")));
         }
     }

@@ -19,6 +19,10 @@ class AppDelegate : public QObject, public AppDelegateState
 public:
     static AppDelegate *getAppDelegate();
 
+    // Bounds on the server's splash list: pages shown, and seconds each page stays.
+    static constexpr int kMaxSplashPages = 10;
+    static constexpr int kMaxSplashSeconds = 10;
+
     void initDefault();
     bool didFinishLaunching();
 

@@ -5,13 +5,18 @@
 #include "platform/UserDefaults.h"
 
 #include <QDir>
+#include <QFile>
 
 void DataDirectory::use(const QString &dir)
 {
     const QDir data(dir);
-    data.mkpath(QStringLiteral("Documents"));
-    data.mkpath(QStringLiteral("Library/Caches"));
-    data.mkpath(QStringLiteral("Library/Preferences"));
+    // The folders of the app's own files are its user's alone.
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    for (const QString &folder : {QStringLiteral("Documents"), QStringLiteral("Library"), QStringLiteral("Library/Caches"),
+                                  QStringLiteral("Library/Caches/images"), QStringLiteral("Library/Preferences")}) {
+        data.mkpath(folder);
+        QFile::setPermissions(data.filePath(folder), ownerOnly);
+    }
     CommandFileManager::setHomeDirectory(dir);
     ImageLoader::shared().setCacheDirectory(data.filePath(QStringLiteral("Library/Caches/images")));
     UserDefaults::standardUserDefaults().setStorageFile(data.filePath(QStringLiteral("Library/Preferences/defaults.json")));

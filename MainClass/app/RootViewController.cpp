@@ -7,6 +7,7 @@
 #include "base/Utils.h"
 #include "base/Values.h"
 #include "movies/HomePageController.h"
+#include "platform/ActivityIndicatorView.h"
 #include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
@@ -20,6 +21,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -190,11 +194,13 @@ void RootViewController::showLoddingView()
         // What its answer stores under "islodding" is meant for the next launch.
         if (!m_waitingForSplash) {
             m_waitingForSplash = true;
+            showLaunchView();
             connect(app, &AppDelegate::loddingListFinished, this, [this] {
                 if (!m_waitingForSplash)
                     return;
                 m_waitingForSplash = false;
                 showSplashPages();
+                dismiss(launchView);
             }, Qt::SingleShotConnection);
         }
         return;
@@ -205,9 +211,11 @@ void RootViewController::showLoddingView()
 void RootViewController::showSplashPages()
 {
     AppDelegate *app = AppDelegate::getAppDelegate();
-    imagesArray += app->loddingImages;
-    timeArray += app->loddingTimes;
-    urlArray += app->loddingUrls;
+    // No more pages than are shown.
+    const qsizetype pages = AppDelegate::kMaxSplashPages;
+    imagesArray += app->loddingImages.mid(0, pages);
+    timeArray += app->loddingTimes.mid(0, pages);
+    urlArray += app->loddingUrls.mid(0, pages);
     if (imagesArray.isEmpty()) {
         // Nothing to show this time: on to the tabs.
         isAccess = true;
@@ -236,6 +244,37 @@ void RootViewController::showSplashPages()
     scrollView->raise();
     if (!timeArray.isEmpty())
         startPageTimer();
+}
+
+void RootViewController::showLaunchView()
+{
+    if (launchView)
+        return;
+    auto *view = new ImageView(picture(QStringLiteral("launch.png")), this);
+    view->setObjectName(QStringLiteral("launchView"));
+    view->setContentMode(ImageView::ContentMode::ScaleAspectFill);
+    view->setGeometry(rect());
+    loadingOverlay(view, view->rect());
+    view->show();
+    view->raise();
+    launchView = view;
+}
+
+QWidget *RootViewController::loadingOverlay(QWidget *parent, const QRect &geometry)
+{
+    auto *overlay = new QWidget(parent);
+    overlay->setObjectName(QStringLiteral("loadingOverlay"));
+    overlay->setProperty("tag", 108);
+    overlay->setGeometry(geometry);
+    overlay->setAttribute(Qt::WA_StyledBackground);
+    overlay->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 51);"));
+    auto *indicator = new ActivityIndicatorView(overlay);
+    indicator->setColor(Qt::white);
+    indicator->setGeometry(overlay->width() / 2 - 16, overlay->height() / 2 - 16, 32, 32);
+    indicator->startAnimating();
+    overlay->show();
+    overlay->raise();
+    return overlay;
 }
 
 PagingScrollView *RootViewController::pictureRun(const QString &name, const QString &pageName, QSize page, int count,
@@ -268,13 +307,15 @@ void RootViewController::startPageTimer()
     if (handletimer)
         handletimer->deleteLater();
     const int page = visiblePage();
-    const int seconds = page >= 0 && page < timeArray.size() ? Values::intValue(timeArray.at(page)) : 0;
-    qDebug("TimeInterval %d", seconds);
+    // Each page stays at most the longest display time, whatever the list says.
+    const qint64 seconds = std::clamp<qint64>(page >= 0 && page < timeArray.size() ? Values::integerValue(timeArray.at(page)) : 0,
+                                              0, AppDelegate::kMaxSplashSeconds);
+    qDebug("TimeInterval %d", int(seconds));
     handletimer = new QTimer(this);
     handletimer->setObjectName(QStringLiteral("handletimer"));
     handletimer->setSingleShot(true);
     connect(handletimer, &QTimer::timeout, this, &RootViewController::scrollImageView);
-    handletimer->start(std::max(0, seconds) * msPerSecond);
+    handletimer->start(int(std::min<qint64>(seconds * msPerSecond, std::numeric_limits<int>::max())));
 }
 
 void RootViewController::scrollImageView()
@@ -302,6 +343,11 @@ void RootViewController::tapClick()
     const int page = visiblePage();
     if (page < 0 || page >= urlArray.size())
         return;
+    // The server's link opens only as a web page; any other kind of address opens nothing.
+    const QUrl link(urlArray.at(page));
+    const QString scheme = link.scheme().toLower();
+    if (!link.isValid() || link.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return;
     const int width = this->width();
     picView = new QWidget(this);
     picView->setObjectName(QStringLiteral("picView"));
@@ -325,7 +371,7 @@ void RootViewController::tapClick()
     connect(picWebView, &WebView::didStartLoad, this, &RootViewController::webViewDidStartLoad);
     connect(picWebView, &WebView::didFinishLoad, this, &RootViewController::webViewDidFinishLoad);
     connect(picWebView, &WebView::didFailLoad, this, &RootViewController::webViewDidFinishLoad);
-    picWebView->loadRequest(QUrl(urlArray.at(page)));
+    picWebView->loadRequest(link);
 
     picView->show();
     picView->raise();
@@ -337,19 +383,7 @@ void RootViewController::webViewDidStartLoad()
 {
     if (!picWebView || activityIndicator)
         return;
-    auto *overlay = new QWidget(picView);
-    overlay->setObjectName(QStringLiteral("loadingOverlay"));
-    overlay->setProperty("tag", 108);
-    overlay->setGeometry(picWebView->geometry());
-    overlay->setAttribute(Qt::WA_StyledBackground);
-    overlay->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 51);"));
-    auto *spinner = new QLabel(QStringLiteral("…"), overlay);
-    spinner->setAlignment(Qt::AlignCenter);
-    spinner->setStyleSheet(QStringLiteral("color: white; font-size: 24px; background: transparent;"));
-    spinner->setGeometry(overlay->width() / 2 - 16, overlay->height() / 2 - 16, 32, 32);
-    overlay->show();
-    overlay->raise();
-    activityIndicator = overlay;
+    activityIndicator = loadingOverlay(picView, picWebView->geometry());
 }
 
 void RootViewController::webViewDidFinishLoad()

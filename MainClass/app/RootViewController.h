@@ -48,6 +48,8 @@ public:
     QPointer<WebView> picWebView;
     QPointer<QWidget> picView;
     QPointer<QWidget> activityIndicator;
+    // The launch picture with the turning indicator, while this launch's splash list is awaited.
+    QPointer<QWidget> launchView;
 
 private:
     // What viewDidLoad decides; the shell runs it again when the introduction or the splash ends.
@@ -58,6 +60,10 @@ private:
     // each page's picture given by fill.
     PagingScrollView *pictureRun(const QString &name, const QString &pageName, QSize page, int count,
                                  const std::function<void(ImageView *, int)> &fill);
+    void showLaunchView();
+    // The loading overlay: black at 0.2 opacity (tag 108) with a white 32 x 32 turning indicator
+    // in its centre.
+    static QWidget *loadingOverlay(QWidget *parent, const QRect &geometry);
     void startPageTimer();
     int visiblePage() const;
     void webViewDidStartLoad();

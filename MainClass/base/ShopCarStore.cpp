@@ -4,6 +4,7 @@
 #include "base/Values.h"
 
 #include <QDebug>
+#include <QFile>
 #include <sqlite3.h>
 
 namespace {
@@ -54,7 +55,15 @@ bool ShopCarStore::open()
     if (m_db)
         return true;
     sqlite3 *db = nullptr;
-    const QByteArray path = databasePath().toUtf8();
+    const QString file = databasePath();
+    // The cart is the user's own: readable by its owner only (its journal takes the same mode).
+    if (!QFile::exists(file)) {
+        QFile create(file);
+        if (create.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            create.close();
+    }
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray path = file.toUtf8();
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         qDebug().noquote() << QStringLiteral("数据库打开失败！");
         sqlite3_close(db);

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
+
 HomePageController::HomePageController(QWidget *parent) : CommandController(parent)
 {
     setObjectName(QStringLiteral("HomePageController"));
@@ -129,6 +131,8 @@ void HomePageController::buildViews()
     _homeTableView->setDataSource(this);
     _homeTableView->setDelegate(this);
     _homeTableView->setPullDelegate(this);
+    // The catalogue can grow to any length: only the rows near the view are kept.
+    _homeTableView->setDropsFarCells(true);
 
     scrollView = new SliderScrollView(QRect(0, 64, width, screenHeight - 114), {_btnIndex0, _btnIndex1},
                                       {_homeTableViewHot, _homeTableView}, this);
@@ -183,17 +187,38 @@ void HomePageController::viewWillAppear(bool animated)
 
 void HomePageController::requestMoviePage(int page)
 {
-    // The answer is matched with its own request: which page, asked in which refresh.
-    m_pageInFlight = page;
+    // The answer is matched with its own request: which page, asked in which refresh. Only an
+    // answer of the current refresh opens the way for the next page or touches the HUD.
+    m_pageInFlight = true;
     const int generation = m_generation;
     NetworkHelper::send(
         RequestMaker::sharedInstance().getProgrameAction_SelectMovie(_netWorkState, QString::number(page)), this,
         [this, page, generation](const QVariant &answer) { takePageAnswer(answer, page, generation); },
-        [this, page](const QString &text, QNetworkReply *reply) {
-            if (m_pageInFlight == page)
-                m_pageInFlight = 0;
-            requestOnComplete(QVariant(), text, kMoviePage, reply);
+        [this, generation](const QString &text, QNetworkReply *reply) {
+            if (generation != m_generation)
+                return;
+            m_pageInFlight = false;
+            CommandController::requestOnComplete(QVariant(), text, kMoviePage, reply);
         });
+}
+
+void HomePageController::requestOnComplete(const QVariant &result, const QString &text, int requestCode, QNetworkReply *request)
+{
+    CommandController::requestOnComplete(result, text, requestCode, request);
+    switch (requestCode) {
+    case kProvinceList:
+        m_askProvinces = true;
+        afterProvinceList();
+        break;
+    case kHotMovies:
+        m_askHot = true;
+        break;
+    case kPromotions:
+        m_askPromotions = true;
+        break;
+    default:
+        break;
+    }
 }
 
 void HomePageController::requestUserCallBack(const QVariant &answer, int requestCode)
@@ -216,6 +241,7 @@ void HomePageController::requestUserCallBack(const QVariant &answer, int request
 
 void HomePageController::takeProvinceAnswer(const QVariant &answer)
 {
+    m_askProvinces = !Values::errCodeIsZero(answer);
     if (Values::errCodeIsZero(answer)) {
         const QVariant list = Values::value(answer, QStringLiteral("list"));
         if (!Values::isNull(list)) {
@@ -229,12 +255,33 @@ void HomePageController::takeProvinceAnswer(const QVariant &answer)
     } else {
         showProgressHUD(Values::text(answer, QStringLiteral("msg")), 2);
     }
+    afterProvinceList();
+}
+
+void HomePageController::afterProvinceList()
+{
+    // Once: a province list asked again at a refresh leads to nothing more.
+    if (m_listRequested)
+        return;
+    m_listRequested = true;
     requestMoviePage(_pageNum);
     getDataFromNetWork(RequestMaker::sharedInstance().getProgrameAction_selectPromImgs(_netWorkState), this, kPromotions);
 }
 
+void HomePageController::askAgainForFailedLists()
+{
+    RequestMaker &maker = RequestMaker::sharedInstance();
+    if (std::exchange(m_askProvinces, false))
+        getDataFromNetWork(maker.getCityActionListPro(_netWorkState), this, kProvinceList);
+    if (std::exchange(m_askHot, false))
+        getDataFromNetWork(maker.getProgrameAction_selectHot(_netWorkState, QStringLiteral("new")), this, kHotMovies);
+    if (std::exchange(m_askPromotions, false))
+        getDataFromNetWork(maker.getProgrameAction_selectPromImgs(_netWorkState), this, kPromotions);
+}
+
 void HomePageController::takePromotionAnswer(const QVariant &answer)
 {
+    m_askPromotions = !Values::errCodeIsZero(answer);
     if (!Values::errCodeIsZero(answer))
         return;
     const QList<HomePageModel> records = HomePageModel::listFrom(Values::value(answer, QStringLiteral("programes")));
@@ -252,11 +299,10 @@ void HomePageController::takePromotionAnswer(const QVariant &answer)
 
 void HomePageController::takePageAnswer(const QVariant &answer, int page, int generation)
 {
-    hideProgressHUD();
-    if (m_pageInFlight == page)
-        m_pageInFlight = 0;
     if (generation != m_generation)
-        return;  // a refresh has come since this was asked
+        return;  // a refresh has come since this was asked: its own answer closes the HUD
+    hideProgressHUD();
+    m_pageInFlight = false;
     if (!Values::errCodeIsZero(answer))
         return;
     const QVariant pageBean = Values::value(answer, QStringLiteral("pageBean"));
@@ -274,6 +320,7 @@ void HomePageController::takePageAnswer(const QVariant &answer, int page, int ge
 
 void HomePageController::takeHotAnswer(const QVariant &answer)
 {
+    m_askHot = true;
     if (Values::errCodeIsZero(answer)) {
         const QVariant programes = Values::value(answer, QStringLiteral("programes"));
         QVariantList list;
@@ -281,6 +328,8 @@ void HomePageController::takeHotAnswer(const QVariant &answer)
             list = programes.toList();
         else if (programes.metaType().id() == QMetaType::QVariantMap)
             list = {programes};
+        // A list, one movie or null is an answer; anything else is asked again at the next refresh.
+        m_askHot = list.isEmpty() && programes.metaType().id() != QMetaType::QVariantList && !Values::isNull(programes);
         const QList<HomePageModel> records = HomePageModel::listFrom(list);
         if (!records.isEmpty())
             _arrayHot.append(records);
@@ -320,6 +369,7 @@ void HomePageController::refreshTable()
         _btnIndex0->setEnabled(false);
         ++m_generation;
         requestMoviePage(1);
+        askAgainForFailedLists();
     } else {
         showAllTextDialog(QStringLiteral("网络不给力，请稍后重试"));
     }
@@ -332,7 +382,7 @@ void HomePageController::refreshTable()
 void HomePageController::pullTableViewDidTriggerLoadMore(PullTableView *)
 {
     // One page at a time: a second pull while a page is on its way would ask it twice.
-    if (_isNetWork && _arrayData.size() < _intCountAll && m_pageInFlight == 0) {
+    if (_isNetWork && _arrayData.size() < _intCountAll && !m_pageInFlight) {
         showProgressHUD(QStringLiteral("正在获取"));
         requestMoviePage(_pageNum);
     }

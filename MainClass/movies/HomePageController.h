@@ -52,6 +52,9 @@ public:
     void viewWillAppear(bool animated) override;
 
     void requestUserCallBack(const QVariant &answer, int requestCode) override;
+    // A start-up list that failed is asked again at the next refresh; a failed province list
+    // still leads to the movie list and the promotions.
+    void requestOnComplete(const QVariant &result, const QString &text, int requestCode, QNetworkReply *request) override;
 
     // Buttons of the title bar.
     void clickBtnLeft();
@@ -133,8 +136,16 @@ private:
     void lookUpCityId(const QString &cityName);
     void takeCityId(const QString &cityName, const QVariant &answer);
 
+    void afterProvinceList();
+    void askAgainForFailedLists();
+
     QPointer<QWidget> m_carouselHolder;
-    int m_generation = 0;      // a refresh starts a new one; older page answers are dropped
-    int m_pageInFlight = 0;    // the page asked and not answered yet, 0 when none
+    int m_generation = 0;          // a refresh starts a new one; older page answers are dropped
+    bool m_pageInFlight = false;   // a page of this generation is asked and not answered yet
     bool m_promotionsChanged = false;
+    // The start-up lists to ask again at the next refresh (failed, or came back unreadable).
+    bool m_askProvinces = false;
+    bool m_askHot = false;
+    bool m_askPromotions = false;
+    bool m_listRequested = false;  // the province list's answer or failure has led to the movie list
 };

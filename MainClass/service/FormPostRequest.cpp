@@ -93,7 +93,6 @@ void FormPostRequest::startAsynchronous()
     QNetworkRequest request(m_url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, m_contentType);
     request.setTransferTimeout(m_timeOutSeconds * 1000);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     Transfer::post(request, m_body, this, [this](const TransferResult &result) {
         m_status = result.status;
         m_responseData = result.body;

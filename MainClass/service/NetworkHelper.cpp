@@ -42,13 +42,14 @@ void NetworkHelper::send(NetworkRequestPtr request, QObject *context, Answered o
 
 void NetworkHelper::startURLInBackground()
 {
+    // The payment-call mark belongs to the one request sent while it is set: this one takes it,
+    // even when there is nothing to send, so no other request loses its ".action" or its parsed
+    // answer.
+    m_paymentCall = PaymentCall::takeMark();
     if (!m_request) {
         deleteLater();
         return;
     }
-    // The payment-call mark belongs to the one request sent while it is set: this one takes it,
-    // so no other request loses its ".action" or its parsed answer.
-    m_paymentCall = PaymentCall::takeMark();
 
     const QString base = AppConfig::instance().baseUrl();
     const QByteArray wire = m_request->encodedUrl(base, m_paymentCall);
@@ -57,8 +58,6 @@ void NetworkHelper::startURLInBackground()
 
     QNetworkRequest request(QUrl::fromEncoded(wire, QUrl::StrictMode));
     request.setTransferTimeout(timeOutMs);
-    request.setRawHeader("Connection", "close");
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     Transfer::get(request, this, [this](const TransferResult &result) {
         deleteLater();
         if (!result.answered)

@@ -4,24 +4,39 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 NetworkRequest::NetworkRequest(RequestEnvelope params, ServerInterfaceModel interface,
                                std::shared_ptr<BaseParser> parser)
     : m_params(std::move(params)), m_interface(std::move(interface)), m_parser(std::move(parser))
 {
 }
 
-// A value between double quotes: its own quotes and backslashes are JSON-escaped so the object
-// stays well-formed; every ordinary value is written exactly as it is.
+// A value between double quotes, JSON-escaped so the object stays well-formed: quotes,
+// backslashes and the characters below U+0020 (a pasted newline or tab would make the server
+// refuse the whole request). Every other character is written exactly as it is.
 static QString jsonEscaped(const QString &value)
 {
-    if (!value.contains(u'"') && !value.contains(u'\\'))
+    const auto needsEscape = [](QChar c) { return c == u'"' || c == u'\\' || c.unicode() < 0x20; };
+    if (std::none_of(value.begin(), value.end(), needsEscape))
         return value;
     QString out;
-    out.reserve(value.size() + 4);
+    out.reserve(value.size() + 8);
     for (const QChar c : value) {
-        if (c == u'"' || c == u'\\')
-            out += u'\\';
-        out += c;
+        switch (c.unicode()) {
+        case u'"': out += QLatin1String("\\\""); break;
+        case u'\\': out += QLatin1String("\\\\"); break;
+        case u'\b': out += QLatin1String("\\b"); break;
+        case u'\f': out += QLatin1String("\\f"); break;
+        case u'\n': out += QLatin1String("\\n"); break;
+        case u'\r': out += QLatin1String("\\r"); break;
+        case u'\t': out += QLatin1String("\\t"); break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
     }
     return out;
 }

@@ -2,20 +2,92 @@
 
 #include "service/NetworkQueueShared.h"
 
+#include <QIODevice>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace {
+
+// The body of one exchange, readable once. The access manager re-sends a request whose
+// connection closed before the answer; it cannot rewind this body, so it reports the exchange as
+// failed instead, and the server sees each request at most once (an order, a charge or a coupon
+// spend is never made twice by the transport).
+class OneShotBody : public QIODevice
+{
+public:
+    explicit OneShotBody(QByteArray data) : m_data(std::move(data)) { open(QIODevice::ReadOnly); }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 size() const override { return m_data.size(); }
+    qint64 bytesAvailable() const override { return m_data.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, qint64(m_data.size()) - m_read);
+        if (n <= 0)
+            return m_read >= m_data.size() ? -1 : 0;
+        std::memcpy(data, m_data.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
+
+// The errors the access manager gives to a complete answer because of its HTTP status (400 and
+// above). Every other error means the exchange itself broke: no connection, a time-out, an answer
+// cut off or stalled part-way, a garbled transfer.
+bool isStatusError(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+    case QNetworkReply::UnknownContentError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QNetworkReply *start(QNetworkRequest request, const QByteArray &verb, const QByteArray &body)
+{
+    // Each exchange on a connection of its own, so a closed connection is never an idle one
+    // that the server timed out, but a failure of this request.
+    request.setRawHeader("Connection", "close");
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    auto *device = new OneShotBody(body);
+    QNetworkReply *reply = NetworkQueueShared::accessManager()->sendCustomRequest(request, verb, device);
+    device->setParent(reply);
+    return reply;
+}
 
 void whenFinished(QNetworkReply *reply, QObject *receiver, Transfer::Done done)
 {
     QObject::connect(reply, &QNetworkReply::finished, receiver, [reply, done = std::move(done)] {
         TransferResult result;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        // Any HTTP answer, whatever its status, is an answer; no answer at all is a failure.
-        result.answered = status.isValid();
-        result.status = status.toInt();
+        result.answered = Transfer::isAnswer(status.isValid() ? status.toInt() : 0, reply->error());
+        result.status = result.answered ? status.toInt() : 0;
         result.body = reply->readAll();
         result.text = Transfer::decodeAnswer(result.body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
         result.error = reply->errorString();
@@ -27,14 +99,21 @@ void whenFinished(QNetworkReply *reply, QObject *receiver, Transfer::Done done)
 
 } // namespace
 
+bool Transfer::isAnswer(int status, QNetworkReply::NetworkError error)
+{
+    if (status <= 0)
+        return false;
+    return error == QNetworkReply::NoError || (status >= 400 && isStatusError(error));
+}
+
 void Transfer::get(const QNetworkRequest &request, QObject *receiver, Done done)
 {
-    whenFinished(NetworkQueueShared::accessManager()->get(request), receiver, std::move(done));
+    whenFinished(start(request, "GET", {}), receiver, std::move(done));
 }
 
 void Transfer::post(const QNetworkRequest &request, const QByteArray &body, QObject *receiver, Done done)
 {
-    whenFinished(NetworkQueueShared::accessManager()->post(request, body), receiver, std::move(done));
+    whenFinished(start(request, "POST", body), receiver, std::move(done));
 }
 
 QString Transfer::decodeAnswer(const QByteArray &body, const QByteArray &contentType)

@@ -1,20 +1,23 @@
 #pragma once
 // The HTTP exchange under NetworkHelper and FormPostRequest (the service's own; screens use
-// those two). It decides, in one place, what counts as an answer.
+// those two). It decides, in one place, what counts as an answer: a complete HTTP answer,
+// whatever its status. A transfer that breaks (no connection, a time-out, an answer cut off or
+// stalled after its headers) is a failure, even when a status had arrived. Every request reaches
+// the server at most once: a connection lost before the answer is not followed by a re-send.
 #include <QByteArray>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QString>
 #include <functional>
 
-class QNetworkReply;
 class QObject;
 
 struct TransferResult
 {
-    bool answered = false;    // the server answered (any HTTP status); false: no answer at all
+    bool answered = false;    // a complete answer (any HTTP status); false: the exchange failed
     QString text;             // the body decoded by its declared charset
     QByteArray body;
-    int status = 0;           // the HTTP status, 0 without an answer
+    int status = 0;           // the HTTP status, 0 when the exchange failed
     QString error;            // the transfer's error text
     QNetworkReply *reply = nullptr;   // the finished transfer, valid during the call
 };
@@ -27,6 +30,9 @@ using Done = std::function<void(const TransferResult &result)>;
 // unless receiver is gone by then.
 void get(const QNetworkRequest &request, QObject *receiver, Done done);
 void post(const QNetworkRequest &request, const QByteArray &body, QObject *receiver, Done done);
+
+// Whether an exchange that ended with this status (0: none) and this error is an answer.
+bool isAnswer(int status, QNetworkReply::NetworkError error);
 
 // Text decoded by the charset the answer declares, ISO-8859-1 when none is declared.
 QString decodeAnswer(const QByteArray &body, const QByteArray &contentType);

@@ -1,62 +1,48 @@
 #include "platform/CredentialStore.h"
 
 #include <QDebug>
-#include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
 namespace {
 
-class MemoryStore : public CredentialStore
-{
-public:
-    QString password(const QString &account) override { return m_passwords.value(account); }
-    void setPassword(const QString &account, const QString &password) override { m_passwords.insert(account, password); }
-    void removePassword(const QString &account) override { m_passwords.remove(account); }
-
-private:
-    QHash<QString, QString> m_passwords;
-};
-
-// The system store through QtKeychain. What it holds is mirrored in memory, so a store that is
-// missing or refuses a write still serves the running session.
+// The system store through QtKeychain.
 class SystemStore : public CredentialStore
 {
 public:
     explicit SystemStore(QString service) : m_service(std::move(service)) {}
 
-    QString password(const QString &account) override
+protected:
+    void readStored(const QString &account, ReadDone answer) override
     {
-        if (m_session.contains(account))
-            return m_session.value(account);
-        if (m_unavailable)
-            return {};
-        QKeychain::ReadPasswordJob job(m_service);
-        job.setAutoDelete(false);
-        job.setKey(account);
-        QEventLoop loop;
-        QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
-        job.start();
-        loop.exec();
-        if (job.error() == QKeychain::NoError) {
-            m_session.insert(account, job.textData());
-            return job.textData();
+        if (m_unavailable) {
+            answer(Read::Unknown, {});
+            return;
         }
-        if (job.error() != QKeychain::EntryNotFound)
-            m_unavailable = true;
-        return {};
+        auto *job = new QKeychain::ReadPasswordJob(m_service, this);
+        job->setKey(account);
+        connect(job, &QKeychain::Job::finished, this, [this, answer](QKeychain::Job *j) {
+            if (j->error() == QKeychain::NoError) {
+                answer(Read::Found, static_cast<QKeychain::ReadPasswordJob *>(j)->textData());
+            } else if (j->error() == QKeychain::EntryNotFound) {
+                answer(Read::NotFound, {});
+            } else {
+                m_unavailable = true;
+                answer(Read::Unknown, {});
+            }
+        });
+        job->start();
     }
 
-    void setPassword(const QString &account, const QString &password) override
+    void writeStored(const QString &account, const QString &password) override
     {
-        m_session.insert(account, password);
         if (m_unavailable)
             return;
-        auto *job = new QKeychain::WritePasswordJob(m_service);
+        auto *job = new QKeychain::WritePasswordJob(m_service, this);
         job->setKey(account);
         job->setTextData(password);
-        QObject::connect(job, &QKeychain::Job::finished, [this](QKeychain::Job *j) {
+        connect(job, &QKeychain::Job::finished, this, [this](QKeychain::Job *j) {
             if (j->error() != QKeychain::NoError) {
                 m_unavailable = true;
                 qDebug() << "credential store unavailable; the password is kept for this session only";
@@ -65,19 +51,17 @@ public:
         job->start();
     }
 
-    void removePassword(const QString &account) override
+    void removeStored(const QString &account) override
     {
-        m_session.remove(account);
         if (m_unavailable)
             return;
-        auto *job = new QKeychain::DeletePasswordJob(m_service);
+        auto *job = new QKeychain::DeletePasswordJob(m_service, this);
         job->setKey(account);
         job->start();
     }
 
 private:
     QString m_service;
-    QHash<QString, QString> m_session;
     bool m_unavailable = false;
 };
 
@@ -88,6 +72,44 @@ std::unique_ptr<CredentialStore> &current()
 }
 
 } // namespace
+
+void CredentialStore::readPassword(const QString &account, QObject *context, ReadDone done)
+{
+    QPointer<QObject> guard(context);
+    if (m_session.contains(account)) {
+        QTimer::singleShot(0, this, [guard, done, password = m_session.value(account)] {
+            if (guard)
+                done(Read::Found, password);
+        });
+        return;
+    }
+    // Whichever comes first, the store's answer or the time-out, is the one answer.
+    auto over = std::make_shared<bool>(false);
+    auto finish = [this, over, guard, done, account](Read result, const QString &password) {
+        if (*over)
+            return;
+        *over = true;
+        if (result == Read::Found)
+            m_session.insert(account, password);
+        if (guard)
+            done(result, password);
+    };
+    QTimer::singleShot(readTimeOutMs, this, [finish] { finish(Read::Unknown, {}); });
+    // Started from the event loop, so even a store that answers at once answers later.
+    QTimer::singleShot(0, this, [this, account, finish] { readStored(account, finish); });
+}
+
+void CredentialStore::setPassword(const QString &account, const QString &password)
+{
+    m_session.insert(account, password);
+    writeStored(account, password);
+}
+
+void CredentialStore::removePassword(const QString &account)
+{
+    m_session.remove(account);
+    removeStored(account);
+}
 
 CredentialStore &CredentialStore::shared()
 {
@@ -103,10 +125,48 @@ void CredentialStore::install(std::unique_ptr<CredentialStore> store)
 
 std::unique_ptr<CredentialStore> CredentialStore::makeInMemory()
 {
-    return std::make_unique<MemoryStore>();
+    return std::make_unique<MemoryCredentialStore>();
 }
 
 std::unique_ptr<CredentialStore> CredentialStore::makeSystem(const QString &service)
 {
     return std::make_unique<SystemStore>(service);
+}
+
+void MemoryCredentialStore::readStored(const QString &account, ReadDone done)
+{
+    ++reads;
+    if (holdReads)
+        m_held.append({account, std::move(done)});
+    else
+        QTimer::singleShot(readDelayMs, this, [this, account, done] { answer(account, done); });
+}
+
+void MemoryCredentialStore::answerHeldReads()
+{
+    const auto held = std::exchange(m_held, {});
+    for (const auto &[account, done] : held)
+        answer(account, done);
+}
+
+void MemoryCredentialStore::answer(const QString &account, const ReadDone &done)
+{
+    if (!available)
+        done(Read::Unknown, {});
+    else if (kept.contains(account))
+        done(Read::Found, kept.value(account));
+    else
+        done(Read::NotFound, {});
+}
+
+void MemoryCredentialStore::writeStored(const QString &account, const QString &password)
+{
+    if (available)
+        kept.insert(account, password);
+}
+
+void MemoryCredentialStore::removeStored(const QString &account)
+{
+    if (available)
+        kept.remove(account);
 }

@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,8 +13,16 @@ UserDefaults &UserDefaults::standardUserDefaults()
     return defaults;
 }
 
+UserDefaults::~UserDefaults()
+{
+    if (m_writePending)
+        synchronize();
+}
+
 void UserDefaults::setStorageFile(const QString &path)
 {
+    if (m_writePending)
+        synchronize();
     m_path = path;
     m_values = {};
     if (path.isEmpty())
@@ -68,30 +77,59 @@ void UserDefaults::setObject(const QVariant &value, const QString &key)
         removeObjectForKey(key);
         return;
     }
-    m_values.insert(key, QJsonValue::fromVariant(value));
-    synchronize();
+    put(key, QJsonValue::fromVariant(value));
 }
 
 void UserDefaults::setBool(bool value, const QString &key)
 {
-    m_values.insert(key, value);
-    synchronize();
+    put(key, value);
 }
 
 void UserDefaults::removeObjectForKey(const QString &key)
 {
+    if (!m_values.contains(key))
+        return;
     m_values.remove(key);
-    synchronize();
+    changed();
+}
+
+void UserDefaults::put(const QString &key, const QJsonValue &value)
+{
+    const auto it = m_values.constFind(key);
+    if (it != m_values.constEnd() && *it == value)
+        return;
+    m_values.insert(key, value);
+    changed();
+}
+
+void UserDefaults::changed()
+{
+    if (m_path.isEmpty() || m_writePending)
+        return;
+    // The changes of one turn of the event loop go to the file in one write.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        synchronize();
+        return;
+    }
+    m_writePending = true;
+    QMetaObject::invokeMethod(app, [this] {
+        if (m_writePending)
+            synchronize();
+    }, Qt::QueuedConnection);
 }
 
 bool UserDefaults::synchronize()
 {
+    m_writePending = false;
     if (m_path.isEmpty())
         return true;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // The preferences hold the account name: readable by their owner only.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(QJsonDocument(m_values).toJson(QJsonDocument::Indented));
     return file.commit();
 }

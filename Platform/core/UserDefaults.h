@@ -1,6 +1,8 @@
 #pragma once
-// The app's preferences: a JSON file written atomically on every change. A missing key reads as
-// an invalid QVariant, an empty text as an empty QString; booleans and texts stay apart.
+// The app's preferences: a JSON file written atomically. The changes made in one turn of the
+// event loop are written together once it ends (synchronize() writes at once; so does the end of
+// the process); setting a value a key already holds writes nothing. A missing key reads as an
+// invalid QVariant, an empty text as an empty QString; booleans and texts stay apart.
 #include <QJsonObject>
 #include <QString>
 #include <QVariant>
@@ -25,7 +27,14 @@ public:
     bool synchronize();
     void clear();  // tests
 
+    ~UserDefaults();
+
 private:
+    UserDefaults() = default;
+    void put(const QString &key, const QJsonValue &value);
+    void changed();
+
     QString m_path;
     QJsonObject m_values;
+    bool m_writePending = false;
 };

@@ -7,14 +7,18 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFuture>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QPromise>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 // ---------------------------------------------------------------------------------------------
 // ImageView
@@ -71,19 +75,41 @@ int costOf(const QPixmap &pixmap)
     return qMax(1, int(qint64(pixmap.width()) * pixmap.height() * 4 / 1024));
 }
 
-QPixmap decode(const QByteArray &data)
+// A downloaded picture, decoded in the format the screen paints so that making the pixmap on the
+// main thread copies nothing; a null image when the data is no picture.
+QImage decode(const QByteArray &data)
 {
     QImage image;
     if (data.isEmpty() || !image.loadFromData(data))
         return {};
-    return QPixmap::fromImage(image);
+    const QImage::Format paint = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (image.format() != paint)
+        image.convertTo(paint);
+    return image;
+}
+
+// Written whole under a temporary name, then renamed into place; what the user looked at is
+// readable by the owner only.
+void writeWhole(const QString &path, const QByteArray &data)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return;
+    }
+    file.commit();
 }
 } // namespace
 
 ImageLoader::ImageLoader(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
 {
     m_network->setTransferTimeout(kTimeoutMs);
-    m_memory.setMaxCost(64 * 1024);
+    m_memory.setMaxCost(kDefaultMemoryCacheBytes / 1024);
 }
 
 ImageLoader::~ImageLoader()
@@ -198,7 +224,7 @@ void ImageLoader::setImageWithURL(QObject *target, const QUrl &url, const QPixma
     watch(target);
     Download &download = m_downloads[url];
     download.waiters.append(Waiter{target, token, std::move(apply)});
-    if (download.reply)
+    if (download.reply || download.decoding)
         return;
 
     QNetworkRequest request(url);
@@ -219,20 +245,40 @@ void ImageLoader::finished(QNetworkReply *reply, const QUrl &url)
     auto it = m_downloads.find(url);
     if (it == m_downloads.end() || it->reply != reply)
         return;   // cancelled
+    it->reply = nullptr;
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
+        deliver(url, {});
+        return;
+    }
+    // Decoding (and keeping on disk) runs on a worker thread: the main thread stays free to
+    // answer the user and the screens' requests while pictures come in.
+    it->decoding = true;
+    auto promise = std::make_shared<QPromise<QImage>>();
+    promise->start();
+    QFuture<QImage> decoded = promise->future();
+    const QString diskPath = cachesOnDisk(url) ? diskPathForURL(url) : QString();
+    QThreadPool::globalInstance()->start([promise, data = reply->readAll(), diskPath] {
+        const QImage image = decode(data);
+        if (!image.isNull() && !diskPath.isEmpty())
+            writeWhole(diskPath, data);
+        promise->addResult(image);
+        promise->finish();
+    });
+    decoded.then(this, [this, url](QImage image) { deliver(url, std::move(image)); });
+}
+
+void ImageLoader::deliver(const QUrl &url, QImage image)
+{
+    const QPixmap pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image));
+    if (!pixmap.isNull())
+        m_memory.insert(url, new QPixmap(pixmap), costOf(pixmap));
+    auto it = m_downloads.find(url);
+    if (it == m_downloads.end())
+        return;   // nobody waits any more
     const Download download = std::move(*it);
     m_downloads.erase(it);
-
-    QPixmap pixmap;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    QByteArray data;
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
-        data = reply->readAll();
-        pixmap = decode(data);
-    }
-    if (!pixmap.isNull()) {
-        m_memory.insert(url, new QPixmap(pixmap), costOf(pixmap));
-        toDisk(url, data);
-    }
 
     for (const Waiter &waiter : download.waiters) {
         QObject *target = waiter.target;
@@ -315,24 +361,6 @@ QPixmap ImageLoader::fromDisk(const QUrl &url)
         return {};
     }
     return QPixmap::fromImage(image);
-}
-
-void ImageLoader::toDisk(const QUrl &url, const QByteArray &data)
-{
-    if (!cachesOnDisk(url) || data.isEmpty())
-        return;
-    const QString path = diskPathForURL(url);
-    if (path.isEmpty() || !QDir().mkpath(m_cacheDirectory))
-        return;
-    // Written whole under a temporary name, then renamed into place.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
 }
 
 QPixmap ImageLoader::cachedImage(const QUrl &url)

@@ -6,12 +6,15 @@
 // picture replaces the placeholder when it arrives. A failed download, an answer that is not a
 // picture, or an empty URL keeps the placeholder. Giving the same target a new URL cancels its
 // previous load: only the last URL given to a target ever reaches it. A target that goes away
-// cancels its load. Downloads of one URL are shared by every target waiting for it.
+// cancels its load. Downloads of one URL are shared by every target waiting for it. Downloaded
+// pictures are decoded (and written to disk) on a worker thread; the targets get them on the main
+// thread.
 //
 // Pictures of http(s) URLs are kept on disk under cacheDirectory() (written whole or not at
 // all); file and qrc URLs are read where they are.
 #include <QCache>
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -54,6 +57,9 @@ public:
     using Apply = std::function<void(const QPixmap &)>;
     static constexpr qint64 kMaxDownloadBytes = 20 * 1024 * 1024;
     static constexpr int kTimeoutMs = 30000;
+    // Decoded pictures kept in memory: about a hundred posters, some twenty screens of a movie
+    // list; pictures beyond it come back from the disk cache.
+    static constexpr qint64 kDefaultMemoryCacheBytes = 32 * 1024 * 1024;
 
     explicit ImageLoader(QObject *parent = nullptr);
     ~ImageLoader() override;
@@ -99,6 +105,7 @@ private:
     struct Download
     {
         QNetworkReply *reply = nullptr;
+        bool decoding = false;   // downloaded, being decoded on a worker thread
         QList<Waiter> waiters;
     };
     struct Binding
@@ -108,10 +115,11 @@ private:
     };
 
     void finished(QNetworkReply *reply, const QUrl &url);
+    // The picture (null when there is none) to everyone still waiting for the URL.
+    void deliver(const QUrl &url, QImage image);
     void detach(QObject *target);
     void watch(QObject *target);
     QPixmap fromDisk(const QUrl &url);
-    void toDisk(const QUrl &url, const QByteArray &data);
     static bool cachesOnDisk(const QUrl &url);
 
     QNetworkAccessManager *m_network;

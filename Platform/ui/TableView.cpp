@@ -400,7 +400,25 @@ void TableView::fillVisible()
         for (r = qMax(0, r); r < m_sections[s].rowY.size() && m_sections[s].rowY[r] <= bottom; ++r)
             makeCell(IndexPath(s, r));
     }
+    if (m_dropsFarCells)
+        dropFarCells(top - viewHeight, bottom + viewHeight);
     runPendingReload();
+}
+
+void TableView::dropFarCells(int keepTop, int keepBottom)
+{
+    // The delegate is told while the table is filling, so a reload it asks for waits.
+    const bool wasFilling = std::exchange(m_filling, true);
+    for (int s = 0; s < m_sections.size(); ++s) {
+        for (int r = 0; r < m_sections[s].cells.size(); ++r) {
+            Section &section = m_sections[s];
+            if (!section.cells[r] && !section.asked[r])
+                continue;
+            if (section.rowY[r] + section.rowHeight[r] < keepTop || section.rowY[r] > keepBottom)
+                dropCell(IndexPath(s, r));
+        }
+    }
+    m_filling = wasFilling;
 }
 
 QWidget *TableView::cellForRowAtIndexPath(const IndexPath &indexPath)

@@ -5,7 +5,10 @@
 // delegate gives heights and header views and hears of taps. Rows are laid out from the heights
 // at reloadData(); the row widgets are made lazily as they come near the visible area (so a
 // list of a hundred rows costs a hundred height calls, not a hundred widgets) and then kept
-// until the next reload. cellForRowAtIndexPath() makes one at once when a caller needs it.
+// until the next reload. A long list can have the rows that have gone far out of view dropped
+// (setDropsFarCells), so that it holds only a few screens of rows whatever its length; they are
+// made again when they come back. cellForRowAtIndexPath() makes one at once when a caller needs
+// it.
 //
 // The table owns the cells and headers it is given and deletes them when it drops them (reload
 // or its own end). A widget that must outlive its cell (a carousel kept by the screen) is taken
@@ -108,6 +111,11 @@ public:
     // When the sections or their row counts have changed meanwhile, the whole table reloads.
     void reloadRowsAtIndexPaths(const QList<IndexPath> &indexPaths, RowAnimation animation);
 
+    // Rows more than two screens away from the visible ones are dropped (telling the delegate)
+    // and made again when they come near. Off by default: rows are kept until the next reload.
+    bool dropsFarCells() const { return m_dropsFarCells; }
+    void setDropsFarCells(bool drop) { m_dropsFarCells = drop; }
+
     int numberOfSections() const { return m_sections.size(); }
     int numberOfRowsInSection(int section) const;
 
@@ -182,6 +190,7 @@ private:
 
     void dropAll();
     void dropCell(const IndexPath &indexPath);
+    void dropFarCells(int keepTop, int keepBottom);
     void placeRows();
     void fadeIn(QWidget *cell);
     void relayout();
@@ -206,6 +215,7 @@ private:
     QMargins m_contentInset;
     bool m_filling = false;        // the data source is being asked; reloads wait
     bool m_reloadPending = false;
+    bool m_dropsFarCells = false;
     int m_tag = 0;
     QPointF m_overshoot;
 };

@@ -310,6 +310,31 @@ void introBrowse(QImage &img)
     }
 }
 
+// The launch picture: the app's mark on the screen background, shown while the app starts.
+void launchPicture(QImage &img)
+{
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(img.width() / 320.0, img.width() / 320.0);
+    p.translate(0, (img.height() * 320.0 / img.width() - 568) / 2);
+    p.fillRect(QRectF(0, -100, 320, 768), kBack);
+    // The mark above the middle, where the activity indicator turns.
+    const QRectF mark(110, 120, 100, 100);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawRoundedRect(mark, 20, 20);
+    p.setPen(pen(kWhite, 5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(mark.left() + 18, mark.top() + 20, 64, 44), 5, 5);
+    p.drawLine(QPointF(mark.left() + 36, mark.top() + 76), QPointF(mark.left() + 64, mark.top() + 76));
+    playTriangle(p, QPointF(mark.left() + 52, mark.top() + 42), 17, kWhite);
+    text(p, QRectF(0, 232, 320, 30), QStringLiteral("TV通"), 20, kTitle, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawRect(QRectF(0, 564, 320, 4));
+}
+
 void introShowing(QImage &img)
 {
     QPainter p(&img);
@@ -414,6 +439,8 @@ std::vector<Artwork> artworks()
     add(QStringLiteral("001.jpg"), 640, 1136, true, introBrowse);
     add(QStringLiteral("002.jpg"), 640, 1136, true, introShowing);
     add(QStringLiteral("003.jpg"), 640, 1136, true, introPay);
+
+    add(QStringLiteral("launch.png"), 640, 1136, true, launchPicture);
 
     // Placeholders while a network picture loads (their names give their sizes).
     add(QStringLiteral("640900.png"), 640, 900, true, [](QImage &i) { placeholder(i); });

@@ -178,6 +178,64 @@ private slots:
         QCOMPARE(CredentialStore::shared().password(kDemoPhone), QString());
     }
 
+    // Reads from the credential store answer later, and a store that does not answer in time
+    // gives "unknown", which is not remembered as an empty password.
+    void credentialStoreReads_data()
+    {
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<int>("result");
+        using Read = CredentialStore::Read;
+        QTest::newRow("found") << true << true << 0 << int(Read::Found);
+        QTest::newRow("found, slowly") << true << true << 150 << int(Read::Found);
+        QTest::newRow("not there") << true << false << 0 << int(Read::NotFound);
+        QTest::newRow("no store") << false << true << 0 << int(Read::Unknown);
+        QTest::newRow("store too slow") << true << true << 2000 << int(Read::Unknown);
+    }
+
+    void credentialStoreReads()
+    {
+        QFETCH(bool, available);
+        QFETCH(bool, kept);
+        QFETCH(int, delayMs);
+        QFETCH(int, result);
+        CredentialStore::readTimeOutMs = 300;
+        auto owned = std::make_unique<MemoryCredentialStore>();
+        MemoryCredentialStore *store = owned.get();
+        CredentialStore::install(std::move(owned));
+        if (kept)
+            store->kept.insert("anna", "pw");
+        store->available = available;
+        store->readDelayMs = delayMs;
+
+        QList<int> heard;
+        QString password;
+        QObject context;
+        store->readPassword("anna", &context, [&](CredentialStore::Read r, const QString &p) {
+            heard << int(r);
+            password = p;
+        });
+        QVERIFY(heard.isEmpty());   // never inside the call
+        QTRY_COMPARE(heard.size(), 1);
+        QCOMPARE(heard.first(), result);
+        const bool found = result == int(CredentialStore::Read::Found);
+        QCOMPARE(password, found ? QStringLiteral("pw") : QString());
+        QCOMPARE(store->password("anna"), found ? QStringLiteral("pw") : QString());
+        QTest::qWait(delayMs > 300 ? delayMs - 300 + 100 : 50);
+        QCOMPARE(heard.size(), 1);  // one answer, even when the store answers after the time-out
+
+        // A read that did not find the password asks the store again; a found one does not.
+        store->available = true;
+        store->readDelayMs = 0;
+        store->kept.insert("anna", "pw");
+        const int reads = store->reads;
+        store->readPassword("anna", &context, [&](CredentialStore::Read r, const QString &) { heard << int(r); });
+        QTRY_COMPARE(heard.size(), 2);
+        QCOMPARE(heard.last(), int(CredentialStore::Read::Found));
+        QCOMPARE(store->reads, found ? reads : reads + 1);
+    }
+
     void storedLoginPresent_data()
     {
         QTest::addColumn<bool>("userlogin");
@@ -359,8 +417,7 @@ private slots:
         QVERIFY(RefreshLogin::start(&screen, 300, 400, steps));
         QTRY_VERIFY(!server.requests().isEmpty());
         QTest::qWait(1000);
-        // The HTTP client may retry a dropped connection once itself; a second login would add more.
-        QVERIFY(server.requests().size() <= 2);
+        QCOMPARE(server.requests().size(), 1);
         QVERIFY(!answered);
         QVERIFY(toastTexts(&screen).isEmpty());
         QVERIFY(app->isUserLogin);

@@ -1,11 +1,17 @@
+#include "account/AccountModel.h"
 #include "app/AppDelegate.h"
 #include "app/RootViewController.h"
+#include "app/ScreenRegistry.h"
 #include "base/AppConfig.h"
+#include "base/ShopCarStore.h"
 #include "common/AppEnvironment.h"
 #include "common/DevServer.h"
+#include "common/WidgetTest.h"
 #include "movies/HomePageController.h"
 #include "platform/AlipayClient.h"
 #include "platform/CloudBackend.h"
+#include "platform/CredentialStore.h"
+#include "platform/ImageLoader.h"
 #include "platform/QQLogin.h"
 #include "platform/Reachability.h"
 #include "platform/ShareService.h"
@@ -13,6 +19,7 @@
 
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -86,6 +93,94 @@ private slots:
         }
     }
 
+    // The stored password comes from the credential store while the app starts; the automatic
+    // login waits for it. One that cannot be read starts the app cleanly logged out.
+    void storedLoginAtStart_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("read after the home tab is up") << "slow" << true;
+        QTest::newRow("store does not answer in time") << "silent" << false;
+        QTest::newRow("no credential store") << "none" << false;
+        QTest::newRow("nothing kept") << "empty" << false;
+    }
+
+    void storedLoginAtStart()
+    {
+        QFETCH(QString, store);
+        QFETCH(bool, loggedIn);
+        const QString phone = QStringLiteral("13800138000");
+        auto owned = std::make_unique<MemoryCredentialStore>();
+        MemoryCredentialStore *keychain = owned.get();
+        CredentialStore::install(std::move(owned));
+        keychain->holdReads = true;
+        keychain->available = store != "none";
+        if (store != "empty")
+            keychain->kept.insert(phone, "demo1234abc");
+        CredentialStore::readTimeOutMs = store == "silent" ? 300 : 20000;
+        defaults.setBool(true, "isStart");
+        defaults.setObject("1", "islodding");
+        defaults.setBool(true, "userlogin");
+        defaults.setObject(phone, "username");
+        defaults.setObject("plain-old-password", "userpass");
+        int loginScreens = 0, userCentres = 0;
+        ScreenRegistry &screens = ScreenRegistry::shared();
+        screens.loginScreen = [&loginScreens]() -> ViewController * { ++loginScreens; return nullptr; };
+        screens.userCentre = [&userCentres]() -> ViewController * { ++userCentres; return nullptr; };
+        auto forget = qScopeGuard([&screens] { screens.loginScreen = screens.userCentre = nullptr; });
+
+        QVERIFY(app->didFinishLaunching());
+        std::unique_ptr<QWidget> window(app->window.data());
+        QVERIFY(!defaults.contains("userpass"));
+        auto *home = app->rootViewController()->findChild<HomePageController *>();
+        QVERIFY(home);
+        home->loadViewIfNeeded();
+        // The home tab is up and has its lists while the password is still on its way.
+        QTRY_COMPARE_WITH_TIMEOUT(home->_arrayData.size(), 10, 10000);
+        QVERIFY(!env.server.actions().contains("UserAction_login"));
+        QCOMPARE(keychain->reads, 1);
+        if (store != "silent")
+            keychain->answerHeldReads();
+        QTRY_VERIFY(!AccountModel::isRestoringStoredLogin());
+        if (loggedIn) {
+            QTRY_VERIFY(app->isUserLogin);
+            QVERIFY(defaults.boolForKey("userlogin"));
+        } else {
+            QTest::qWait(200);
+            QVERIFY(!app->isUserLogin);
+            QVERIFY(!defaults.boolForKey("userlogin"));
+            QVERIFY(!defaults.contains("username"));
+        }
+        QCOMPARE(env.server.actions().count("UserAction_login"), loggedIn ? 1 : 0);
+        // The account button offers the login unless someone is logged in.
+        home->_homeBtnRight->click();
+        QCOMPARE(loginScreens, loggedIn ? 0 : 1);
+        QCOMPARE(userCentres, loggedIn ? 1 : 0);
+        WidgetTest::saveScreenshot(window.get(), QStringLiteral("start-stored-login-%1").arg(store));
+    }
+
+    void filesAreReadableByTheirOwnerOnly()
+    {
+        defaults.setObject(QString::fromUtf8("杭州市"), "currentCity");
+        ShopCarStore cart;
+        QVERIFY(cart.open());
+        ImageView picture;
+        const QUrl url(env.server.root() + "pics/poster_1.png");
+        ImageLoader::shared().clearMemory();
+        ImageLoader::shared().clearDisk();
+        ImageLoader::shared().setImageWithURL(&picture, url);
+        const QString cached = ImageLoader::shared().diskPathForURL(url);
+        QTRY_VERIFY(QFile::exists(cached));
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QDir data(env.path());
+        for (const QString &path : {defaults.storageFile(), ShopCarStore::databasePath(), cached, data.filePath("Documents"),
+                                    data.filePath("Library/Caches/images"), data.filePath("Library/Preferences")}) {
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+            QVERIFY2(!(QFile::permissions(path) & others), qPrintable(path));
+        }
+    }
+
     void cityDefaults_data()
     {
         QTest::addColumn<QVariant>("storedCity");
@@ -136,6 +231,22 @@ private slots:
                                                            << QStringList{"a", "b"} << QStringList{"5", "3"} << QString();
         QTest::newRow("fewer pictures than num") << json(R"({"errCode":0,"num":3,"pictures":[{"picPath":"a","picDisplayTime":"4"}]})")
                                                  << QStringList{"a"} << QStringList{"4"} << QString();
+        QTest::newRow("absurd display times: at most 10 s") << json(R"({"errCode":0,"num":3,"pictures":[
+                {"picPath":"a","picDisplayTime":99999999},{"picPath":"b","picDisplayTime":"9999999999999999999999"},
+                {"picPath":"c","picDisplayTime":1e300}]})")
+                                                            << QStringList{"a", "b", "c"} << QStringList{"10", "10", "10"} << QString();
+        QVariantList many;
+        for (int i = 0; i < 36409; ++i)
+            many.append(QVariantMap{{"picPath", QString::number(i)}, {"picDisplayTime", 3}, {"picUrl", "u"}});
+        QStringList firstTen, threes;
+        for (int i = 0; i < 10; ++i) {
+            firstTen << QString::number(i);
+            threes << "3";
+        }
+        QTest::newRow("36409 pictures: the first 10") << QVariant(QVariantMap{{"errCode", 0}, {"num", 99999999}, {"pictures", many}})
+                                                     << firstTen << threes << QString();
+        QTest::newRow("pictures not a list") << json(R"({"errCode":0,"num":2,"pictures":{"picPath":"a"}})")
+                                            << QStringList{} << QStringList{} << QString();
     }
 
     void splashAnswer()

@@ -30,6 +30,7 @@ void AppEnvironment::reset()
 {
     UserDefaults::standardUserDefaults().clear();
     CredentialStore::install(CredentialStore::makeInMemory());
+    CredentialStore::readTimeOutMs = 3000;
     Reachability::setForcedStatus(Reachability::ReachableViaWiFi);
     Clock::reset();
     AlipayClient::clearScript();

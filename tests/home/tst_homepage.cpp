@@ -181,9 +181,89 @@ private slots:
         QVERIFY(home->_baseProgRessHUD);
         // A province answer that is no success still leads to the list (its "msg" shows for 2 s).
         QTRY_VERIFY_WITH_TIMEOUT(!home->_baseProgRessHUD, 5000);
-        if (kind != "drop")
-            QTRY_COMPARE(home->_arrayData.size(), 10);
+        // Whatever came of the province list, the movie list follows.
+        QTRY_COMPARE(home->_arrayData.size(), 10);
         QVERIFY(home->_cityListArray.isEmpty());
+    }
+
+    // Every start-up list that failed or came back unreadable is asked again by a pull-to-refresh;
+    // a list that came is not.
+    void refreshAsksAgainForFailedLists_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("dropped") << "drop";
+        QTest::newRow("not JSON") << "nonjson";
+        QTest::newRow("HTTP 500") << "http500";
+    }
+
+    void refreshAsksAgainForFailedLists()
+    {
+        QFETCH(QString, kind);
+        const QStringList lists{"ProCityAction_listPro", "ProgrameAction_selectHot", "ProgrameAction_selectPromImgs"};
+        for (const QString &action : lists)
+            QVERIFY(env.server.injectFault(action, kind));
+        open();
+        QTRY_COMPARE_WITH_TIMEOUT(home->_arrayData.size(), 10, 5000);
+        QTRY_COMPARE(count("ProgrameAction_selectPromImgs"), 1);
+        QTest::qWait(100);
+        QVERIFY(home->_cityListArray.isEmpty() && home->_arrayHot.isEmpty() && home->_arrayImage.isEmpty());
+        WidgetTest::saveScreenshot(window.get(), "home-start-lists-failed-" + kind);
+
+        QVERIFY(env.server.clearFaults());
+        home->_homeTableView->triggerRefresh();
+        QTRY_VERIFY(!home->_cityListArray.isEmpty());
+        QTRY_COMPARE(home->_arrayHot.size(), 6);
+        QTRY_VERIFY(!home->_arrayImage.isEmpty());
+        QTRY_VERIFY(home->_homeScrollViewHot);
+        QCOMPARE(app->arrayWithCity.size(), home->_cityListArray.size());
+        QTRY_VERIFY(!home->_baseProgRessHUD);
+        // The refreshed list is page 1 alone: the province list asked again leads to no page.
+        QCOMPARE(home->_arrayData.size(), 10);
+        QCOMPARE(count("ProgrameAction_selectMovie"), 2);
+        for (const QString &action : lists)
+            QCOMPARE(count(action), 2);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!home->_homeTableView->pullTableIsRefreshing(), 2000);
+        home->_homeTableView->triggerRefresh();
+        QTRY_COMPARE(count("ProgrameAction_selectMovie"), 3);
+        QTest::qWait(200);
+        for (const QString &action : lists)
+            QCOMPARE(count(action), 2);
+        QCOMPARE(home->_arrayHot.size(), 6);
+    }
+
+    // Overlapping refreshes: an answer of an older refresh neither closes the current one's HUD nor
+    // lets a load-more of the old list go out before the new page 1 has come.
+    void overlappingRefreshes()
+    {
+        open();
+        waitForFirstPage();
+        PullTableView *list = home->_homeTableView;
+        for (int expected : {20, 30}) {
+            list->triggerLoadMore();
+            QTRY_COMPARE(home->_arrayData.size(), expected);
+        }
+        QTRY_VERIFY(!home->_baseProgRessHUD);
+        const int asked = count("ProgrameAction_selectMovie");
+        // The first refresh's page 1 comes while the second refresh waits for its own.
+        QVERIFY(env.server.injectFault("ProgrameAction_selectMovie", "delay", 1300, 1));
+        list->triggerRefresh();
+        QTRY_COMPARE(count("ProgrameAction_selectMovie"), asked + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->pullTableIsRefreshing(), 2000);
+        QVERIFY(env.server.injectFault("ProgrameAction_selectMovie", "delay", 1200, 1));
+        list->triggerRefresh();
+        QTRY_COMPARE(count("ProgrameAction_selectMovie"), asked + 2);
+        QTest::qWait(600);
+        QVERIFY(home->_baseProgRessHUD);
+        list->triggerLoadMore();
+        QTest::qWait(100);
+        QCOMPARE(count("ProgrameAction_selectMovie"), asked + 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!home->_baseProgRessHUD, 5000);
+        QCOMPARE(home->_arrayData.size(), 10);
+        QCOMPARE(home->_pageNum, 2);
+        list->triggerLoadMore();
+        QTRY_COMPARE(home->_arrayData.size(), 20);
+        QCOMPARE(env.server.requests().last().toObject()["info"].toObject()["pageNum"].toString(), QStringLiteral("2"));
     }
 
     void cityButtonBeforeProvinces()

@@ -3,6 +3,8 @@
 #include "common/AppEnvironment.h"
 #include "common/WidgetTest.h"
 #include "movies/HomePageController.h"
+#include "base/Values.h"
+#include "platform/ActivityIndicatorView.h"
 #include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
@@ -12,6 +14,8 @@
 
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
 // The tab shell: introduction, splash pages, tabs.
@@ -78,13 +82,22 @@ private slots:
     {
         UserDefaults::standardUserDefaults().setBool(true, "isStart");
         launch();
-        // The shell waits for this launch's splash list.
+        // The shell waits for this launch's splash list, showing the launch picture with the
+        // turning indicator.
         QVERIFY(!root->scrollView);
         QVERIFY(!hasTabs());
+        QVERIFY(root->launchView && root->launchView->isVisible());
+        auto *indicator = root->launchView->findChild<ActivityIndicatorView *>();
+        QVERIFY(indicator && indicator->isVisible() && indicator->isAnimating());
+        QCOMPARE(indicator->size(), QSize(32, 32));
+        const QImage before = indicator->grab().toImage();
+        QTRY_VERIFY(indicator->grab().toImage() != before);
+        WidgetTest::saveScreenshot(window.get(), "shell-launch");
         QElapsedTimer clock;
         clock.start();
         app->requestLoddingList();
         QTRY_VERIFY(root->scrollView);
+        QTRY_VERIFY(!root->launchView);
         QCOMPARE(root->imagesArray.size(), 2);
         QCOMPARE(root->timeArray, (QStringList{"3", "4"}));
         WidgetTest::saveScreenshot(window.get(), "shell-splash");
@@ -126,6 +139,60 @@ private slots:
         QTRY_VERIFY(!root->picView);
         QVERIFY(root->handletimer->isActive());
         RootViewController::msPerSecond = 100;
+    }
+
+    void splashPagesAreBounded()
+    {
+        UserDefaults::standardUserDefaults().setBool(true, "isStart");
+        RootViewController::msPerSecond = 10;
+        auto restore = qScopeGuard([] { RootViewController::msPerSecond = 100; });
+        QByteArray answer = R"({"errCode":0,"num":99999999,"pictures":[)";
+        for (int i = 0; i < 36409; ++i)
+            answer += (i ? "," : "") + QStringLiteral(R"({"picPath":"%1pics/splash_1.png","picDisplayTime":99999999,"picUrl":""})")
+                                           .arg(env.server.root()).toUtf8();
+        answer += "]}";
+        app->takeLoddingAnswer(Values::fromJson(answer));
+        launch();
+        QVERIFY(root->scrollView);
+        QCOMPARE(root->imagesArray.size(), AppDelegate::kMaxSplashPages);
+        QCOMPARE(root->scrollView->findChildren<ImageView *>(QRegularExpression("^splashPage")).size(), AppDelegate::kMaxSplashPages);
+        QCOMPARE(root->handletimer->interval(), AppDelegate::kMaxSplashSeconds * RootViewController::msPerSecond);
+        // Each page its bounded time, then the tabs.
+        QTRY_VERIFY_WITH_TIMEOUT(hasTabs(), 10000);
+    }
+
+    void linkPageOpensOnlyWebAddresses_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("http") << env.server.root() + "pages/splash_1.html" << true;
+        QTest::newRow("https") << "https://127.0.0.1:1/page.html" << true;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("data") << "data:text/html,<b>x</b>" << false;
+        QTest::newRow("other app") << "tel:10086" << false;
+        QTest::newRow("no scheme") << "pages/splash_1.html" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void linkPageOpensOnlyWebAddresses()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, opens);
+        UserDefaults::standardUserDefaults().setBool(true, "isStart");
+        RootViewController::msPerSecond = 1000;
+        auto restore = qScopeGuard([] { RootViewController::msPerSecond = 100; });
+        app->loddingImages = {env.server.root() + "pics/splash_1.png"};
+        app->loddingTimes = {"3"};
+        app->loddingUrls = {link};
+        app->loddingListDone = true;
+        launch();
+        QVERIFY(root->scrollView);
+        root->tapClick();
+        QCOMPARE(!root->picView.isNull(), opens);
+        QCOMPARE(!root->picWebView.isNull(), opens);
+        // A link that opens nothing leaves the splash page running.
+        QCOMPARE(root->handletimer->isActive(), !opens);
     }
 
     void emptyOrFailedListGoesToTabs_data()

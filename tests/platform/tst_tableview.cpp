@@ -98,6 +98,8 @@ class TestTableView : public QObject
 private slots:
     void reloadLaysOutSectionsHeightsAndHeaders();
     void longListMakesOnlyRowsNearTheView();
+    void farRowsAreDroppedWhenAsked_data();
+    void farRowsAreDroppedWhenAsked();
     void tapSelectsRowButButtonsKeepTheirClicks();
     void reloadFromATapKeepsTheScreensWidget();
     void reloadRowsAsksOnlyForThoseRows();
@@ -172,6 +174,49 @@ void TestTableView::longListMakesOnlyRowsNearTheView()
     // The last rows cannot scroll past the end of the list.
     f.table.scrollToRowAtIndexPath({0, 99}, TableView::ScrollPosition::Top, false);
     QCOMPARE(f.table.contentOffset().y(), 100 * 110 - 400);
+}
+
+void TestTableView::farRowsAreDroppedWhenAsked_data()
+{
+    QTest::addColumn<bool>("drop");
+    QTest::newRow("kept until the next reload (default)") << false;
+    QTest::newRow("dropped when far") << true;
+}
+
+void TestTableView::farRowsAreDroppedWhenAsked()
+{
+    QFETCH(bool, drop);
+    Fixture<TableView> f;
+    f.source.rows = {1000};
+    f.source.headerHeights = {0};
+    f.source.height = [](const IndexPath &) { return 110; };
+    f.table.setDropsFarCells(drop);
+    auto *carousel = new QWidget;   // the screen's own widget in row 0 outlives the row
+    f.source.kept = carousel;
+    f.show();
+    f.table.reloadData();
+    QPointer<QWidget> first = f.table.findChild<QWidget *>(QStringLiteral("cell0_0"));
+    QVERIFY(first);
+    // Down the list a screen at a time, as a drag would go.
+    for (int y = 0; y <= 999 * 110; y += 400)
+        f.table.setContentOffset(QPoint(0, y));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int alive = int(f.table.contentView()->findChildren<QLabel *>().size());
+    if (drop) {
+        QVERIFY(!first);
+        QVERIFY2(alive <= 25, qPrintable(QStringLiteral("%1 rows alive").arg(alive)));
+    } else {
+        QVERIFY(first);
+        QVERIFY(alive >= 990);
+    }
+    // Back at the top, the first row is there again.
+    f.table.setContentOffset(QPoint(0, 0));
+    QWidget *again = f.table.findChild<QWidget *>(QStringLiteral("cell0_0"));
+    QVERIFY(again && again->isVisible());
+    QCOMPARE(f.table.indexPathForCell(again), IndexPath(0, 0));
+    QCOMPARE(again->geometry(), QRect(0, 0, 320, 110));
+    QVERIFY(f.source.kept);
+    QCOMPARE(f.source.kept->parentWidget(), again);
 }
 
 void TestTableView::tapSelectsRowButButtonsKeepTheirClicks()

@@ -97,6 +97,7 @@ private slots:
         QTest::newRow("blank and marks kept") << "a b,c:d/e?f" << QByteArray("&info=%7B%22userName%22:%22a%20b,c:d/e?f%22%7D");
         QTest::newRow("quote and backslash") << "a\"b\\c" << QByteArray("&info=%7B%22userName%22:%22a%5C%22b%5C%5Cc%22%7D");
         QTest::newRow("query marks") << "a&b+c=d#e%f" << QByteArray("&info=%7B%22userName%22:%22a%26b%2Bc%3Dd%23e%25f%22%7D");
+        QTest::newRow("control characters") << QString("a\nb\tc\x01" "d\x1f") << QByteArray("&info=%7B%22userName%22:%22a%5Cnb%5Ctc%5Cu0001d%5Cu001f%22%7D");
     }
 
     void wireEscaping()
@@ -109,18 +110,29 @@ private slots:
         QVERIFY2(wire.endsWith(expected), wire);
     }
 
+    void logHidesSecrets_data()
+    {
+        QTest::addColumn<NetworkRequestPtr>("request");
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("password") << maker.getUserAction_login("", "13800138000", "s3cret!pw") << "s3cret!pw" << "13800138000";
+        QTest::newRow("QQ access token") << maker.getUserAction_loginByQQ("", "QQTOKEN42") << "QQTOKEN42" << "UserAction_loginByQQ";
+        QTest::newRow("Sina Weibo uid") << maker.getUserAction_loginBySina("", "5000000042") << "5000000042" << "UserAction_loginBySina";
+        QTest::newRow("QQ bind") << maker.getUserAction_addByQQ("", "13800138000", "QQTOKEN42", "123456") << "QQTOKEN42" << "13800138000";
+        QTest::newRow("Sina Weibo bind") << maker.getUserAction_addBySina("", "13800138000", "5000000042", "123456") << "5000000042" << "13800138000";
+        QTest::newRow("coupon number") << maker.evcnRecharge("", "7", "880000000101") << "880000000101" << "\"userId\":\"7\"";
+    }
+
     void logHidesSecrets()
     {
-        const QString logged = maker.getUserAction_login("", "13800138000", "s3cret!pw")->loggedUrlString(base, false);
-        QVERIFY(!logged.contains("s3cret"));
+        QFETCH(NetworkRequestPtr, request);
+        QFETCH(QString, secret);
+        QFETCH(QString, kept);
+        const QString logged = request->loggedUrlString(base, false);
+        QVERIFY2(!logged.contains(secret), qPrintable(logged));
         QVERIFY(!logged.contains("b80d2fe7a1c63954e07ab1f2c8d6e135"));
-        QVERIFY(logged.contains("13800138000"));
-        // A social login's token or uid is its credential.
-        for (const auto &request : {maker.getUserAction_loginByQQ("", "QQTOKEN42"), maker.getUserAction_loginBySina("", "SINAUID42")}) {
-            const QString social = request->loggedUrlString(base, false);
-            QVERIFY2(!social.contains("QQTOKEN42") && !social.contains("SINAUID42"), qPrintable(social));
-            QVERIFY(request->urlString(base, false).contains("42"));
-        }
+        QVERIFY(logged.contains(kept));
+        QVERIFY(request->urlString(base, false).contains(secret));
     }
 };
 

@@ -7,9 +7,13 @@
 #include "service/NetworkQueueShared.h"
 #include "service/OnCompleteProtocol.h"
 #include "service/RequestMaker.h"
+#include "service/Transfer.h"
 
+#include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +44,59 @@ public:
         ++allDeliveries;
         deliveries.append({{}, code, true, text});
     }
+};
+
+// A server that answers every request with a status line, headers promising 100 bytes and the
+// first 13 of them; then it closes the connection (cut off) or sends nothing more (stalled).
+class BrokenServer : public QTcpServer
+{
+public:
+    bool cutOff = true;
+    int requests = 0;
+
+    BrokenServer()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_seen[socket] += socket->readAll();
+                    if (!m_seen[socket].contains("\r\n\r\n") || socket->property("answered").toBool())
+                        return;
+                    socket->setProperty("answered", true);
+                    ++requests;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
+                                  "Content-Length: 100\r\n\r\n{\"errCode\":0,");
+                    socket->flush();
+                    if (cutOff)
+                        socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1/epg/").arg(serverPort()); }
+
+private:
+    QHash<QTcpSocket *, QByteArray> m_seen;
+};
+
+// Every log line written while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        s_lines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=true"));
+        m_previous = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &text) { s_lines.append(text); }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
 };
 
 } // namespace
@@ -75,6 +132,7 @@ private slots:
     {
         server.clearFaults();
         server.clearRequests();
+        AppConfig::instance().setValue("base_url", server.baseUrl());
         AppDelegateState::shared().isContentAliPay = false;
         NetworkHelper::timeOutMs = 30000;
     }
@@ -121,6 +179,153 @@ private slots:
         QCOMPARE(d.answer.metaType().id() == QMetaType::QVariantMap, answerIsMap);
         if (!failed && !answerIsMap)
             QVERIFY(Values::isMissing(d.answer));
+    }
+
+    void cutOffOrStalledAnswerIsAFailure_data()
+    {
+        QTest::addColumn<bool>("cutOff");
+        QTest::addColumn<QString>("sender");
+        for (const bool cut : {true, false}) {
+            for (const char *sender : {"builder", "payment", "form"}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(cut ? "cut off" : "stalled", sender)))
+                    << cut << QString::fromLatin1(sender);
+            }
+        }
+    }
+
+    void cutOffOrStalledAnswerIsAFailure()
+    {
+        QFETCH(bool, cutOff);
+        QFETCH(QString, sender);
+        BrokenServer broken;
+        broken.cutOff = cutOff;
+        AppConfig::instance().setValue("base_url", broken.base());
+        NetworkHelper::timeOutMs = 300;
+        Listener listener;
+        bool posted = false, postFailed = false;
+        if (sender == "form") {
+            FormPostRequest *post = FormPostRequest::requestWithURL(QUrl(broken.base() + "EpkBatchForApkAction_orderCancelForEvcn"));
+            post->setPostValue("1", "orderId");
+            post->setTimeOutSeconds(1);
+            post->bulidFormBody();
+            post->setCompletionBlock([&] { posted = true; });
+            post->setFailedBlock([&] { postFailed = true; });
+            post->startAsynchronous();
+            QTRY_VERIFY_WITH_TIMEOUT(posted || postFailed, 5000);
+            QVERIFY(postFailed);
+        } else {
+            AppDelegateState::shared().isContentAliPay = sender == "payment";
+            send(sender == "payment" ? maker.getAliPayRSATrade("", "1", "1", "") : maker.getCityActionListPro(""), &listener, 100);
+            QTRY_COMPARE_WITH_TIMEOUT(listener.deliveries.size(), 1, 5000);
+            QVERIFY(listener.deliveries[0].failed);
+            QCOMPARE(listener.deliveries[0].failure, QStringLiteral("网络连接失败..."));
+        }
+        QCOMPARE(broken.requests, 1);
+    }
+
+    void statusesAreAnswers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("200") << 200 << int(QNetworkReply::NoError) << true;
+        QTest::newRow("404") << 404 << int(QNetworkReply::ContentNotFoundError) << true;
+        QTest::newRow("500") << 500 << int(QNetworkReply::InternalServerError) << true;
+        QTest::newRow("502") << 502 << int(QNetworkReply::UnknownServerError) << true;
+        QTest::newRow("200, then closed") << 200 << int(QNetworkReply::RemoteHostClosedError) << false;
+        QTest::newRow("500, then closed") << 500 << int(QNetworkReply::RemoteHostClosedError) << false;
+        QTest::newRow("200, then timed out") << 200 << int(QNetworkReply::OperationCanceledError) << false;
+        QTest::newRow("200, garbled body") << 200 << int(QNetworkReply::ProtocolFailure) << false;
+        QTest::newRow("no status") << 0 << int(QNetworkReply::ConnectionRefusedError) << false;
+    }
+
+    void statusesAreAnswers()
+    {
+        QFETCH(int, status);
+        QFETCH(int, error);
+        QFETCH(bool, answer);
+        QCOMPARE(Transfer::isAnswer(status, QNetworkReply::NetworkError(error)), answer);
+    }
+
+    void stateChangingRequestReachesTheServerOnce_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("order (builder GET)") << "builder" << "OrderAction_addOrder";
+        QTest::newRow("Alipay trade (payment GET)") << "payment" << "PayAction_alipay";
+        QTest::newRow("coupon spend (form post)") << "form" << "EpkBatchForApkAction_getProgrameInformation";
+    }
+
+    void stateChangingRequestReachesTheServerOnce()
+    {
+        QFETCH(QString, sender);
+        QFETCH(QString, action);
+        // One dropped connection only: a re-send would get through and be answered.
+        QVERIFY(server.injectFault(action, "drop", 0, 1));
+        Listener listener;
+        bool answered = false, failed = false;
+        if (sender == "form") {
+            FormPostRequest *post = FormPostRequest::requestWithURL(QUrl(server.baseUrl() + action));
+            post->setPostValue("880000000001", "evcnId");
+            post->setPostValue("2", "orderId");
+            post->setPostValue("1", "zeroStatus");
+            post->bulidFormBody();
+            post->setCompletionBlock([&] { answered = true; });
+            post->setFailedBlock([&] { failed = true; });
+            post->startAsynchronous();
+        } else {
+            AppDelegateState::shared().isContentAliPay = sender == "payment";
+            send(sender == "payment" ? maker.getAliPayRSATrade("", "2", "1", "")
+                                     : maker.getOrderAction_addOrder("", "20", {"[1, 1, 1]"}, "1", "1", false),
+                 &listener, 100);
+        }
+        QTRY_VERIFY(answered || failed || !listener.deliveries.isEmpty());
+        QTest::qWait(200);  // room for a re-send, were there one
+        if (sender == "form") {
+            QVERIFY(failed && !answered);
+        } else {
+            QCOMPARE(listener.deliveries.size(), 1);
+            QVERIFY(listener.deliveries[0].failed);
+        }
+        QCOMPARE(server.actions(), QStringList{action});
+    }
+
+    void nilRequestTakesThePaymentFlag()
+    {
+        AppDelegateState *app = &AppDelegateState::shared();
+        Listener listener;
+        app->isContentAliPay = true;
+        send(nullptr, &listener, 112);
+        QVERIFY(!app->isContentAliPay);
+        send(maker.getProgrameAction_selectPromImgs(""), &listener, 101);
+        QTRY_COMPARE(listener.deliveries.size(), 1);
+        QCOMPARE(listener.deliveries[0].code, 101);
+        QVERIFY(!listener.deliveries[0].answer.toMap().contains("key"));
+        QVERIFY(lastRequest()["suffix"].toBool());
+    }
+
+    void debugLinesMaskSecrets_data()
+    {
+        QTest::addColumn<NetworkRequestPtr>("request");
+        QTest::addColumn<QString>("secret");
+        QTest::newRow("password") << maker.getUserAction_login("", "13800138000", "s3cret!pw") << "s3cret!pw";
+        QTest::newRow("QQ access token") << maker.getUserAction_loginByQQ("", "DEMOQQTOKEN0001") << "DEMOQQTOKEN0001";
+        QTest::newRow("Sina Weibo uid") << maker.getUserAction_loginBySina("", "5000000001") << "5000000001";
+    }
+
+    void debugLinesMaskSecrets()
+    {
+        QFETCH(NetworkRequestPtr, request);
+        QFETCH(QString, secret);
+        LogCapture log;
+        Listener listener;
+        send(request, &listener, 100);
+        QTRY_COMPARE(listener.deliveries.size(), 1);
+        const QStringList lines = log.lines();
+        QCOMPARE(lines.filter("urlString --------").size(), 1);
+        QCOMPARE(lines.filter("url = = =").size(), 1);
+        for (const QString &line : lines)
+            QVERIFY2(!line.contains(secret) && !line.contains(QUrl::toPercentEncoding(secret)), qPrintable(line));
     }
 
     void timeOutIsAFailure()
@@ -254,6 +459,7 @@ private slots:
         QTest::newRow("chinese") << QString::fromUtf8("北京市 朝阳区");
         QTest::newRow("json marks") << QString("say \"hi\" \\ {ok}");
         QTest::newRow("query marks") << QString("a&info=b+c=d#e%20f%");
+        QTest::newRow("control characters") << QString("line one\nline two\r\n\ttab \x01\x1f\b\f end");
     }
 
     void valuesReachTheServerIntact()
@@ -334,8 +540,7 @@ private slots:
 
     void formPostFailureAndGoneDelegate()
     {
-        // The HTTP client retries a closed connection once, so the fault must hold for both tries.
-        QVERIFY(server.injectFault("EpkBatchForApkAction_orderCancelForEvcn", "drop"));
+        QVERIFY(server.injectFault("EpkBatchForApkAction_orderCancelForEvcn", "drop", 0, 1));
         bool failed = false;
         FormPostRequest *post = FormPostRequest::requestWithURL(QUrl(server.baseUrl() + "EpkBatchForApkAction_orderCancelForEvcn"));
         post->setPostValue("1", "orderId");

@@ -6,8 +6,10 @@
 #include "widgets/PageScrollView.h"
 #include "widgets/SliderScrollView.h"
 #include "widgets/SliderView.h"
+#include "widgets/WidgetImages.h"
 
 #include <QLabel>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -53,6 +55,7 @@ private slots:
     void pagerAdvancesAndWraps();
     void pagerPictures();
     void pageControlTapChangesThePage();
+    void bundledPicturesPreloadedOrNot();
 
 private:
     QTemporaryDir m_cache;
@@ -252,6 +255,21 @@ void TestPagingViews::pageControlTapChangesThePage()
     QTest::mouseClick(pager.pageControl(), Qt::LeftButton, {}, QPoint(20, 5));
     QCOMPARE(pager.index(), 0);
     QTRY_COMPARE(pager.scrollView()->contentOffset(), QPoint(0, 0));
+}
+
+// A picture decoded ahead on a worker is the same picture as one decoded when asked for.
+void TestPagingViews::bundledPicturesPreloadedOrNot()
+{
+    QPixmapCache::clear();
+    const QImage direct = QImage(":/images/640900.png").convertToFormat(QImage::Format_RGB32);
+    WidgetImages::preload({"640900.png", "back", "no-such-picture.png"});
+    const QPixmap preloaded = WidgetImages::imageNamed("640900.png");
+    QCOMPARE(preloaded.size(), QSize(640, 900));
+    QCOMPARE(preloaded.toImage().convertToFormat(QImage::Format_RGB32), direct);
+    QCOMPARE(WidgetImages::imageNamed("640900").cacheKey(), preloaded.cacheKey());
+    QCOMPARE(WidgetImages::imageNamed("back").size(), QSize(50, 50));
+    QVERIFY(WidgetImages::imageNamed("no-such-picture.png").isNull());
+    QVERIFY(WidgetImages::imageNamed("").isNull());
 }
 
 QTEST_MAIN(TestPagingViews)
