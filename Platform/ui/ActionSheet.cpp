@@ -1,7 +1,6 @@
 #include "platform/ActionSheet.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,7 +14,7 @@ constexpr int kGap = 8;
 
 ActionSheet::ActionSheet(const QString &title, const QString &cancelButtonTitle, const QString &destructiveButtonTitle,
                          const QStringList &otherButtonTitles, QWidget *parent)
-    : QWidget(nullptr), m_title(title)
+    : ButtonOverlay(title, nullptr)
 {
     setObjectName(QStringLiteral("ActionSheet"));
     if (!destructiveButtonTitle.isEmpty()) {
@@ -34,12 +33,11 @@ ActionSheet::ActionSheet(const QString &title, const QString &cancelButtonTitle,
 
 ActionSheet::~ActionSheet() = default;
 
-int ActionSheet::addButtonWithTitle(const QString &title)
+void ActionSheet::setClickHandler(ClickHandler handler)
 {
-    m_titles.append(title);
-    if (m_box)
-        build();
-    return int(m_titles.size()) - 1;
+    if (!handler)
+        return setIndexHandler(nullptr);
+    setIndexHandler([this, handler = std::move(handler)](int index) { handler(this, index); });
 }
 
 void ActionSheet::build()
@@ -60,21 +58,10 @@ void ActionSheet::build()
     }
     m_titleLabel->setText(m_title);
     m_titleLabel->setVisible(!m_title.isEmpty());
-    qDeleteAll(m_buttons);
-    m_buttons.clear();
-    for (int i = 0; i < m_titles.size(); ++i) {
-        auto *button = new QPushButton(m_titles[i], m_box);
-        button->setObjectName(QStringLiteral("actionSheetButton%1").arg(i));
-        button->setFlat(true);
-        QFont font = button->font();
-        font.setPixelSize(20);
-        font.setBold(i == m_cancelIndex);
-        button->setFont(font);
+    makeButtons(QStringLiteral("actionSheetButton"), 20);
+    for (int i = 0; i < m_buttons.size(); ++i) {
         const QColor color = i == m_destructiveIndex ? QColor(0xff, 0x3b, 0x30) : QColor(0x00, 0x7a, 0xff);
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }").arg(color.name()));
-        connect(button, &QPushButton::clicked, this, [this, i] { clickButtonAtIndex(i); });
-        button->show();
-        m_buttons.append(button);
+        m_buttons[i]->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }").arg(color.name()));
     }
     relayout();
 }
@@ -109,7 +96,7 @@ void ActionSheet::relayout()
 
 void ActionSheet::showInView(QWidget *view)
 {
-    if (m_finished)
+    if (isFinished())
         return;
     if (view && view->window() != parentWidget())
         setParent(view->window());
@@ -117,65 +104,14 @@ void ActionSheet::showInView(QWidget *view)
         if (QWidget *active = QApplication::activeWindow())
             setParent(active);
     }
-    if (m_host)
-        m_host->removeEventFilter(this);
-    m_host = parentWidget();
-    if (m_host)
-        m_host->installEventFilter(this);
-    build();
-    m_showing = true;
-    relayout();
-    raise();
-    QWidget::show();
-}
-
-void ActionSheet::clickButtonAtIndex(int index)
-{
-    if (m_finished || index < 0 || index >= m_titles.size())
-        return;
-    QPointer<ActionSheet> self(this);
-    emit clickedButtonAtIndex(index);
-    if (self && m_clickHandler) {
-        const ClickHandler handler = m_clickHandler;
-        handler(this, index);
-    }
-    if (self)
-        dismissWithClickedButtonIndex(index, true);
-}
-
-void ActionSheet::dismissWithClickedButtonIndex(int index, bool)
-{
-    if (m_finished)
-        return;
-    m_finished = true;
-    m_showing = false;
-    hide();
-    emit didDismissWithButtonIndex(index);
-    deleteLater();
-}
-
-QList<ActionSheet *> ActionSheet::visibleSheets(QWidget *anyWidget)
-{
-    QList<QWidget *> windows;
-    if (anyWidget)
-        windows.append(anyWidget->window());
-    else
-        windows = QApplication::topLevelWidgets();
-    QList<ActionSheet *> sheets;
-    for (QWidget *window : windows) {
-        for (QObject *child : window->children()) {
-            auto *sheet = qobject_cast<ActionSheet *>(child);
-            if (sheet && sheet->isShowing())
-                sheets.append(sheet);
-        }
-    }
-    return sheets;
+    setHost(parentWidget());
+    present();
 }
 
 void ActionSheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 102));
+    paintDim(painter);
     if (!m_box)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
@@ -204,11 +140,4 @@ void ActionSheet::mousePressEvent(QMouseEvent *event)
     event->accept();
     if (m_box && !m_box->geometry().contains(event->position().toPoint()) && m_cancelIndex >= 0)
         clickButtonAtIndex(m_cancelIndex);
-}
-
-bool ActionSheet::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_host && event->type() == QEvent::Resize && m_box)
-        relayout();
-    return QWidget::eventFilter(watched, event);
 }

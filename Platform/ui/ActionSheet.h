@@ -10,16 +10,11 @@
 // Choosing a button (a tap, or clickButtonAtIndex) reports clickedButtonAtIndex (the handler and
 // the signal), closes the sheet, reports didDismissWithButtonIndex and deletes it (deleteLater).
 // Buttons have the objectName "actionSheetButton<index>"; the title "actionSheetTitle".
-#include <QPointer>
-#include <QString>
-#include <QStringList>
-#include <QWidget>
-#include <functional>
+#include "platform/ButtonOverlay.h"
 
 class QLabel;
-class QPushButton;
 
-class ActionSheet : public QWidget
+class ActionSheet : public ButtonOverlay
 {
     Q_OBJECT
 public:
@@ -29,52 +24,24 @@ public:
                 const QStringList &otherButtonTitles, QWidget *parent = nullptr);
     ~ActionSheet() override;
 
-    int addButtonWithTitle(const QString &title);
-    int numberOfButtons() const { return m_titles.size(); }
-    QString buttonTitleAtIndex(int index) const { return m_titles.value(index); }
-    int cancelButtonIndex() const { return m_cancelIndex; }            // -1 without one
     int destructiveButtonIndex() const { return m_destructiveIndex; }  // -1 without one
-    QPushButton *buttonAtIndex(int index) const { return m_buttons.value(index); }
-    QString title() const { return m_title; }
 
-    int tag() const { return m_tag; }
-    void setTag(int tag) { m_tag = tag; }
-
-    void setClickHandler(ClickHandler handler) { m_clickHandler = std::move(handler); }
+    void setClickHandler(ClickHandler handler);
 
     // Lays the sheet over the window that holds view and shows it.
     void showInView(QWidget *view);
-    bool isShowing() const { return m_showing; }
-
-    void clickButtonAtIndex(int index);
-    void dismissWithClickedButtonIndex(int index, bool animated = false);
 
     // The sheets showing over the window that holds anyWidget (all windows when null).
-    static QList<ActionSheet *> visibleSheets(QWidget *anyWidget = nullptr);
-
-signals:
-    void clickedButtonAtIndex(int buttonIndex);
-    void didDismissWithButtonIndex(int buttonIndex);
+    static QList<ActionSheet *> visibleSheets(QWidget *anyWidget = nullptr) { return visibleOverlays<ActionSheet>(anyWidget); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void build();
-    void relayout();
+    void build() override;
+    void relayout() override;
 
-    QString m_title;
-    QStringList m_titles;
-    int m_cancelIndex = -1;
     int m_destructiveIndex = -1;
-    int m_tag = 0;
-    ClickHandler m_clickHandler;
-    QPointer<QWidget> m_host;
-    QWidget *m_box = nullptr;
     QLabel *m_titleLabel = nullptr;
-    QList<QPushButton *> m_buttons;
-    bool m_showing = false;
-    bool m_finished = false;
 };

@@ -1,10 +1,8 @@
 #include "platform/AlertView.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -29,10 +27,9 @@ QWidget *hostWindow(QWidget *anyWidget)
 
 AlertView::AlertView(const QString &title, const QString &message, const QString &cancelButtonTitle,
                      const QStringList &otherButtonTitles, QWidget *parent)
-    : QWidget(hostWindow(parent)), m_title(title), m_message(message)
+    : ButtonOverlay(title, hostWindow(parent)), m_message(message)
 {
     setObjectName(QStringLiteral("AlertView"));
-    m_host = parentWidget();
     if (!cancelButtonTitle.isEmpty()) {
         m_cancelIndex = 0;
         m_titles.append(cancelButtonTitle);
@@ -40,24 +37,10 @@ AlertView::AlertView(const QString &title, const QString &message, const QString
     for (const QString &other : otherButtonTitles)
         m_titles.append(other);
     QWidget::hide();
-    if (m_host)
-        m_host->installEventFilter(this);
+    setHost(parentWidget());
 }
 
 AlertView::~AlertView() = default;
-
-int AlertView::addButtonWithTitle(const QString &title)
-{
-    m_titles.append(title);
-    if (m_box)
-        build();
-    return m_titles.size() - 1;
-}
-
-QString AlertView::buttonTitleAtIndex(int index) const
-{
-    return m_titles.value(index);
-}
 
 int AlertView::firstOtherButtonIndex() const
 {
@@ -65,9 +48,11 @@ int AlertView::firstOtherButtonIndex() const
     return first < m_titles.size() ? first : -1;
 }
 
-QPushButton *AlertView::buttonAtIndex(int index) const
+void AlertView::setClickHandler(ClickHandler handler)
 {
-    return m_buttons.value(index);
+    if (!handler)
+        return setIndexHandler(nullptr);
+    setIndexHandler([this, handler = std::move(handler)](int index) { handler(this, index); });
 }
 
 void AlertView::setAlertViewStyle(Style style)
@@ -122,22 +107,11 @@ void AlertView::build()
         m_field->setVisible(m_style != Style::Default);
     }
 
-    qDeleteAll(m_buttons);
-    m_buttons.clear();
-    for (int i = 0; i < m_titles.size(); ++i) {
-        auto *button = new QPushButton(m_titles[i], m_box);
-        button->setObjectName(QStringLiteral("alertButton%1").arg(i));
-        button->setFlat(true);
-        QFont font = button->font();
-        font.setPixelSize(17);
-        font.setBold(i == m_cancelIndex);
-        button->setFont(font);
+    makeButtons(QStringLiteral("alertButton"), 17);
+    for (QPushButton *button : std::as_const(m_buttons)) {
         QPalette pal = button->palette();
         pal.setColor(QPalette::ButtonText, QColor(0x00, 0x7a, 0xff));
         button->setPalette(pal);
-        connect(button, &QPushButton::clicked, this, [this, i] { clickButtonAtIndex(i); });
-        button->show();
-        m_buttons.append(button);
     }
     relayout();
 }
@@ -191,66 +165,16 @@ void AlertView::relayout()
 
 void AlertView::show()
 {
-    if (m_finished)
+    if (!present())
         return;
-    build();
-    m_showing = true;
-    relayout();
-    raise();
-    QWidget::show();
     if (m_field && m_style != Style::Default)
         m_field->setFocus();
-}
-
-void AlertView::clickButtonAtIndex(int index)
-{
-    if (m_finished || index < 0 || index >= m_titles.size())
-        return;
-    QPointer<AlertView> self(this);
-    emit clickedButtonAtIndex(index);
-    if (self && m_clickHandler) {
-        const ClickHandler handler = m_clickHandler;
-        handler(this, index);
-    }
-    if (self)
-        dismissWithClickedButtonIndex(index, true);
-}
-
-void AlertView::dismissWithClickedButtonIndex(int index, bool)
-{
-    if (m_finished)
-        return;
-    m_finished = true;
-    m_showing = false;
-    hide();
-    emit didDismissWithButtonIndex(index);
-    deleteLater();
-}
-
-QList<AlertView *> AlertView::visibleAlerts(QWidget *anyWidget)
-{
-    QList<QWidget *> windows;
-    if (anyWidget)
-        windows.append(anyWidget->window());
-    else
-        windows = QApplication::topLevelWidgets();
-    QList<AlertView *> alerts;
-    for (QWidget *window : windows) {
-        if (auto *self = qobject_cast<AlertView *>(window); self && self->isShowing())
-            alerts.append(self);
-        for (QObject *child : window->children()) {
-            auto *alert = qobject_cast<AlertView *>(child);
-            if (alert && alert->isShowing())
-                alerts.append(alert);
-        }
-    }
-    return alerts;
 }
 
 void AlertView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 102));
+    paintDim(painter);
     if (!m_box)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
@@ -266,17 +190,4 @@ void AlertView::paintEvent(QPaintEvent *)
         if (m_buttons.size() == 2 && button == m_buttons[1])
             painter.drawLine(r.topLeft(), r.bottomLeft());
     }
-}
-
-void AlertView::mousePressEvent(QMouseEvent *event)
-{
-    // Nothing under the alert takes touches while it shows.
-    event->accept();
-}
-
-bool AlertView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_host && event->type() == QEvent::Resize && m_box)
-        relayout();
-    return QWidget::eventFilter(watched, event);
 }

@@ -10,17 +10,12 @@
 // the signal), closes the alert, reports didDismissWithButtonIndex and deletes it (deleteLater).
 // Buttons have the objectName "alertButton<index>"; the title "alertTitle", the message
 // "alertMessage", the text field "alertTextField0".
-#include <QPointer>
-#include <QString>
-#include <QStringList>
-#include <QWidget>
-#include <functional>
+#include "platform/ButtonOverlay.h"
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
-class AlertView : public QWidget
+class AlertView : public ButtonOverlay
 {
     Q_OBJECT
 public:
@@ -32,14 +27,7 @@ public:
               const QStringList &otherButtonTitles, QWidget *parent = nullptr);
     ~AlertView() override;
 
-    int addButtonWithTitle(const QString &title);
-    int numberOfButtons() const { return m_titles.size(); }
-    QString buttonTitleAtIndex(int index) const;
-    int cancelButtonIndex() const { return m_cancelIndex; }   // -1 without a cancel button
     int firstOtherButtonIndex() const;                        // -1 without other buttons
-    QPushButton *buttonAtIndex(int index) const;
-
-    QString title() const { return m_title; }
     QString message() const { return m_message; }
 
     Style alertViewStyle() const { return m_style; }
@@ -47,49 +35,24 @@ public:
     // The text field of an input style (index 0), or nullptr.
     QLineEdit *textFieldAtIndex(int index) const;
 
-    int tag() const { return m_tag; }
-    void setTag(int tag) { m_tag = tag; }
-
-    void setClickHandler(ClickHandler handler) { m_clickHandler = std::move(handler); }
+    void setClickHandler(ClickHandler handler);
 
     // Lays the alert over its window and shows it.
     void show();
-    bool isShowing() const { return m_showing; }
-
-    // Acts as a tap on the button: reports it, then closes.
-    void clickButtonAtIndex(int index);
-    // Closes as if the button had been chosen, without reporting clickedButtonAtIndex.
-    void dismissWithClickedButtonIndex(int index, bool animated = false);
 
     // The alerts showing over the window that holds anyWidget (all windows when null), oldest first.
-    static QList<AlertView *> visibleAlerts(QWidget *anyWidget = nullptr);
-
-signals:
-    void clickedButtonAtIndex(int buttonIndex);
-    void didDismissWithButtonIndex(int buttonIndex);
+    static QList<AlertView *> visibleAlerts(QWidget *anyWidget = nullptr) { return visibleOverlays<AlertView>(anyWidget); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    void build();
-    void relayout();
+    void build() override;
+    void relayout() override;
 
-    QString m_title;
     QString m_message;
-    QStringList m_titles;
-    int m_cancelIndex = -1;
-    int m_tag = 0;
     Style m_style = Style::Default;
-    ClickHandler m_clickHandler;
-    QPointer<QWidget> m_host;
-    QWidget *m_box = nullptr;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_messageLabel = nullptr;
     QLineEdit *m_field = nullptr;
-    QList<QPushButton *> m_buttons;
-    bool m_showing = false;
-    bool m_finished = false;
 };
