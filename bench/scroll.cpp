@@ -4,18 +4,18 @@
 // peak resident memory, beside a floor measured in the same run: a bare QScrollArea with 1,000
 // rows of a label and a picture of the cell's picture size, scrolled by the same drags.
 // Targets: longest stall at most 16 ms, memory at most 150 MiB.
+#include "BenchSupport.h"
+
 #include "app/AppDelegate.h"
-#include "app/DataDirectory.h"
 #include "base/AppConfig.h"
+#include "common/DevServer.h"
 #include "movies/HomePageController.h"
-#include "platform/CredentialStore.h"
 #include "platform/PullTableView.h"
 #include "platform/Reachability.h"
 #include "widgets/SliderScrollView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,18 +37,6 @@ constexpr int kMovies = 1000;
 constexpr int kFrameMs = 16;        // one drag step per frame
 constexpr int kStepsPerDrag = 5;
 constexpr int kStepPixels = 70;
-
-long peakRssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
@@ -139,7 +127,7 @@ void scrollThrough(QWidget *window, QWidget *viewport, const std::function<bool(
     }
     std::sort(frames.begin(), frames.end());
     const double p99 = frames.empty() ? 0 : frames[std::min(frames.size() - 1, size_t(frames.size() * 0.99))];
-    std::printf("result %.2f %.2f %zu %ld %.1f %d\n", longestStall, p99, frames.size(), peakRssKb(),
+    std::printf("result %.2f %.2f %zu %ld %.1f %d\n", longestStall, p99, frames.size(), BenchSupport::peakRssKb(),
                 clock.elapsed() / 1000.0, reached ? 1 : 0);
     std::fflush(stdout);
 }
@@ -149,16 +137,13 @@ int runApp(int argc, char **argv, const QString &base)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    AppConfig &config = AppConfig::instance();
-    config.load({{QStringLiteral("data_dir"), dir.path()}, {QStringLiteral("base_url"), base}});
-    DataDirectory::use(config.dataDir());
-    CredentialStore::install(CredentialStore::makeInMemory());
+    BenchSupport::useFreshApp(dir, base);
     Reachability::setForcedStatus(Reachability::ReachableViaWiFi);
     AppDelegate::getAppDelegate()->initDefault();
     AppDelegate::getAppDelegate()->remoteHoseStatus = Reachability::ReachableViaWiFi;
 
     QWidget window;
-    window.resize(config.screenSize());
+    window.resize(AppConfig::instance().screenSize());
     auto *home = new HomePageController(&window);
     home->setGeometry(window.rect());
     window.show();
@@ -180,7 +165,7 @@ int runApp(int argc, char **argv, const QString &base)
     }
     waitFor([] { return false; }, 300);
     if (qEnvironmentVariableIsSet("CORVINA_BENCH_VERBOSE"))
-        std::fprintf(stderr, "peak before scrolling %.1f MiB\n", peakRssKb() / 1024.0);
+        std::fprintf(stderr, "peak before scrolling %.1f MiB\n", BenchSupport::peakRssKb() / 1024.0);
     scrollThrough(&window, list->viewport(), [list] {
         return list->contentOffset().y() >= list->contentSize().height() - list->viewport()->height() - 1;
     });
@@ -235,11 +220,7 @@ struct Result
 bool runChild(const QStringList &args, Result *out)
 {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
-    child.setProcessEnvironment(env);
+    child.setProcessEnvironment(BenchSupport::childEnvironment());
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), args);
     if (!child.waitForStarted(10000) || !child.waitForFinished(600000))
@@ -256,34 +237,15 @@ bool runChild(const QStringList &args, Result *out)
 int runBenchmark(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QProcess server;
-    server.start(QStringLiteral(CORVINA_DEVSERVER_PATH),
-                 {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--movies"), QString::number(kMovies)});
-    if (!server.waitForStarted(10000)) {
-        std::fprintf(stderr, "the stand-in server did not start\n");
+    DevServer server;
+    const QString base = BenchSupport::startServer(server, {QStringLiteral("--movies"), QString::number(kMovies)});
+    if (base.isEmpty())
         return 1;
-    }
-    QString base;
-    QByteArray seen;
-    QElapsedTimer wait;
-    wait.start();
-    while (base.isEmpty() && wait.elapsed() < 30000) {
-        server.waitForReadyRead(100);
-        seen += server.readAllStandardOutput();
-        const auto match = QRegularExpression(QStringLiteral("listening on (http://\\S+)")).match(QString::fromUtf8(seen));
-        if (match.hasMatch())
-            base = match.captured(1);
-    }
-    if (base.isEmpty()) {
-        std::fprintf(stderr, "the stand-in server did not listen\n");
-        return 1;
-    }
 
     Result floor, home;
     const bool floorOk = runChild({QStringLiteral("--floor")}, &floor);
     const bool appOk = runChild({QStringLiteral("--app"), base}, &home);
-    server.terminate();
-    server.waitForFinished(3000);
+    server.stop();
     if (!floorOk || !appOk) {
         std::fprintf(stderr, "%s run failed\n", floorOk ? "app" : "floor");
         return 1;

@@ -4,18 +4,16 @@
 // minimal Qt client and the page's movie names shown as text). Also prints the app's peak
 // resident memory then.
 // Targets: ratio at most 1.5, memory at most 120 MiB.
+#include "BenchSupport.h"
+
 #include "app/AppDelegate.h"
-#include "app/DataDirectory.h"
-#include "base/AppConfig.h"
+#include "common/DevServer.h"
 #include "movies/HomePageController.h"
-#include "platform/CredentialStore.h"
 #include "platform/PullTableView.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,30 +23,16 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <QTimer>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-long peakRssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
 void ready()
 {
-    std::printf("ready %ld\n", peakRssKb());
+    std::printf("ready %ld\n", BenchSupport::peakRssKb());
     std::fflush(stdout);
     QCoreApplication::exit(0);
 }
@@ -59,13 +43,10 @@ int runApp(int argc, char **argv, const QString &base)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    AppConfig &config = AppConfig::instance();
-    config.load({{QStringLiteral("data_dir"), dir.path()}, {QStringLiteral("base_url"), base}});
-    DataDirectory::use(config.dataDir());
+    BenchSupport::useFreshApp(dir, base);
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     defaults.setBool(true, QStringLiteral("isStart"));
     defaults.setObject(QStringLiteral("1"), QStringLiteral("islodding"));
-    CredentialStore::install(CredentialStore::makeInMemory());
 
     AppDelegate::getAppDelegate()->didFinishLaunching();
     QTimer poll;
@@ -137,11 +118,7 @@ struct Sample
 bool runChild(const QString &mode, const QString &base, Sample *out)
 {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false"));
-    child.setProcessEnvironment(env);
+    child.setProcessEnvironment(BenchSupport::childEnvironment());
     child.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer clock;
     clock.start();
@@ -175,27 +152,10 @@ double median(std::vector<double> values)
 int runBenchmark(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QProcess server;
-    server.start(QStringLiteral(CORVINA_DEVSERVER_PATH), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--demo")});
-    if (!server.waitForStarted(10000)) {
-        std::fprintf(stderr, "the stand-in server did not start\n");
+    DevServer server;
+    const QString base = BenchSupport::startServer(server, {QStringLiteral("--demo")});
+    if (base.isEmpty())
         return 1;
-    }
-    QString base;
-    QByteArray seen;
-    QElapsedTimer wait;
-    wait.start();
-    while (base.isEmpty() && wait.elapsed() < 20000) {
-        server.waitForReadyRead(100);
-        seen += server.readAllStandardOutput();
-        const auto match = QRegularExpression(QStringLiteral("listening on (http://\\S+)")).match(QString::fromUtf8(seen));
-        if (match.hasMatch())
-            base = match.captured(1);
-    }
-    if (base.isEmpty()) {
-        std::fprintf(stderr, "the stand-in server did not listen\n");
-        return 1;
-    }
 
     const int runs = qEnvironmentVariableIntValue("CORVINA_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("CORVINA_BENCH_RUNS") : 7;
     std::vector<double> appMs, floorMs;
@@ -217,8 +177,7 @@ int runBenchmark(int argc, char **argv)
         appMs.push_back(s.ms);
         peakKb = std::max(peakKb, s.rssKb);
     }
-    server.terminate();
-    server.waitForFinished(3000);
+    server.stop();
 
     const double appMedian = median(appMs), floorMedian = median(floorMs);
     std::printf("start-up to first movie page: app %.1f ms, floor %.1f ms (median of %d)\n", appMedian, floorMedian, runs);

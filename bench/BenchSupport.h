@@ -1,0 +1,26 @@
+#pragma once
+// What the benchmarks share: the stand-in server they run against, the environment of the
+// child processes they time, a fresh data directory for the app, and the peak memory reading.
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+class DevServer;
+class QTemporaryDir;
+
+namespace BenchSupport {
+
+// Starts the stand-in server the tests use (the one this build made) with args; its base URL,
+// or empty (with a line on stderr) when it did not come up.
+QString startServer(DevServer &server, const QStringList &args);
+
+// Offscreen, no web-engine sandbox, no debug lines.
+QProcessEnvironment childEnvironment();
+
+// Points the app at base with its data in dir and an in-memory password store.
+void useFreshApp(const QTemporaryDir &dir, const QString &base);
+
+// The process's peak resident memory in KiB, or -1.
+long peakRssKb();
+
+} // namespace BenchSupport
