@@ -21,8 +21,7 @@ const QString kUserPass = QStringLiteral("userpass");  // old builds kept the pa
 // A field of the user object as text; a missing or null value gives "".
 QString userText(const QVariant &answer, const QString &key)
 {
-    const QVariant v = Values::value(Values::value(answer, kUser), key);
-    return (Values::isMissing(v) || Values::isNull(v)) ? QString() : Values::describe(v);
+    return Values::shownText(Values::value(answer, kUser), key);
 }
 
 // The start's read of the stored password, and who waits for it.
@@ -78,7 +77,7 @@ bool AccountModel::isSuccess(const QVariant &answer)
 bool AccountModel::errCodeIs(const QVariant &answer, int code)
 {
     const QVariant v = Values::value(answer, QStringLiteral("errCode"));
-    return !Values::isMissing(v) && !Values::isNull(v) && Values::integerValue(v) == code;
+    return Values::isPresent(v) && Values::integerValue(v) == code;
 }
 
 AccountModel::Outcome AccountModel::takeLoginAnswer(LoginAnswer kind, const QVariant &answer, const QString &typedPhone,

@@ -56,11 +56,11 @@ QPixmap badge(const QColor &color, const QString &word, int size)
 // The answer for the debug log: the user's login key masked.
 QString loggable(const QVariant &answer)
 {
-    if (answer.metaType().id() != QMetaType::QVariantMap)
+    if (!Values::isMap(answer))
         return Values::describe(answer);
     QVariantMap copy = answer.toMap();
     QVariant user = copy.value(QStringLiteral("user"));
-    if (user.metaType().id() == QMetaType::QVariantMap) {
+    if (Values::isMap(user)) {
         QVariantMap fields = user.toMap();
         if (fields.contains(QStringLiteral("pwd")))
             fields.insert(QStringLiteral("pwd"), QStringLiteral("***"));
@@ -72,7 +72,7 @@ QString loggable(const QVariant &answer)
 // A login answer the screen can read at all: a JSON object.
 bool isReadable(const QVariant &answer)
 {
-    return answer.metaType().id() == QMetaType::QVariantMap;
+    return Values::isMap(answer);
 }
 
 } // namespace

@@ -16,10 +16,10 @@ SmartCardModel SmartCardModel::fromVariant(const QVariant &card)
 QList<SmartCardModel> SmartCardModel::listFromVariant(const QVariant &cards)
 {
     QList<SmartCardModel> list;
-    if (cards.metaType().id() != QMetaType::QVariantList)
+    if (!Values::isList(cards))
         return list;
     for (const QVariant &card : cards.toList()) {
-        if (card.metaType().id() == QMetaType::QVariantMap)
+        if (Values::isMap(card))
             list.append(fromVariant(card));
     }
     return list;

@@ -159,7 +159,7 @@ void AppDelegate::takeLoddingAnswer(const QVariant &answer)
         UserDefaults::standardUserDefaults().setObject(QStringLiteral("1"), QStringLiteral("islodding"));
     } else if (Values::intValue(Values::value(answer, QStringLiteral("errCode"))) == 0) {
         const QVariant list = Values::value(answer, QStringLiteral("pictures"));
-        const QVariantList pictures = list.metaType().id() == QMetaType::QVariantList ? list.toList() : QVariantList();
+        const QVariantList pictures = Values::isList(list) ? list.toList() : QVariantList();
         // Read only the pictures that are there, whatever "num" claims, and no more than are shown.
         const qsizetype shown = std::min<qsizetype>({qsizetype(num), pictures.size(), qsizetype(kMaxSplashPages)});
         for (qsizetype i = 0; i < shown; ++i) {

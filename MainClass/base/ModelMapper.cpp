@@ -9,9 +9,9 @@ namespace ModelMapper {
 
 QString textFor(const QVariant &value)
 {
-    if (Values::isMissing(value) || Values::isNull(value))
+    if (!Values::isPresent(value))
         return {};
-    if (value.metaType().id() == QMetaType::QVariantList) {
+    if (Values::isList(value)) {
         QStringList parts;
         const QVariantList items = value.toList();
         for (const QVariant &item : items) {
@@ -39,9 +39,9 @@ static QVariant converted(const QVariant &value, QMetaType type)
     case QMetaType::Bool:
         return Values::boolValue(value);
     case QMetaType::QVariantMap:
-        return value.metaType().id() == QMetaType::QVariantMap ? value : QVariant();
+        return Values::isMap(value) ? value : QVariant();
     case QMetaType::QVariantList:
-        return value.metaType().id() == QMetaType::QVariantList ? value : QVariant();
+        return Values::isList(value) ? value : QVariant();
     case QMetaType::QVariant:
         return value;
     default:

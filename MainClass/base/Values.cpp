@@ -16,7 +16,13 @@ bool isMissing(const QVariant &v) { return !v.isValid(); }
 
 bool isNull(const QVariant &v) { return v.isValid() && v.metaType().id() == QMetaType::Nullptr; }
 
-static bool isNumber(const QVariant &v)
+bool isPresent(const QVariant &v) { return !isMissing(v) && !isNull(v); }
+
+bool isList(const QVariant &v) { return v.metaType().id() == QMetaType::QVariantList; }
+
+bool isMap(const QVariant &v) { return v.metaType().id() == QMetaType::QVariantMap; }
+
+bool isNumber(const QVariant &v)
 {
     switch (v.metaType().id()) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
@@ -184,6 +190,16 @@ QString text(const QVariant &v, const QString &key)
 {
     const QVariant x = value(v, key);
     return isMissing(x) ? QString() : describe(x);
+}
+
+QString shownText(const QVariant &v)
+{
+    return isPresent(v) ? describe(v) : QString();
+}
+
+QString shownText(const QVariant &v, const QString &key)
+{
+    return shownText(value(v, key));
 }
 
 bool errCodeIsZero(const QVariant &answer)

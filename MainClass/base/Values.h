@@ -10,6 +10,13 @@ namespace Values {
 
 bool isMissing(const QVariant &v);
 bool isNull(const QVariant &v);
+// Neither missing nor null.
+bool isPresent(const QVariant &v);
+// A JSON number (not a boolean, not numeric text).
+bool isNumber(const QVariant &v);
+// A JSON array; a JSON object.
+bool isList(const QVariant &v);
+bool isMap(const QVariant &v);
 
 // "%@" of a value: text as is, integral numbers as their digits, other numbers in their shortest
 // form ("12.5"), booleans "1"/"0", null "<null>", missing "(null)", containers as compact JSON.
@@ -30,6 +37,9 @@ bool boolValue(const QVariant &v);
 QVariant value(const QVariant &v, const QString &key);
 // Text of the value under key in the "%@" reading; missing reads as "".
 QString text(const QVariant &v, const QString &key);
+// Server text as a screen shows it: the "%@" reading, with null and missing as "" (a null QString).
+QString shownText(const QVariant &v);
+QString shownText(const QVariant &v, const QString &key);
 
 // The strict success test of an answer: "errCode" present, not null, and of integer value 0.
 bool errCodeIsZero(const QVariant &answer);

@@ -6,7 +6,7 @@
 
 bool CastDetailModel::isPriceValue(const QVariant &value)
 {
-    if (Values::isMissing(value) || Values::isNull(value))
+    if (!Values::isPresent(value))
         return false;
     switch (value.metaType().id()) {
     case QMetaType::Int:
@@ -29,11 +29,11 @@ bool CastDetailModel::isPriceValue(const QVariant &value)
 std::optional<CastDetailModel> CastDetailModel::fromAnswer(const QVariant &answer)
 {
     const QVariant detail = Values::value(answer, QStringLiteral("castdetail"));
-    if (detail.metaType().id() != QMetaType::QVariantMap || detail.toMap().isEmpty())
+    if (!Values::isMap(detail) || detail.toMap().isEmpty())
         return std::nullopt;
     const QVariant price = Values::value(detail, QStringLiteral("price"));
     const QVariant id = Values::value(detail, QStringLiteral("castdetailId"));
-    if (!isPriceValue(price) || Values::isMissing(id) || Values::isNull(id) || Values::describe(id).isEmpty())
+    if (!isPriceValue(price) || !Values::isPresent(id) || Values::describe(id).isEmpty())
         return std::nullopt;
     CastDetailModel model;
     const QVariant channel = Values::value(detail, QStringLiteral("channel"));

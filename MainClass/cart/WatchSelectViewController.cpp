@@ -51,7 +51,7 @@ QString optionStyle(bool highlighted)
 QStringList textsOf(const QVariant &list)
 {
     QStringList texts;
-    if (list.metaType().id() != QMetaType::QVariantList)
+    if (!Values::isList(list))
         return texts;
     for (const QVariant &element : list.toList())
         texts.append(Values::describe(element));
@@ -250,12 +250,12 @@ void WatchSelectViewController::takeAnswerMessage(const QVariant &answer)
 {
     // An answer that is no JSON object, or one the server marks as failed, is said to the user;
     // the lists and the price then stay empty as the answer leaves them.
-    if (answer.metaType().id() != QMetaType::QVariantMap) {
+    if (!Values::isMap(answer)) {
         showAllTextDialog(kNetworkTrouble);
         return;
     }
     const QVariant code = Values::value(answer, QStringLiteral("errCode"));
-    if (Values::isMissing(code) || Values::isNull(code) || Values::integerValue(code) == 0)
+    if (!Values::isPresent(code) || Values::integerValue(code) == 0)
         return;
     const QString msg = Values::text(answer, QStringLiteral("msg"));
     showAllTextDialog(msg.isEmpty() ? kNetworkTrouble : msg);

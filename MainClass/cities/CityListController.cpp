@@ -230,7 +230,7 @@ void CityListController::requestUserCallBack(const QVariant &answer, int request
     if (requestCode != kCityList)
         return;
     // Only an answer that is a JSON object counts; anything else leaves the row waiting.
-    if (answer.metaType().id() != QMetaType::QVariantMap)
+    if (!Values::isMap(answer))
         return;
     if (Values::intValue(Values::value(answer, QStringLiteral("errCode"))) != 0)
         return;

@@ -85,7 +85,7 @@ void CityViewController::didSelectRow(TableView *, const IndexPath &indexPath)
 
 void CityViewController::requestUserCallBack(const QVariant &answer, int requestCode)
 {
-    if (requestCode != kCityList || answer.metaType().id() != QMetaType::QVariantMap)
+    if (requestCode != kCityList || !Values::isMap(answer))
         return;
     if (Values::intValue(Values::value(answer, QStringLiteral("errCode"))) != 0)
         return;

@@ -33,13 +33,6 @@ constexpr int kTrailerRowHeight = 5 + DescViewController::kTrailerHeight + 5;
 constexpr int kShortTableHeight = 361;
 const QString kNetworkTrouble = QStringLiteral("网络不给力，请稍后重试");
 
-// Server text as it reads on the screen: a JSON null or a missing value shows as nothing.
-QString plainText(const QVariant &container, const QString &key)
-{
-    const QVariant v = Values::value(container, key);
-    return Values::isMissing(v) || Values::isNull(v) ? QString() : Values::describe(v);
-}
-
 QLabel *plainLabel(QWidget *parent, const QString &objectName)
 {
     auto *label = new QLabel(parent);
@@ -290,7 +283,7 @@ void DescViewController::takeDetail(const QVariant &answer)
     qDebug().noquote() << "dict =" << Values::describe(answer);
     // Only a movie the server vouches for gets a price: a refusal would read as "￥0.00 起".
     if (!Values::errCodeIsZero(answer)) {
-        showFailure(plainText(answer, QStringLiteral("msg")));
+        showFailure(Values::shownText(answer, QStringLiteral("msg")));
         return;
     }
 
@@ -298,7 +291,7 @@ void DescViewController::takeDetail(const QVariant &answer)
     LabelName->setText(elided(LabelName, QStringLiteral("￥%1 起").arg(price, 0, 'f', 2)));
 
     const QVariant programe = Values::value(answer, QStringLiteral("programe"));
-    _mutableDict = programe.metaType().id() == QMetaType::QVariantMap ? programe.toMap() : QVariantMap();
+    _mutableDict = Values::isMap(programe) ? programe.toMap() : QVariantMap();
 
     if (!m_segmentsWired) {
         m_segmentsWired = true;
@@ -307,10 +300,10 @@ void DescViewController::takeDetail(const QVariant &answer)
             connect(segmentButtons.at(tag), &QPushButton::clicked, this, [this, tag] { swapSegment(tag); });
     }
 
-    _arrayCollection.append(plainText(answer, QStringLiteral("imgurl")).split(u',', Qt::SkipEmptyParts));
-    _arrayVideo.append(plainText(answer, QStringLiteral("url")).split(u',', Qt::SkipEmptyParts));
+    _arrayCollection.append(Values::shownText(answer, QStringLiteral("imgurl")).split(u',', Qt::SkipEmptyParts));
+    _arrayVideo.append(Values::shownText(answer, QStringLiteral("url")).split(u',', Qt::SkipEmptyParts));
 
-    url = stringContent_ZH_To_URL(plainText(answer, QStringLiteral("posthengUrl")));
+    url = stringContent_ZH_To_URL(Values::shownText(answer, QStringLiteral("posthengUrl")));
     qDebug().noquote() << "hottag" << model.hotImgTag;
     const QString badge = HomePageModel::badgeImageName(model.hotImgTag, HomePageModel::BadgePlace::Detail);
     hotTagView->setImage(WidgetImages::imageNamed(badge));
@@ -319,7 +312,7 @@ void DescViewController::takeDetail(const QVariant &answer)
 
     ImageLoader::shared().setImageWithURL(bannerImage, url, WidgetImages::imageNamed(QStringLiteral("640300.png")));
 
-    imageUrl = stringContent_ZH_To_URL(plainText(answer, QStringLiteral("movieImgUrl")));
+    imageUrl = stringContent_ZH_To_URL(Values::shownText(answer, QStringLiteral("movieImgUrl")));
     for (const QString &address : std::as_const(_arrayCollection))
         _arrayPhotoBrowser.append(stringContent_ZH_To_URL(address));
 
@@ -486,7 +479,7 @@ QWidget *DescViewController::detailsRow() const
         QLabel *value = plainLabel(row, QStringLiteral("%1Label").arg(QLatin1String(line.name)));
         value->setFont(font);
         value->setStyleSheet(valueColour);
-        value->setText(plainText(_mutableDict, QString::fromLatin1(line.key)));
+        value->setText(Values::shownText(_mutableDict, QString::fromLatin1(line.key)));
         const int valueWidth = width - 10 - caption->geometry().right() - 1;
         if (line.y == 50) {
             value->setWordWrap(true);

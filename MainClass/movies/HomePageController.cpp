@@ -246,7 +246,7 @@ void HomePageController::takeProvinceAnswer(const QVariant &answer)
         const QVariant list = Values::value(answer, QStringLiteral("list"));
         if (!Values::isNull(list)) {
             for (const QVariant &province : list.toList()) {
-                if (province.metaType().id() == QMetaType::QVariantMap)
+                if (Values::isMap(province))
                     _cityListArray.append(QSharedPointer<CityListModel>::create(CityListModel::fromMap(province)));
             }
             if (!_cityListArray.isEmpty())
@@ -324,12 +324,12 @@ void HomePageController::takeHotAnswer(const QVariant &answer)
     if (Values::errCodeIsZero(answer)) {
         const QVariant programes = Values::value(answer, QStringLiteral("programes"));
         QVariantList list;
-        if (programes.metaType().id() == QMetaType::QVariantList)
+        if (Values::isList(programes))
             list = programes.toList();
-        else if (programes.metaType().id() == QMetaType::QVariantMap)
+        else if (Values::isMap(programes))
             list = {programes};
         // A list, one movie or null is an answer; anything else is asked again at the next refresh.
-        m_askHot = list.isEmpty() && programes.metaType().id() != QMetaType::QVariantList && !Values::isNull(programes);
+        m_askHot = list.isEmpty() && !Values::isList(programes) && !Values::isNull(programes);
         const QList<HomePageModel> records = HomePageModel::listFrom(list);
         if (!records.isEmpty())
             _arrayHot.append(records);

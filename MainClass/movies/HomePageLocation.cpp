@@ -114,7 +114,7 @@ void HomePageController::takeCityId(const QString &cityName, const QVariant &ans
     // Only an answer that is a JSON object with errCode 0 and an id names the city; anything
     // else (an error, a broken answer, no answer) leaves it unknown.
     QString cityId;
-    if (answer.metaType().id() == QMetaType::QVariantMap
+    if (Values::isMap(answer)
         && Values::intValue(Values::value(answer, QStringLiteral("errCode"))) == 0)
         cityId = ModelMapper::textFor(Values::value(answer, QStringLiteral("cityId"))).trimmed();
     if (!CityStore::isCityId(cityId))

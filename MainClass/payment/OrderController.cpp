@@ -258,7 +258,7 @@ void OrderController::pay(int tag)
     // nothing to pay.
     const QVariant id = Values::value(order, QStringLiteral("orderid"));
     const std::optional<qint64> cents = OrderModel::cents(Values::value(order, QStringLiteral("price")));
-    if (Values::isMissing(id) || Values::isNull(id) || !cents) {
+    if (!Values::isPresent(id) || !cents) {
         showAllTextDialog(cannotPayText());
         return;
     }

@@ -39,32 +39,20 @@ std::optional<qint64> centsOfNumber(double yuan)
     return centsOfText(QLocale::c().toString(yuan, 'f', QLocale::FloatingPointShortest));
 }
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Short: case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 OrderModel::ListAnswer OrderModel::readListAnswer(const QVariant &answer)
 {
     ListAnswer read;
-    if (answer.metaType().id() != QMetaType::QVariantList)
+    if (!Values::isList(answer))
         return read;
     const QVariantList elements = answer.toList();
-    if (elements.isEmpty() || elements.last().metaType().id() != QMetaType::QVariantMap)
+    if (elements.isEmpty() || !Values::isMap(elements.last()))
         return read;
     const QVariant object = elements.last();
     const QVariant orders = Values::value(object, QStringLiteral("orders"));
-    const bool isList = orders.metaType().id() == QMetaType::QVariantList;
-    if (!isList && !Values::isMissing(orders) && !Values::isNull(orders))
+    const bool isList = Values::isList(orders);
+    if (!isList && Values::isPresent(orders))
         return read;
     read.readable = true;
     read.success = Values::errCodeIsZero(object);
@@ -76,12 +64,12 @@ OrderModel::ListAnswer OrderModel::readListAnswer(const QVariant &answer)
 QVariantList OrderModel::details(const QVariant &order)
 {
     const QVariant items = Values::value(order, QStringLiteral("orderDetails"));
-    return items.metaType().id() == QMetaType::QVariantList ? items.toList() : QVariantList();
+    return Values::isList(items) ? items.toList() : QVariantList();
 }
 
 std::optional<qint64> OrderModel::cents(const QVariant &amount)
 {
-    if (isNumber(amount))
+    if (Values::isNumber(amount))
         return centsOfNumber(amount.toDouble());
     if (amount.metaType().id() == QMetaType::QString)
         return centsOfText(amount.toString());

@@ -25,12 +25,6 @@ constexpr int kTitleHeight = 69;
 constexpr int kRowHeight = 80;
 constexpr int kTableTop = 340;
 
-QString valueText(const QVariantMap &value, const char *key)
-{
-    const QVariant v = value.value(QLatin1String(key));
-    return Values::isMissing(v) || Values::isNull(v) ? QString() : Values::describe(v);
-}
-
 } // namespace
 
 PayOkViewController::PayOkViewController(QWidget *parent) : CommandController(parent)
@@ -59,8 +53,9 @@ PayOkViewController::RowTexts PayOkViewController::cartRowTexts(const CommandMod
 
 PayOkViewController::RowTexts PayOkViewController::valueTexts(const QVariantMap &value)
 {
-    return {valueText(value, "name"), QStringLiteral("观看时间: %1 (%2)").arg(valueText(value, "desc"), valueText(value, "time")),
-            QStringLiteral("观看频道: %1 (%2)").arg(valueText(value, "tv"), valueText(value, "cardname"))};
+    const auto text = [&value](const char *key) { return Values::shownText(value, QLatin1String(key)); };
+    return {text("name"), QStringLiteral("观看时间: %1 (%2)").arg(text("desc"), text("time")),
+            QStringLiteral("观看频道: %1 (%2)").arg(text("tv"), text("cardname"))};
 }
 
 void PayOkViewController::viewDidLoad()

@@ -7,26 +7,10 @@
 
 namespace {
 
-bool isObject(const QVariant &v)
-{
-    return v.metaType().id() == QMetaType::QVariantMap;
-}
-
-bool present(const QVariant &v)
-{
-    return !Values::isMissing(v) && !Values::isNull(v);
-}
-
-QString textOrEmpty(const QVariant &object, const QString &key)
-{
-    const QVariant v = Values::value(object, key);
-    return present(v) ? Values::describe(v) : QString();
-}
-
 // A "code" or "errCode" that is really an integer: a JSON number or a text of digits.
 std::optional<qint64> strictInteger(const QVariant &v)
 {
-    if (!present(v) || isObject(v) || v.metaType().id() == QMetaType::QVariantList || v.metaType().id() == QMetaType::Bool)
+    if (!Values::isPresent(v) || Values::isMap(v) || Values::isList(v) || v.metaType().id() == QMetaType::Bool)
         return std::nullopt;
     static const QRegularExpression digits(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
     const QString text = Values::describe(v);
@@ -52,13 +36,13 @@ std::optional<qint64> PaymentAnswers::cents(const QString &amount)
 PaymentAnswers::Creation PaymentAnswers::readCreation(const QVariant &answer, bool errCodeAsText)
 {
     Creation read;
-    if (answer.metaType().id() != QMetaType::QVariantList)
+    if (!Values::isList(answer))
         return read;
     const QVariant first = answer.toList().value(0);
-    if (!isObject(first))
+    if (!Values::isMap(first))
         return read;
 
-    read.msg = textOrEmpty(first, QStringLiteral("msg"));
+    read.msg = Values::shownText(first, QStringLiteral("msg"));
     const QVariant errCode = Values::value(first, QStringLiteral("errCode"));
     const bool zero = errCodeAsText ? Values::describe(errCode) == QLatin1String("0") : Values::intValue(errCode) == 0;
     if (!zero) {
@@ -67,7 +51,7 @@ PaymentAnswers::Creation PaymentAnswers::readCreation(const QVariant &answer, bo
     }
     // Success without the order's id is no order.
     const QVariant orderId = Values::value(first, QStringLiteral("orderId"));
-    if (!present(orderId) || Values::describe(orderId).isEmpty()) {
+    if (!Values::isPresent(orderId) || Values::describe(orderId).isEmpty()) {
         read.kind = Creation::Kind::Refused;
         read.msg.clear();   // a success text would say the opposite
         return read;
@@ -88,9 +72,9 @@ PaymentAnswers::Receiver PaymentAnswers::readReceiver(const QVariant &answer)
         return read;
     }
     const QVariant object = Values::fromJson(raw.toUtf8());
-    read.msg = textOrEmpty(object, QStringLiteral("msg"));
+    read.msg = Values::shownText(object, QStringLiteral("msg"));
     const QVariant tn = Values::value(object, QStringLiteral("tn"));
-    if (present(tn) && !isObject(tn) && tn.metaType().id() != QMetaType::QVariantList && !Values::describe(tn).isEmpty()) {
+    if (Values::isPresent(tn) && !Values::isMap(tn) && !Values::isList(tn) && !Values::describe(tn).isEmpty()) {
         read.kind = Receiver::Kind::Transaction;
         read.tn = Values::describe(tn);
     }
@@ -100,7 +84,7 @@ PaymentAnswers::Receiver PaymentAnswers::readReceiver(const QVariant &answer)
 PaymentAnswers::ZeroPrice PaymentAnswers::readZeroPrice(const QVariant &answer)
 {
     const QVariant object = Values::fromJson(Values::value(answer, QStringLiteral("key")).toString().toUtf8());
-    if (!isObject(object))
+    if (!Values::isMap(object))
         return ZeroPrice::Unknown;
     const std::optional<qint64> code = strictInteger(Values::value(object, QStringLiteral("code")));
     if (!code)

@@ -19,6 +19,8 @@ class TestValues : public QObject
 private slots:
     void describe_data();
     void describe();
+    void shownText_data();
+    void shownText();
     void integerValue_data();
     void integerValue();
     void doubleValue_data();
@@ -59,6 +61,31 @@ void TestValues::describe()
     QFETCH(QVariant, value);
     QFETCH(QString, expected);
     QCOMPARE(Values::describe(value), expected);
+}
+
+void TestValues::shownText_data()
+{
+    QTest::addColumn<QByteArray>("object");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("missing shows nothing") << QByteArray(R"({})") << false << "";
+    QTest::newRow("null shows nothing") << QByteArray(R"({"v":null})") << false << "";
+    QTest::newRow("text") << QByteArray(R"({"v":"影院"})") << true << "影院";
+    QTest::newRow("empty text") << QByteArray(R"({"v":""})") << true << "";
+    QTest::newRow("number") << QByteArray(R"({"v":12})") << true << "12";
+    QTest::newRow("false") << QByteArray(R"({"v":false})") << true << "0";
+}
+
+void TestValues::shownText()
+{
+    QFETCH(QByteArray, object);
+    QFETCH(bool, present);
+    QFETCH(QString, expected);
+    const QVariant answer = json(object.constData());
+    QCOMPARE(Values::isPresent(Values::value(answer, "v")), present);
+    QCOMPARE(Values::shownText(answer, "v"), expected);
+    QCOMPARE(Values::shownText(answer, "v").isNull(), !present);
 }
 
 void TestValues::integerValue_data()
