@@ -3,6 +3,7 @@
 #include "base/Utils.h"
 #include "platform/ImageLoader.h"
 #include "widgets/Painted.h"
+#include "widgets/ViewParts.h"
 
 #include <QLabel>
 
@@ -10,15 +11,8 @@ MovieDetailTableViewCell::MovieDetailTableViewCell(QWidget *parent) : QWidget(pa
 {
     resize(320, kHeight);
 
-    movieImage = new ImageView(this);
-    movieImage->setObjectName(QStringLiteral("movieImage"));
-    movieImage->setGeometry(15, 10, 72, 80);
-    movieImage->setContentMode(ImageView::ContentMode::ScaleAspectFill);
-
-    hotImageView = new ImageView(this);
-    hotImageView->setObjectName(QStringLiteral("hotImageView"));
-    hotImageView->setGeometry(15, 10, 36, 36);
-    hotImageView->setContentMode(ImageView::ContentMode::ScaleAspectFit);
+    movieImage = ViewParts::posterView(this, QStringLiteral("movieImage"), QRect(15, 10, 72, 80));
+    hotImageView = ViewParts::badgeView(this, QStringLiteral("hotImageView"), QPoint(15, 10));
 
     // Names come from the server: shown as plain text.
     movieName = new QLabel(this);
@@ -27,20 +21,14 @@ MovieDetailTableViewCell::MovieDetailTableViewCell(QWidget *parent) : QWidget(pa
     movieName->setTextFormat(Qt::PlainText);
     movieName->setWordWrap(true);
     movieName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont nameFont;
-    nameFont.setPixelSize(17);
-    nameFont.setBold(true);
-    movieName->setFont(nameFont);
+    movieName->setFont(ViewParts::systemFont(17, true));
     movieName->setStyleSheet(QStringLiteral("color: #303030;"));
 
     moviePrice = new QLabel(this);
     moviePrice->setObjectName(QStringLiteral("moviePrice"));
     moviePrice->setGeometry(100, 62, 205, 24);
     moviePrice->setTextFormat(Qt::PlainText);
-    QFont priceFont;
-    priceFont.setPixelSize(16);
-    priceFont.setBold(true);
-    moviePrice->setFont(priceFont);
+    moviePrice->setFont(ViewParts::systemFont(16, true));
     moviePrice->setStyleSheet(QStringLiteral("color: #0091a8;"));
 
     Painted::strip(this, QRect(0, kHeight - 1, 320, 1), Utils::colorWithHexString(QStringLiteral("#dbdbdb")));

@@ -1,24 +1,11 @@
 #include "cart/ShopCarCell.h"
 
-#include "base/Utils.h"
-#include "platform/ImageLoader.h"
-#include "widgets/Painted.h"
+#include "widgets/ViewParts.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-QLabel *textLabel(const QString &name, const QRect &frame, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(frame);
-    // Names, channels and dates come from the server: never read as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
-}
-} // namespace
+using namespace ViewParts;
 
 ShopCarCell::ShopCarCell(QWidget *parent) : QWidget(parent)
 {
@@ -33,22 +20,13 @@ ShopCarCell::ShopCarCell(QWidget *parent) : QWidget(parent)
     // The tick shows the state; the row takes the tap.
     cellBtnCheck->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    movieImage = new ImageView(this);
-    movieImage->setObjectName(QStringLiteral("movieImage"));
-    movieImage->setGeometry(37, 14, 72, 92);
-    movieImage->setContentMode(ImageView::ContentMode::ScaleAspectFill);
+    movieImage = posterView(this, QStringLiteral("movieImage"), QRect(37, 14, 72, 92));
+    hotImgTag = badgeView(this, QStringLiteral("hotImgTag"), QPoint(37, 14));
 
-    hotImgTag = new ImageView(this);
-    hotImgTag->setObjectName(QStringLiteral("hotImgTag"));
-    hotImgTag->setGeometry(37, 14, 36, 36);
-    hotImgTag->setContentMode(ImageView::ContentMode::ScaleAspectFit);
+    cellRtTitle = plainLabel(this, QStringLiteral("cellRtTitle"), QRect(117, 14, 201, 24));
+    cellRtDate = plainLabel(this, QStringLiteral("cellRtDate"), QRect(117, 42, 201, 20));
+    cellRtDescTV = plainLabel(this, QStringLiteral("cellRtDescTV"), QRect(117, 64, 201, 20));
+    cellRtPrice = plainLabel(this, QStringLiteral("cellRtPrice"), QRect(117, 86, 201, 22));
 
-    cellRtTitle = textLabel(QStringLiteral("cellRtTitle"), QRect(117, 14, 201, 24), this);
-    cellRtDate = textLabel(QStringLiteral("cellRtDate"), QRect(117, 42, 201, 20), this);
-    cellRtDescTV = textLabel(QStringLiteral("cellRtDescTV"), QRect(117, 64, 201, 20), this);
-    cellRtPrice = textLabel(QStringLiteral("cellRtPrice"), QRect(117, 86, 201, 22), this);
-
-    sepreatLine = new QLabel(this);
-    sepreatLine->setObjectName(QStringLiteral("sepreatLine"));
-    Painted::fill(sepreatLine, Utils::colorWithHexString(QStringLiteral("#dbdbdb")));
+    sepreatLine = ruleLabel(this, QStringLiteral("sepreatLine"));
 }

@@ -13,6 +13,7 @@
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "widgets/Painted.h"
+#include "widgets/ViewParts.h"
 #include "widgets/WidgetImages.h"
 
 #include <QLabel>
@@ -20,15 +21,9 @@
 
 namespace {
 const QString kYuan = QStringLiteral("￥");
-
-QFont systemFont(int pixelSize, bool bold = false)
-{
-    QFont font;
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 } // namespace
+
+using namespace ViewParts;
 
 ShopCarController::ShopCarController(QWidget *parent) : CommandController(parent)
 {
@@ -233,9 +228,7 @@ QWidget *ShopCarController::cellForRow(TableView *, const IndexPath &indexPath)
     cell->cellRtPrice->setFont(systemFont(14, true));
     cell->cellRtPrice->setStyleSheet(QStringLiteral("color: %1;").arg(blueColor.name()));
 
-    const QString badge = HomePageModel::badgeImageName(item.hotImgTag);
-    if (!badge.isEmpty())
-        cell->hotImgTag->setImage(WidgetImages::imageNamed(badge));
+    showBadge(cell->hotImgTag, item.hotImgTag);
 
     const bool ticked = ShopCarSelection::containsObject(app->arrayShopCarSelect, &item);
     cell->cellBtnCheck->setIcon(QIcon(WidgetImages::imageNamed(ticked ? QStringLiteral("select.png") : QStringLiteral("unselecte.png"))));

@@ -19,6 +19,7 @@
 #include "service/NetworkHelper.h"
 #include "service/RequestMaker.h"
 #include "widgets/Painted.h"
+#include "widgets/ViewParts.h"
 #include "widgets/WidgetImages.h"
 
 #include <QDebug>
@@ -550,9 +551,7 @@ QWidget *WatchSelectViewController::cellForRow(TableView *, const IndexPath &ind
     if (indexPath.section == 0) {
         auto *cell = new MovieDetailTableViewCell;
         cell->movieName->setText(model.name);
-        const QString badge = HomePageModel::badgeImageName(model.hotImgTag);
-        if (!badge.isEmpty())
-            cell->hotImageView->setImage(WidgetImages::imageNamed(badge));
+        ViewParts::showBadge(cell->hotImageView, model.hotImgTag);
         if (price.isEmpty()) {
             cell->moviePrice->hide();
         } else {

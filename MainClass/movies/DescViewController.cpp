@@ -15,6 +15,7 @@
 #include "service/RequestMaker.h"
 #include "widgets/LinkWebView.h"
 #include "widgets/Painted.h"
+#include "widgets/ViewParts.h"
 #include "widgets/WidgetImages.h"
 
 #include <QBuffer>
@@ -33,14 +34,6 @@ constexpr int kTrailerRowHeight = 5 + DescViewController::kTrailerHeight + 5;
 constexpr int kShortTableHeight = 361;
 const QString kNetworkTrouble = QStringLiteral("网络不给力，请稍后重试");
 
-QLabel *plainLabel(QWidget *parent, const QString &objectName)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);   // server text is never markup
-    return label;
-}
-
 void paintButton(QPushButton *button, const QColor &background, const QColor &text)
 {
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; font-size: 15px; }")
@@ -53,6 +46,8 @@ QString elided(const QLabel *label, const QString &text)
 }
 
 } // namespace
+
+using ViewParts::plainLabel;
 
 DescViewController::DescViewController(QWidget *parent) : CommandController(parent)
 {
@@ -102,19 +97,10 @@ void DescViewController::loadLayout()
     Painted::fill(this, backGroundColor);
 
     // Title bar.
-    tittleGroundView = new QWidget(this);
-    tittleGroundView->setObjectName(QStringLiteral("tittleGroundView"));
-    tittleGroundView->setGeometry(0, 0, width, kTitleHeight);
-    _btnBack = new QPushButton(tittleGroundView);
-    _btnBack->setObjectName(QStringLiteral("_btnBack"));
-    _btnBack->setGeometry(0, 17, 50, 50);
-    _btnBack->setFlat(true);
-    _btnBack->setIcon(QIcon(WidgetImages::imageNamed(QStringLiteral("back.png"))));
-    _btnBack->setIconSize(QSize(30, 30));
-    tittleLabel = plainLabel(tittleGroundView, QStringLiteral("tittleLabel"));
-    tittleLabel->setGeometry(60, 20, width - 120, 44);
-    tittleLabel->setAlignment(Qt::AlignCenter);
-    tittleLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold; color: %1;").arg(textTittleColor.name()));
+    const ViewParts::TitleBar bar = ViewParts::titleBar(this, width, kTitleHeight, QStringLiteral("_btnBack"), QString(), textTittleColor);
+    tittleGroundView = bar.ground;
+    _btnBack = bar.back;
+    tittleLabel = bar.title;
     _btnShare = new QPushButton(QStringLiteral("分享"), tittleGroundView);
     _btnShare->setObjectName(QStringLiteral("_btnShare"));
     _btnShare->setGeometry(width - 60, 20, 55, 44);

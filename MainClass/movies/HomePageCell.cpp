@@ -3,6 +3,7 @@
 #include "base/Utils.h"
 #include "platform/ImageLoader.h"
 #include "widgets/Painted.h"
+#include "widgets/ViewParts.h"
 #include "widgets/WidgetImages.h"
 
 #include <QLabel>
@@ -12,47 +13,29 @@ const QString kTitleColor = QStringLiteral("#303030");
 const QString kPosterPlaceholder = QStringLiteral("300300.png");
 const QString kNoNetworkPicture = QStringLiteral("240264.png");
 
-QFont systemFont(int pixelSize, bool bold)
-{
-    QFont font;
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 QLabel *makeLabel(const QString &name, const QRect &frame, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(frame);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = ViewParts::plainLabel(parent, name, frame);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 } // namespace
 
+using namespace ViewParts;
+
 HomePageCell::HomePageCell(QWidget *parent) : QWidget(parent)
 {
     resize(kRowWidth, kRowHeight);
     setAutoFillBackground(false);
 
-    m_cellImageView = new ImageView(this);
-    m_cellImageView->setObjectName(QStringLiteral("cellImageView"));
-    m_cellImageView->setGeometry(10, 10, 82, 90);
-    m_cellImageView->setContentMode(ImageView::ContentMode::ScaleAspectFill);
-
-    m_hotImageView = new ImageView(this);
-    m_hotImageView->setObjectName(QStringLiteral("hotImageView"));
-    m_hotImageView->setGeometry(10, 10, 36, 36);
-    m_hotImageView->setContentMode(ImageView::ContentMode::ScaleAspectFit);
+    m_cellImageView = posterView(this, QStringLiteral("cellImageView"), QRect(10, 10, 82, 90));
+    m_hotImageView = badgeView(this, QStringLiteral("hotImageView"), QPoint(10, 10));
 
     m_cellTitle = makeLabel(QStringLiteral("cellTitle"), QRect(104, 10, 206, 40), this);
     m_cellDesc = makeLabel(QStringLiteral("cellDesc"), QRect(104, 50, 206, 54), this);
 
-    m_separatorLine = new QLabel(this);
-    m_separatorLine->setObjectName(QStringLiteral("separatorLine"));
-    Painted::fill(m_separatorLine, Utils::colorWithHexString(QStringLiteral("#dbdbdb")));
+    m_separatorLine = ruleLabel(this, QStringLiteral("separatorLine"));
 }
 
 HomePageCell *HomePageCell::movieCell(const HomePageModel &model, bool isNetWork, QWidget *parent)
@@ -104,9 +87,7 @@ void HomePageCell::showMovie(const HomePageModel &model, bool isNetWork)
                                           WidgetImages::imageNamed(kPosterPlaceholder));
     m_cellTitle->setText(model.name);
     m_cellDesc->setText(model.summaryshort);
-    const QString badge = HomePageModel::badgeImageName(model.hotImgTag);
-    if (!badge.isEmpty())
-        m_hotImageView->setImage(WidgetImages::imageNamed(badge));
+    showBadge(m_hotImageView, model.hotImgTag);
 }
 
 void HomePageCell::showContainer(QWidget *content)

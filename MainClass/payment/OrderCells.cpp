@@ -3,6 +3,7 @@
 #include "base/Utils.h"
 #include "platform/ImageLoader.h"
 #include "widgets/Painted.h"
+#include "widgets/ViewParts.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -16,25 +17,9 @@ constexpr int kTextWidth = 210;
 constexpr int kFirstLineY = 28;
 constexpr int kLineStep = 15;
 
-QFont systemFont(int pixelSize, bool bold = false)
-{
-    QFont font;
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-QLabel *plainLabel(const QString &objectName, const QRect &frame, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setGeometry(frame);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
-}
-
 } // namespace
+
+using namespace ViewParts;
 
 OrderGroupCell::OrderGroupCell(QWidget *parent) : QWidget(parent)
 {
@@ -42,7 +27,7 @@ OrderGroupCell::OrderGroupCell(QWidget *parent) : QWidget(parent)
     resize(kWidth, kHeight);
     tittleCellBackGround = Painted::strip(this, QRect(0, 0, kWidth, kHeight), Utils::colorWithHexString(QStringLiteral("#ececec")),
                                           QStringLiteral("tittleCellBackGround"));
-    _label1 = plainLabel(QStringLiteral("_label1"), QRect(10, 0, 216, kHeight), this);
+    _label1 = plainLabel(this, QStringLiteral("_label1"), QRect(10, 0, 216, kHeight));
     _label1->setStyleSheet(QStringLiteral("color: #303030;"));
     priceButton = new QPushButton(this);
     priceButton->setObjectName(QStringLiteral("priceButton"));
@@ -77,17 +62,12 @@ OrderShowingCell::OrderShowingCell(const QString &reuseIdentifier, QWidget *pare
     resize(kWidth, kShortHeight);
     setAutoFillBackground(false);
 
-    movieImage = new ImageView(this);
-    movieImage->setObjectName(QStringLiteral("movieImage"));
-    movieImage->setGeometry(10, 12, 82, 90);
-    movieImage->setContentMode(ImageView::ContentMode::ScaleAspectFill);
-    hotImgView = new ImageView(this);
-    hotImgView->setObjectName(QStringLiteral("hotImgView"));
-    hotImgView->setGeometry(10, 12, 36, 36);
-    buyDate = plainLabel(QStringLiteral("buyDate"), QRect(10, 108, 82, 16), this);
+    movieImage = posterView(this, QStringLiteral("movieImage"), QRect(10, 12, 82, 90));
+    hotImgView = badgeView(this, QStringLiteral("hotImgView"), QPoint(10, 12));
+    buyDate = plainLabel(this, QStringLiteral("buyDate"), QRect(10, 108, 82, 16));
     buyDate->setFont(systemFont(11));
 
-    name = plainLabel(QStringLiteral("name"), QRect(kTextX, 6, kTextWidth, 22), this);
+    name = plainLabel(this, QStringLiteral("name"), QRect(kTextX, 6, kTextWidth, 22));
     name->setFont(systemFont(17, true));
     name->setStyleSheet(QStringLiteral("color: #303030;"));
     city = lineLabel(QStringLiteral("city"), 0);
@@ -103,7 +83,7 @@ OrderShowingCell::OrderShowingCell(const QString &reuseIdentifier, QWidget *pare
 
 QLabel *OrderShowingCell::lineLabel(const QString &objectName, int line)
 {
-    QLabel *label = plainLabel(objectName, QRect(kTextX, kFirstLineY + line * kLineStep, kTextWidth, 16), this);
+    QLabel *label = plainLabel(this, objectName, QRect(kTextX, kFirstLineY + line * kLineStep, kTextWidth, 16));
     label->setFont(systemFont(13));
     label->setStyleSheet(QStringLiteral("color: #303030;"));
     return label;

@@ -9,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ShareService.h"
 #include "widgets/Painted.h"
+#include "widgets/ViewParts.h"
 #include "widgets/WidgetImages.h"
 
 #include <QBuffer>
@@ -77,22 +78,11 @@ void PayOkViewController::loadLayout()
     const int height = AppConfig::instance().screenSize().height();
     Painted::fill(this, Qt::white);
 
-    tittleGroundView = new QWidget(this);
-    tittleGroundView->setObjectName(QStringLiteral("tittleGroundView"));
-    tittleGroundView->setGeometry(0, 0, kWidth, kTitleHeight);
-    btnBack = new QPushButton(tittleGroundView);
-    btnBack->setObjectName(QStringLiteral("btnBack"));
-    btnBack->setGeometry(0, 17, 50, 50);
-    btnBack->setFlat(true);
-    btnBack->setFocusPolicy(Qt::NoFocus);
-    btnBack->setIcon(QIcon(WidgetImages::imageNamed(QStringLiteral("back.png"))));
-    btnBack->setIconSize(QSize(30, 30));
+    const ViewParts::TitleBar bar =
+        ViewParts::titleBar(this, kWidth, kTitleHeight, QStringLiteral("btnBack"), QStringLiteral("支付结果"), textTittleColor);
+    tittleGroundView = bar.ground;
+    btnBack = bar.back;
     connect(btnBack, &QPushButton::clicked, this, &PayOkViewController::clickBackBtn);
-    auto *title = new QLabel(QStringLiteral("支付结果"), tittleGroundView);
-    title->setObjectName(QStringLiteral("tittleLabel"));
-    title->setGeometry(60, 20, kWidth - 120, 44);
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold; color: %1;").arg(textTittleColor.name()));
 
     successImage = new ImageView(WidgetImages::imageNamed(QStringLiteral("paysuccess")), this);
     successImage->setObjectName(QStringLiteral("successImage"));

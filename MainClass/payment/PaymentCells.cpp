@@ -3,24 +3,16 @@
 #include "base/Utils.h"
 #include "platform/ImageLoader.h"
 #include "widgets/Painted.h"
+#include "widgets/ViewParts.h"
 #include "widgets/WidgetImages.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
+using namespace ViewParts;
 
-QLabel *plainLabel(const QString &name, const QRect &frame, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(frame);
-    // Names, dates and channels come from the server: never read as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
-}
+namespace {
 
 // The round mark a way to pay shows; the chosen one carries the tick picture.
 QPushButton *wayButton(const QString &name, const QRect &frame, QWidget *parent)
@@ -40,34 +32,26 @@ PayTittleHeadCellTableViewCell::PayTittleHeadCellTableViewCell(QWidget *parent) 
 {
     resize(320, 40);
     Painted::fill(this, Utils::colorWithHexString(QStringLiteral("#ececec")));
-    tittleLabel = plainLabel(QStringLiteral("tittleLabel"), QRect(12, 0, 296, 40), this);
+    tittleLabel = plainLabel(this, QStringLiteral("tittleLabel"), QRect(12, 0, 296, 40));
     tittleLabel->setStyleSheet(QStringLiteral("color: #303030; font-size: 15px;"));
 }
 
 PayDescCellTableViewCell::PayDescCellTableViewCell(QWidget *parent) : QWidget(parent)
 {
     resize(320, 110);
-    movieImage = new ImageView(this);
-    movieImage->setObjectName(QStringLiteral("movieImage"));
-    movieImage->setGeometry(12, 10, 68, 80);
-    movieImage->setContentMode(ImageView::ContentMode::ScaleAspectFill);
-    hotImgView = new ImageView(this);
-    hotImgView->setObjectName(QStringLiteral("hotImgView"));
-    hotImgView->setGeometry(12, 10, 36, 36);
-    hotImgView->setContentMode(ImageView::ContentMode::ScaleAspectFit);
-    cellName = plainLabel(QStringLiteral("cellName"), QRect(92, 12, 220, 24), this);
-    cellDate = plainLabel(QStringLiteral("cellDate"), QRect(92, 44, 220, 20), this);
-    cellTv = plainLabel(QStringLiteral("cellTv"), QRect(92, 68, 220, 20), this);
-    separatorLine = new QLabel(this);
-    separatorLine->setObjectName(QStringLiteral("separatorLine"));
-    Painted::fill(separatorLine, Utils::colorWithHexString(QStringLiteral("#dbdbdb")));
+    movieImage = posterView(this, QStringLiteral("movieImage"), QRect(12, 10, 68, 80));
+    hotImgView = badgeView(this, QStringLiteral("hotImgView"), QPoint(12, 10));
+    cellName = plainLabel(this, QStringLiteral("cellName"), QRect(92, 12, 220, 24));
+    cellDate = plainLabel(this, QStringLiteral("cellDate"), QRect(92, 44, 220, 20));
+    cellTv = plainLabel(this, QStringLiteral("cellTv"), QRect(92, 68, 220, 20));
+    separatorLine = ruleLabel(this, QStringLiteral("separatorLine"));
 }
 
 PayCheckinCellTableViewCell::PayCheckinCellTableViewCell(QWidget *parent) : QWidget(parent)
 {
     resize(320, 75);
     setObjectName(QStringLiteral("paycheckincell"));
-    auto *title = plainLabel(QStringLiteral("evcnTitle"), QRect(12, 6, 200, 20), this);
+    auto *title = plainLabel(this, QStringLiteral("evcnTitle"), QRect(12, 6, 200, 20));
     title->setText(QStringLiteral("电子券"));
     title->setStyleSheet(QStringLiteral("color: #303030; font-size: 14px;"));
 
@@ -100,19 +84,19 @@ PaySelectCell::PaySelectCell(QWidget *parent) : QWidget(parent)
 {
     resize(320, 150);
     setObjectName(QStringLiteral("PaySelectCell"));
-    auto *bank = plainLabel(QStringLiteral("bankTitle"), QRect(16, 10, 230, 40), this);
+    auto *bank = plainLabel(this, QStringLiteral("bankTitle"), QRect(16, 10, 230, 40));
     bank->setText(QStringLiteral("银联在线支付（银行卡）"));
     bank->setStyleSheet(QStringLiteral("color: #303030; font-size: 15px;"));
     BankPay = wayButton(QStringLiteral("BankPay"), QRect(282, 19, 22, 22), this);
     Painted::strip(this, QRect(12, 60, 296, 1), Utils::colorWithHexString(QStringLiteral("#dbdbdb")));
 
-    auto *ali = plainLabel(QStringLiteral("aliTitle"), QRect(16, 70, 230, 40), this);
+    auto *ali = plainLabel(this, QStringLiteral("aliTitle"), QRect(16, 70, 230, 40));
     ali->setText(QStringLiteral("支付宝支付"));
     ali->setStyleSheet(QStringLiteral("color: #303030; font-size: 15px;"));
     AliPay = wayButton(QStringLiteral("AliPay"), QRect(282, 79, 22, 22), this);
 
     // Paying from a balance is not offered: the row keeps its controls out of sight.
-    Moneypay = plainLabel(QStringLiteral("Moneypay"), QRect(16, 120, 230, 24), this);
+    Moneypay = plainLabel(this, QStringLiteral("Moneypay"), QRect(16, 120, 230, 24));
     Moneypay->hide();
     MoneytoPay = new QPushButton(this);
     MoneytoPay->setObjectName(QStringLiteral("MoneytoPay"));

@@ -20,6 +20,7 @@
 #include "service/FormPostRequest.h"
 #include "service/RequestMaker.h"
 #include "widgets/Painted.h"
+#include "widgets/ViewParts.h"
 #include "widgets/WidgetImages.h"
 
 #include <QDebug>
@@ -40,14 +41,6 @@ constexpr int kCouponHeight = 75;
 constexpr int kWayHeight = 150;
 
 const QString kRequestError = QStringLiteral("请求错误，请重新选择...");
-
-QFont systemFont(int pixelSize, bool bold = false)
-{
-    QFont font;
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 // The account record for the debug log, its login key masked.
 QString loggableAccount(const QVariantMap &record)
@@ -86,6 +79,8 @@ void routeUnionPayResult(const QString &code)
 }
 
 } // namespace
+
+using namespace ViewParts;
 
 PaymentViewController::PaymentViewController(QWidget *parent) : CommandController(parent)
 {
@@ -193,22 +188,11 @@ void PaymentViewController::loadLayout()
     const int height = AppConfig::instance().screenSize().height();
     Painted::fill(this, Qt::white);
 
-    tittleGroundView = new QWidget(this);
-    tittleGroundView->setObjectName(QStringLiteral("tittleGroundView"));
-    tittleGroundView->setGeometry(0, 0, kWidth, kTitleHeight);
-    btnBack = new QPushButton(tittleGroundView);
-    btnBack->setObjectName(QStringLiteral("btnBack"));
-    btnBack->setGeometry(0, 17, 50, 50);
-    btnBack->setFlat(true);
-    btnBack->setFocusPolicy(Qt::NoFocus);
-    btnBack->setIcon(QIcon(WidgetImages::imageNamed(QStringLiteral("back.png"))));
-    btnBack->setIconSize(QSize(30, 30));
+    const ViewParts::TitleBar bar =
+        ViewParts::titleBar(this, kWidth, kTitleHeight, QStringLiteral("btnBack"), QStringLiteral("确认支付"), textTittleColor);
+    tittleGroundView = bar.ground;
+    btnBack = bar.back;
     connect(btnBack, &QPushButton::clicked, this, &PaymentViewController::clickBtnBack);
-    auto *title = new QLabel(QStringLiteral("确认支付"), tittleGroundView);
-    title->setObjectName(QStringLiteral("tittleLabel"));
-    title->setGeometry(60, 20, kWidth - 120, 44);
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold; color: %1;").arg(textTittleColor.name()));
 
     tableView = new TableView(this);
     tableView->setObjectName(QStringLiteral("tableView"));
@@ -741,9 +725,7 @@ QWidget *PaymentViewController::cellForRow(TableView *table, const IndexPath &in
         ImageLoader::shared().setImageWithURL(cell->movieImage, stringContent_ZH_To_URL(item.imageUrlText()), placeholder);
     } else {
         ImageLoader::shared().setImageWithURL(cell->movieImage, item.imageUrl, placeholder);
-        const QString badge = HomePageModel::badgeImageName(item.hotImgTag);
-        if (!badge.isEmpty())
-            cell->hotImgView->setImage(WidgetImages::imageNamed(badge));
+        showBadge(cell->hotImgView, item.hotImgTag);
     }
     return cell;
 }
