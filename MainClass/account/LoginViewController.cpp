@@ -334,13 +334,7 @@ void LoginViewController::clickRegBtn()
         showStatusTip(true, QStringLiteral("网络不给力，请稍候重试..."), 2);
         return;
     }
-    const auto &make = ScreenRegistry::shared().regScreen;
-    if (!make || !navigationController())
-        return;
-    if (ViewController *screen = make()) {
-        screen->setHidesBottomBarWhenPushed(true);
-        navigationController()->pushViewController(screen, true);
-    }
+    ScreenRegistry::push(this, ScreenRegistry::shared().regScreen);
 }
 
 void LoginViewController::clickFindPwd()

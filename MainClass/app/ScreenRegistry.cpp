@@ -7,6 +7,8 @@
 #include "movies/HomePageController.h"
 #include "payment/OrderController.h"
 #include "payment/PaymentViewController.h"
+#include "platform/NavigationController.h"
+#include "platform/UserDefaults.h"
 
 namespace {
 
@@ -36,4 +38,23 @@ ScreenRegistry &ScreenRegistry::shared()
         return made;
     }();
     return registry;
+}
+
+bool ScreenRegistry::push(ViewController *from, const std::function<ViewController *()> &make)
+{
+    NavigationController *navigation = from ? from->navigationController() : nullptr;
+    if (!make || !navigation)
+        return false;
+    ViewController *screen = make();
+    if (!screen)
+        return false;
+    screen->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(screen, true);
+    return true;
+}
+
+void ScreenRegistry::openAccount(ViewController *from) const
+{
+    const bool stored = !UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("username")).isEmpty();
+    push(from, stored ? userCentre : loginScreen);
 }

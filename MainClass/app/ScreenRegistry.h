@@ -34,4 +34,11 @@ struct ScreenRegistry
     std::function<ViewController *()> activitiesTab;
 
     static ScreenRegistry &shared();
+
+    // Makes a screen with make and pushes it on from's navigation, the tab bar hidden under it;
+    // false when nothing was pushed (no maker, no navigation, or the maker made none).
+    static bool push(ViewController *from, const std::function<ViewController *()> &make);
+    // The account button: the user centre when a user name is stored (whatever the login flag
+    // says), else the login screen.
+    void openAccount(ViewController *from) const;
 };

@@ -7,10 +7,8 @@
 #include "cart/PaymentOpening.h"
 #include "cart/ShopCarCell.h"
 #include "cart/ShopCarSelection.h"
-#include "movies/HomePageModel.h"
 #include "platform/AlertView.h"
 #include "platform/ImageLoader.h"
-#include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "widgets/Painted.h"
 #include "widgets/ViewParts.h"
@@ -269,22 +267,19 @@ void ShopCarController::clickBtnBuy()
         return;
     }
     const ScreenRegistry &screens = ScreenRegistry::shared();
-    ViewController *next = nullptr;
-    if (app->isUserLogin) {
-        if (screens.paymentScreen) {
-            PaymentOpening opening;
-            opening.isShopCar = true;
-            const QString total = _labelAllPrice->text();
-            opening.strShopPrice = total.mid(total.lastIndexOf(kYuan) + 1);
-            next = screens.paymentScreen(opening);
-        }
-    } else if (screens.loginScreen) {
-        next = screens.loginScreen();
-    }
-    if (!next || !navigationController())
+    if (!app->isUserLogin) {
+        ScreenRegistry::push(this, screens.loginScreen);
         return;
-    next->setHidesBottomBarWhenPushed(true);
-    navigationController()->pushViewController(next, true);
+    }
+    ScreenRegistry::push(this, [&]() -> ViewController * {
+        if (!screens.paymentScreen)
+            return nullptr;
+        PaymentOpening opening;
+        opening.isShopCar = true;
+        const QString total = _labelAllPrice->text();
+        opening.strShopPrice = total.mid(total.lastIndexOf(kYuan) + 1);
+        return screens.paymentScreen(opening);
+    });
 }
 
 void ShopCarController::deleteClickAction()

@@ -13,7 +13,6 @@
 #include "cart/PaymentOpening.h"
 #include "platform/Animations.h"
 #include "platform/ImageLoader.h"
-#include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "service/NetworkHelper.h"
@@ -422,15 +421,15 @@ void WatchSelectViewController::orderNow()
     QTimer::singleShot(100, this, &WatchSelectViewController::hiddenView);
 
     const auto &make = ScreenRegistry::shared().paymentScreen;
-    NavigationController *navigation = uithis ? uithis->navigationController() : nullptr;
-    if (!make || !navigation)
-        return;
-    PaymentOpening opening;
-    opening.isShopCar = false;
-    opening.strShopPrice = item->command5;
-    opening.model = item;
-    if (ViewController *payment = make(opening))
-        navigation->pushViewController(payment, true);
+    ScreenRegistry::push(uithis, [&]() -> ViewController * {
+        if (!make)
+            return nullptr;
+        PaymentOpening opening;
+        opening.isShopCar = false;
+        opening.strShopPrice = item->command5;
+        opening.model = item;
+        return make(opening);
+    });
 }
 
 void WatchSelectViewController::slideIn()

@@ -545,13 +545,7 @@ void DescViewController::shareAction()
 void DescViewController::clickBtnBuy(int tag)
 {
     if (!AppDelegate::getAppDelegate()->isUserLogin) {
-        const auto &make = ScreenRegistry::shared().loginScreen;
-        if (!make || !navigationController())
-            return;
-        if (ViewController *login = make()) {
-            login->setHidesBottomBarWhenPushed(true);
-            navigationController()->pushViewController(login, true);
-        }
+        ScreenRegistry::push(this, ScreenRegistry::shared().loginScreen);
         return;
     }
     showWatchSelect(tag);

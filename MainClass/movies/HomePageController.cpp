@@ -9,7 +9,6 @@
 #include "cities/CitysListViewController.h"
 #include "movies/HomePageCell.h"
 #include "platform/ImageLoader.h"
-#include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PagingScrollView.h"
 #include "platform/TableView.h"
@@ -479,12 +478,7 @@ void HomePageController::hotPagerTapped()
 void HomePageController::openDetail(const HomePageModel &model)
 {
     const auto &make = ScreenRegistry::shared().detailScreen;
-    if (!make || !navigationController())
-        return;
-    if (ViewController *detail = make(model)) {
-        detail->setHidesBottomBarWhenPushed(true);
-        navigationController()->pushViewController(detail, true);
-    }
+    ScreenRegistry::push(this, [&]() -> ViewController * { return make ? make(model) : nullptr; });
 }
 
 void HomePageController::clickBtnLeft()
@@ -501,15 +495,7 @@ void HomePageController::logInBtnClick()
 {
     if (cityListViewController)
         cityListViewController->slideTo(-CitysListViewController::kPanelWidth);
-    const ScreenRegistry &screens = ScreenRegistry::shared();
-    const bool stored = !UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("username")).isEmpty();
-    const auto &make = stored ? screens.userCentre : screens.loginScreen;
-    if (!make || !navigationController())
-        return;
-    if (ViewController *screen = make()) {
-        screen->setHidesBottomBarWhenPushed(true);
-        navigationController()->pushViewController(screen, true);
-    }
+    ScreenRegistry::shared().openAccount(this);
 }
 
 int HomePageController::numberOfSections(TableView *tableView)

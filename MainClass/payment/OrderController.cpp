@@ -10,7 +10,6 @@
 #include "payment/OrderDetailModel.h"
 #include "payment/OrderModel.h"
 #include "platform/ImageLoader.h"
-#include "platform/NavigationController.h"
 #include "platform/UserDefaults.h"
 #include "service/RequestMaker.h"
 #include "widgets/Painted.h"
@@ -237,16 +236,7 @@ void OrderController::btnClickAction(int tag)
 
 void OrderController::logInBtnClick()
 {
-    // The stored user name decides, not the login flag.
-    const ScreenRegistry &screens = ScreenRegistry::shared();
-    const bool stored = !UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("username")).isEmpty();
-    const auto &make = stored ? screens.userCentre : screens.loginScreen;
-    if (!make || !navigationController())
-        return;
-    if (ViewController *screen = make()) {
-        screen->setHidesBottomBarWhenPushed(true);
-        navigationController()->pushViewController(screen, true);
-    }
+    ScreenRegistry::shared().openAccount(this);
 }
 
 void OrderController::pay(int tag)
@@ -276,17 +266,16 @@ void OrderController::pay(int tag)
     app->isOrderBuy = true;
 
     const auto &make = ScreenRegistry::shared().paymentScreen;
-    if (!make || !navigationController())
-        return;
-    PaymentOpening opening;
-    opening.isOrder = true;
-    opening.orderId = orderId;
-    opening.orderNum = orderNumber;
-    opening.strShopPrice = strPrice;
-    if (ViewController *payment = make(opening)) {
-        payment->setHidesBottomBarWhenPushed(true);
-        navigationController()->pushViewController(payment, true);
-    }
+    ScreenRegistry::push(this, [&]() -> ViewController * {
+        if (!make)
+            return nullptr;
+        PaymentOpening opening;
+        opening.isOrder = true;
+        opening.orderId = orderId;
+        opening.orderNum = orderNumber;
+        opening.strShopPrice = strPrice;
+        return make(opening);
+    });
 }
 
 const QVariantList *OrderController::shownList(TableView *tableView) const

@@ -4,7 +4,6 @@
 #include "app/AppDelegate.h"
 #include "base/AppConfig.h"
 #include "base/Values.h"
-#include "movies/HomePageModel.h"
 #include "payment/AlipayOrderSpec.h"
 #include "payment/AlipaySigner.h"
 #include "payment/AlipayTrade.h"
