@@ -6,8 +6,8 @@
 #include "base/Values.h"
 #include "common/AppEnvironment.h"
 #include "common/DevServer.h"
+#include "common/WidgetTest.h"
 #include "platform/CredentialStore.h"
-#include "platform/ProgressHUD.h"
 #include "platform/Reachability.h"
 #include "platform/UserDefaults.h"
 
@@ -21,8 +21,8 @@ Q_DECLARE_METATYPE(AccountModel::Outcome)
 
 namespace {
 
-const QString kDemoPhone = QStringLiteral("13800138000");
-const QString kDemoPassword = QStringLiteral("demo1234abc");
+const QString kDemoPhone = AppEnvironment::kDemoPhone;
+const QString kDemoPassword = AppEnvironment::kDemoPassword;
 
 QVariant card(int id)
 {
@@ -43,14 +43,7 @@ QVariant answer(const QVariant &errCode, const QVariant &userName = QStringLiter
 
 const QVariant kNull = QVariant::fromValue(nullptr);
 
-QStringList toastTexts(QWidget *screen)
-{
-    QStringList texts;
-    for (auto *hud : screen->findChildren<ProgressHUD *>("allTextDialog"))
-        if (hud->isShowing())
-            texts << hud->labelText();
-    return texts;
-}
+using WidgetTest::toastTexts;
 
 } // namespace
 

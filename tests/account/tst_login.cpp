@@ -10,7 +10,6 @@
 #include "platform/CredentialStore.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
-#include "platform/ProgressHUD.h"
 #include "platform/QQLogin.h"
 #include "platform/Reachability.h"
 #include "platform/ShareService.h"
@@ -29,8 +28,8 @@ Q_DECLARE_METATYPE(QQAuthOutcome)
 
 namespace {
 
-const QString kDemoPhone = QStringLiteral("13800138000");
-const QString kDemoPassword = QStringLiteral("demo1234abc");
+const QString kDemoPhone = AppEnvironment::kDemoPhone;
+const QString kDemoPassword = AppEnvironment::kDemoPassword;
 
 // Every log line while it lives.
 class LogCapture
@@ -51,14 +50,7 @@ private:
     static inline QtMessageHandler s_previous = nullptr;
 };
 
-QStringList toastTexts(QWidget *screen)
-{
-    QStringList texts;
-    for (auto *hud : screen->findChildren<ProgressHUD *>("allTextDialog"))
-        if (hud->isShowing())
-            texts << hud->labelText();
-    return texts;
-}
+using WidgetTest::toastTexts;
 
 QString hudText(LoginViewController *login)
 {
@@ -89,14 +81,10 @@ class TestLogin : public QObject
     // A screen with a navigation controller, the login screen pushed over it as openers do.
     LoginViewController *openLogin()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(320, 568);
+        window = WidgetTest::phoneWindow();
         opener = new ViewController;
         opener->setObjectName("opener");
-        nav = new NavigationController(opener, window.get());
-        nav->setNavigationBarHidden(true);
-        nav->resize(320, 568);
-        window->show();
+        nav = WidgetTest::navigationIn(window.get(), opener);
         login = qobject_cast<LoginViewController *>(screens.loginScreen());
         login->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(login, false);
@@ -117,16 +105,7 @@ class TestLogin : public QObject
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    QJsonObject lastInfo(const QString &action)
-    {
-        const QJsonArray seen = env.server.requests();
-        for (auto it = seen.end(); it != seen.begin();) {
-            --it;
-            if (it->toObject()["action"].toString() == action)
-                return it->toObject()["info"].toObject();
-        }
-        return {};
-    }
+    QJsonObject lastInfo(const QString &action) { return env.server.lastRequestOf(action).value("info").toObject(); }
 
     // Binds a social id to a new account of that phone on the server, as the bind screen would.
     void bindOnServer(bool sina, const QString &id, const QString &phone)
@@ -195,13 +174,9 @@ private slots:
     // logs in and the user is back on the home tab.
     void accountButtonOpensLoginAndLoginReturns()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(320, 568);
+        window = WidgetTest::phoneWindow();
         auto *home = new HomePageController;
-        nav = new NavigationController(home, window.get());
-        nav->setNavigationBarHidden(true);
-        nav->resize(320, 568);
-        window->show();
+        nav = WidgetTest::navigationIn(window.get(), home);
         QTRY_VERIFY(home->_homeBtnRight);
         QTest::mouseClick(home->_homeBtnRight, Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<LoginViewController *>(nav->topViewController()));
@@ -526,14 +501,10 @@ private slots:
         screens.userCentre = [&opened] { ++opened; return new ViewController; };
         screens.regScreen = [&opened] { ++opened; return new ViewController; };
 
-        window = std::make_unique<QWidget>();
-        window->resize(320, 568);
+        window = WidgetTest::phoneWindow();
         opener = new ViewController;
         opener->setObjectName("loggedOutScreen");
-        nav = new NavigationController(opener, window.get());
-        nav->setNavigationBarHidden(true);
-        nav->resize(320, 568);
-        window->show();
+        nav = WidgetTest::navigationIn(window.get(), opener);
         login = new LoginViewController;
         login->layOver(opener);
         QVERIFY(login->isLaidOver());

@@ -11,8 +11,6 @@
 #include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
-#include "platform/ProgressHUD.h"
-#include "platform/UserDefaults.h"
 
 #include <QDate>
 #include <QFile>
@@ -21,7 +19,7 @@
 
 namespace {
 
-const QString kUser = QStringLiteral("演示用户");
+const QString kUser = AppEnvironment::kDemoUser;
 
 // A cart row of the demo user: a showing of movie 5 at the time, tomorrow unless a date is given.
 CommandModel showing(const QString &time, const QString &price, const QString &date = {})
@@ -69,19 +67,11 @@ class TestShopCar : public QObject
     // The shell straight to its tabs, then the cart tab.
     void openCart()
     {
-        UserDefaults &defaults = UserDefaults::standardUserDefaults();
-        defaults.setBool(true, QStringLiteral("isStart"));
-        defaults.setObject(QStringLiteral("1"), QStringLiteral("islodding"));
-        window = std::make_unique<QWidget>();
-        window->resize(320, 568);
-        root = new RootViewController(window.get());
-        root->setGeometry(0, 0, 320, 568);
-        root->loadViewIfNeeded();
-        window->show();
+        AppEnvironment::laterLaunch();
+        window = WidgetTest::phoneWindow();
+        root = AppEnvironment::launchShell(window.get());
         QTRY_COMPARE(root->viewControllers().size(), 4);
-        auto *nav = qobject_cast<NavigationController *>(root->viewControllers().at(1));
-        QVERIFY(nav);
-        cart = qobject_cast<ShopCarController *>(nav->topViewController());
+        cart = WidgetTest::topOfTab<ShopCarController>(root, 1);
         QVERIFY(cart);
         root->setSelectedIndex(1);
         QVERIFY(cart->isVisible());

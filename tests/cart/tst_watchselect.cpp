@@ -13,7 +13,6 @@
 #include "common/WidgetTest.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
-#include "platform/ProgressHUD.h"
 #include "platform/UserDefaults.h"
 
 #include <QFile>
@@ -23,10 +22,6 @@
 
 namespace {
 
-const QString kDemoPhone = QStringLiteral("13800138000");
-const QString kDemoPassword = QStringLiteral("demo1234abc");
-const QString kDemoUser = QStringLiteral("演示用户");
-
 // A plain screen in the place of the movie detail screen.
 class Host : public CommandController
 {
@@ -34,29 +29,12 @@ public:
     Host() { setObjectName(QStringLiteral("host")); }
 };
 
-QStringList toastTexts(QWidget *screen)
-{
-    QStringList texts;
-    for (auto *hud : screen->findChildren<ProgressHUD *>(QStringLiteral("allTextDialog")))
-        if (hud->isShowing())
-            texts << hud->labelText();
-    return texts;
-}
-
 QString hudText(CommandController *screen)
 {
     return screen->_baseProgRessHUD ? screen->_baseProgRessHUD->labelText() : QString();
 }
 
 } // namespace
-
-// A helper step; the test ends with it when it failed.
-#define STEP(call) \
-    do { \
-        call; \
-        if (QTest::currentTestFailed()) \
-            return; \
-    } while (false)
 
 // The showing chooser hosted in a plain screen, against the stand-in server, logged in as the
 // demo account (cards: 1 "客厅" in 北京市 (1), 2 "卧室" in 广州市 (101)).
@@ -75,7 +53,7 @@ class TestWatchSelect : public QObject
 
     void logIn()
     {
-        AccountModel::storeLogin(kDemoPhone, kDemoPassword);
+        AccountModel::storeLogin(AppEnvironment::kDemoPhone, AppEnvironment::kDemoPassword);
         CommandController screen;
         screen.loadViewIfNeeded();
         QVERIFY(RefreshLogin::start(&screen, 300, 400));
@@ -91,13 +69,9 @@ class TestWatchSelect : public QObject
     // What the detail screen's buy buttons do, in a plain host.
     void open(const QString &programeid, const QString &mode)
     {
-        window = std::make_unique<QWidget>();
-        window->resize(320, 568);
+        window = WidgetTest::phoneWindow();
         host = new Host;
-        nav = new NavigationController(host, window.get());
-        nav->setNavigationBarHidden(true);
-        nav->setGeometry(0, 0, 320, 568);
-        window->show();
+        nav = WidgetTest::navigationIn(window.get(), host);
 
         HomePageModel movie;
         movie.programeid = programeid;
@@ -141,14 +115,7 @@ class TestWatchSelect : public QObject
 
     int count(const QString &action) { return int(env.server.actions().count(action)); }
 
-    QJsonObject lastInfo(const QString &action)
-    {
-        const QJsonArray seen = env.server.requests();
-        for (qsizetype i = seen.size() - 1; i >= 0; --i)
-            if (seen.at(i).toObject()["action"].toString() == action)
-                return seen.at(i).toObject()["info"].toObject();
-        return {};
-    }
+    QJsonObject lastInfo(const QString &action) { return env.server.lastRequestOf(action).value("info").toObject(); }
 
     // Dates of the current choice, the last date (its showings are all still to come), a showing.
     void chooseShowing(int showing)
@@ -164,7 +131,7 @@ class TestWatchSelect : public QObject
     {
         ShopCarStore store;
         store.open();
-        return store.load(kDemoUser);
+        return store.load(AppEnvironment::kDemoUser);
     }
 
 private slots:
@@ -227,7 +194,7 @@ private slots:
         const auto rows = cartRows();
         QCOMPARE(rows.size(), 2);
         const CommandModel &first = *rows.first();
-        QCOMPARE(first.userName, kDemoUser);
+        QCOMPARE(first.userName, AppEnvironment::kDemoUser);
         QCOMPARE(first.command9, QStringLiteral("星河奇遇"));
         QCOMPARE(first.command1, QStringLiteral("1"));
         QCOMPARE(first.command3, firstShowing);
@@ -242,7 +209,7 @@ private slots:
         // The same showing for the same card again is refused.
         chooser->slideIn();
         STEP(confirm());
-        QCOMPARE(toastTexts(chooser), QStringList{QStringLiteral("您的购物车已有当前场次!")});
+        QCOMPARE(WidgetTest::toastTexts(chooser), QStringList{QStringLiteral("您的购物车已有当前场次!")});
         QCOMPARE(cartRows().size(), 2);
         QCOMPARE(chooser->x(), 0);
 
@@ -385,7 +352,7 @@ private slots:
     {
         STEP(logIn());
         STEP(open("1", WatchSelectViewController::kAddTitle));
-        QCOMPARE(toastTexts(chooser), QStringList{QStringLiteral("请选择您的城市")});
+        QCOMPARE(WidgetTest::toastTexts(chooser), QStringList{QStringLiteral("请选择您的城市")});
         QCOMPARE(chooser->selectCardId, QStringLiteral("1"));
         QTest::qWait(200);
         QCOMPARE(count("CastDetailAction_getCastDate"), 0);
@@ -453,7 +420,7 @@ private slots:
             STEP(tap("timeBtn0"));
         }
         // The failure is said, and the HUD goes with it.
-        QTRY_VERIFY(!toastTexts(chooser).isEmpty());
+        QTRY_VERIFY(!WidgetTest::toastTexts(chooser).isEmpty());
         QTRY_VERIFY(!chooser->_baseProgRessHUD);
         QVERIFY(chooser->price.isEmpty());
         if (dates)

@@ -30,12 +30,6 @@ class TestCityLocation : public QObject
     std::unique_ptr<QWidget> window;
     QPointer<HomePageController> home;
 
-    void locateAt(const QString &coordinate)
-    {
-        AppConfig::instance().setValue(QStringLiteral("location_services"), QStringLiteral("on"));
-        AppConfig::instance().setValue(QStringLiteral("location_coordinate"), coordinate);
-    }
-
     void chooseCity(const QString &name, const QString &id)
     {
         defaults.setObject(name, "currentCity");
@@ -45,26 +39,12 @@ class TestCityLocation : public QObject
 
     void openHome()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(320, 568);
-        home = new HomePageController(window.get());
-        home->setGeometry(0, 0, 320, 568);
-        window->show();
+        window = WidgetTest::phoneWindow();
+        home = WidgetTest::fill(window.get(), new HomePageController(window.get()));
         home->loadViewIfNeeded();
     }
 
     QList<AlertView *> alerts() const { return AlertView::visibleAlerts(window.get()); }
-
-    QJsonObject lastRequestOf(const QString &action)
-    {
-        const QJsonArray seen = env.server.requests();
-        for (auto it = seen.end(); it != seen.begin();) {
-            --it;
-            if (it->toObject()["action"].toString() == action)
-                return it->toObject();
-        }
-        return {};
-    }
 
 private slots:
     void initTestCase() { QVERIFY(env.start()); }
@@ -80,7 +60,7 @@ private slots:
 
     void newUserTakesTheGpsCitySilently()
     {
-        locateAt(kGuangzhou);
+        AppEnvironment::locateAt(kGuangzhou);
         // The id comes late: the switch must wait for it, not pair the name with no id.
         QVERIFY(env.server.injectFault("OrderAction_getCityIdByName", "delay", 400, 1));
         openHome();
@@ -94,9 +74,9 @@ private slots:
         QCOMPARE(defaults.stringForKey("currentCityId"), QStringLiteral("101"));
         QCOMPARE(defaults.stringForKey("locationCity"), QString::fromUtf8("广州市"));
         QCOMPARE(defaults.stringForKey("locationCityId"), QStringLiteral("101"));
-        const QJsonObject reverse = lastRequestOf("reverse");
+        const QJsonObject reverse = env.server.lastRequestOf("reverse");
         QCOMPARE(reverse["info"].toObject()["lat"].toString().toDouble(), 23.1291);
-        QCOMPARE(lastRequestOf("OrderAction_getCityIdByName")["fields"].toObject()["cityName"].toString(),
+        QCOMPARE(env.server.lastRequestOf("OrderAction_getCityIdByName").value("fields").toObject()["cityName"].toString(),
                  QString::fromUtf8("广州市"));
 
         // The panel offers the GPS city at the top; choosing it keeps it.
@@ -127,7 +107,7 @@ private slots:
         QFETCH(QString, city);
         QFETCH(QString, cityId);
         chooseCity(QString::fromUtf8("上海市"), "2");
-        locateAt(kGuangzhou);
+        AppEnvironment::locateAt(kGuangzhou);
         openHome();
         QTRY_COMPARE_WITH_TIMEOUT(alerts().size(), 1, 5000);
         AlertView *alert = alerts().first();
@@ -159,7 +139,7 @@ private slots:
     {
         QFETCH(QString, current);
         chooseCity(current, "1");
-        locateAt(kBeijing);
+        AppEnvironment::locateAt(kBeijing);
         openHome();
         QTRY_VERIFY_WITH_TIMEOUT(home->isShow, 5000);
         QTest::qWait(50);
@@ -182,7 +162,7 @@ private slots:
         QFETCH(QString, fault);
         HomePageController::cityIdTimeOutSeconds = 1;
         QVERIFY(env.server.injectFault("OrderAction_getCityIdByName", fault, 2500));
-        locateAt(kGuangzhou);
+        AppEnvironment::locateAt(kGuangzhou);
         openHome();
         QTRY_VERIFY_WITH_TIMEOUT(home->isShow, 5000);
         QCOMPARE(home->_currCityId, QStringLiteral("0"));
@@ -209,7 +189,7 @@ private slots:
         QFETCH(QString, fault);
         ReverseGeocoder::timeOutMs = 300;
         QVERIFY(env.server.injectFault("reverse", fault, 1500));
-        locateAt(kGuangzhou);
+        AppEnvironment::locateAt(kGuangzhou);
         openHome();
         QTRY_VERIFY_WITH_TIMEOUT(env.server.actions().contains("reverse"), 5000);
         QTest::qWait(800);

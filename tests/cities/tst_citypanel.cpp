@@ -37,11 +37,8 @@ class TestCityPanel : public QObject
     void openHome(int screenHeight = 568)
     {
         AppConfig::instance().setValue(QStringLiteral("screen"), QStringLiteral("320x%1").arg(screenHeight));
-        window = std::make_unique<QWidget>();
-        window->resize(320, screenHeight);
-        home = new HomePageController(window.get());
-        home->setGeometry(0, 0, 320, screenHeight);
-        window->show();
+        window = WidgetTest::phoneWindow(screenHeight);
+        home = WidgetTest::fill(window.get(), new HomePageController(window.get()));
         home->loadViewIfNeeded();
         QTRY_VERIFY_WITH_TIMEOUT(!home->_cityListArray.isEmpty(), 10000);
     }

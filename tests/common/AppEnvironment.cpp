@@ -1,7 +1,9 @@
 #include "common/AppEnvironment.h"
 
+#include "account/AccountModel.h"
 #include "app/AppDelegate.h"
 #include "app/DataDirectory.h"
+#include "app/RootViewController.h"
 #include "base/AppConfig.h"
 #include "base/Clock.h"
 #include "platform/AlipayClient.h"
@@ -9,6 +11,10 @@
 #include "platform/Reachability.h"
 #include "platform/UnionPayClient.h"
 #include "platform/UserDefaults.h"
+#include "service/NetworkHelper.h"
+#include "service/RequestMaker.h"
+
+#include <QTest>
 
 bool AppEnvironment::start(bool withServer)
 {
@@ -49,4 +55,50 @@ void AppEnvironment::reset()
         server.clearFaults();
         server.clearRequests();
     }
+}
+
+QVariant AppEnvironment::ask(NetworkRequestPtr request, bool paymentCall, int timeoutMs)
+{
+    if (paymentCall)
+        AppDelegate::getAppDelegate()->isContentAliPay = true;
+    QVariant answer;
+    bool done = false;
+    // Its end drops an answer that comes after the wait.
+    QObject context;
+    NetworkHelper::send(request, &context, [&](const QVariant &a) { answer = a; done = true; },
+                        [&](const QString &, QNetworkReply *) { done = true; });
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(done, timeoutMs); }();
+    return answer;
+}
+
+bool AppEnvironment::logIn()
+{
+    const QVariant answer = ask(RequestMaker::sharedInstance().getUserAction_login(QStringLiteral("wifi"), kDemoPhone, kDemoPassword));
+    const AccountModel::Outcome outcome =
+        AccountModel::takeLoginAnswer(AccountModel::LoginAnswer::PhoneLogin, answer, kDemoPhone, kDemoPassword);
+    server.clearRequests();
+    return outcome == AccountModel::Outcome::Success && AppDelegate::getAppDelegate()->isUserLogin;
+}
+
+void AppEnvironment::laterLaunch()
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.setBool(true, QStringLiteral("isStart"));
+    defaults.setObject(QStringLiteral("1"), QStringLiteral("islodding"));
+}
+
+RootViewController *AppEnvironment::launchShell(QWidget *window)
+{
+    auto *root = new RootViewController(window);
+    root->setGeometry(window->rect());
+    root->loadViewIfNeeded();
+    window->show();
+    return root;
+}
+
+void AppEnvironment::locateAt(const QString &coordinate)
+{
+    AppConfig &config = AppConfig::instance();
+    config.setValue(QStringLiteral("location_services"), QStringLiteral("on"));
+    config.setValue(QStringLiteral("location_coordinate"), coordinate);
 }

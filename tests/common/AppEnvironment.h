@@ -7,12 +7,21 @@
 //   void initTestCase() { QVERIFY(env.start()); }
 //   void init() { env.reset(); }
 #include "common/DevServer.h"
+#include "service/NetworkRequest.h"
 
 #include <QTemporaryDir>
+
+class QWidget;
+class RootViewController;
 
 class AppEnvironment
 {
 public:
+    // The stand-in server's demo account (cards: 1 "客厅" in 北京市 (1), 2 "卧室" in 广州市 (101)).
+    static inline const QString kDemoPhone = QStringLiteral("13800138000");
+    static inline const QString kDemoPassword = QStringLiteral("demo1234abc");
+    static inline const QString kDemoUser = QStringLiteral("演示用户");
+
     // Loads the settings, wires a temporary data directory as the app wires its own
     // (DataDirectory::use), starts the server with its demo data (unless told not to) and points
     // the settings at it, then reset(). False when the directory or the server did not come up.
@@ -24,6 +33,23 @@ public:
     // outcome; location services off and no position source; no server faults and an empty
     // request log.
     void reset();
+
+    // Sends the request through the app's transport, on the side of any screen, and waits for
+    // it (a test failure when nothing came in timeoutMs); the answer, missing when it failed.
+    // paymentCall marks it as the payment screen marks its payment requests.
+    QVariant ask(NetworkRequestPtr request, bool paymentCall = false, int timeoutMs = 15000);
+
+    // The demo account logged in by phone, its answer taken as the login screen takes it, then
+    // the server's request log emptied. False when it was not logged in.
+    bool logIn();
+
+    // The preferences of a later launch: the introduction seen and no splash pages, so that the
+    // shell goes straight to its tabs.
+    static void laterLaunch();
+    // The tab shell over the whole window, as the app builds it; the window shown.
+    static RootViewController *launchShell(QWidget *window);
+    // The device's position, from the settings' fixed coordinate ("lat,lon").
+    static void locateAt(const QString &coordinate);
 
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }

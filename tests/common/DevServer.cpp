@@ -101,6 +101,21 @@ QStringList DevServer::actions()
     return names;
 }
 
+QList<QJsonObject> DevServer::requestsOf(const QString &action)
+{
+    QList<QJsonObject> found;
+    for (const auto &request : requests())
+        if (request.toObject().value("action").toString() == action)
+            found.append(request.toObject());
+    return found;
+}
+
+QJsonObject DevServer::lastRequestOf(const QString &action)
+{
+    const QList<QJsonObject> found = requestsOf(action);
+    return found.isEmpty() ? QJsonObject() : found.last();
+}
+
 bool DevServer::clearRequests()
 {
     return control("POST", QStringLiteral("control/requests/clear")).object().value("ok").toBool();

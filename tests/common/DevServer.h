@@ -29,6 +29,8 @@ public:
     bool clearFaults();
     QJsonArray requests();                 // what the server received, oldest first
     QStringList actions();                 // the action of each of them, oldest first
+    QList<QJsonObject> requestsOf(const QString &action);   // those of one action, oldest first
+    QJsonObject lastRequestOf(const QString &action);       // the last of one action, or {}
     bool clearRequests();
     QStringList smsCodes(const QString &phone);
 

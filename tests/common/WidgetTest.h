@@ -1,10 +1,24 @@
 #pragma once
-// Gestures and screenshots for tests of real widgets.
+// Gestures, windows, overlays and screenshots for tests of real widgets.
+#include "platform/AlertView.h"
+#include "platform/NavigationController.h"
+#include "platform/ProgressHUD.h"
+#include "platform/TabBarController.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
+#include <memory>
+
+// A helper step of a test function; the test function ends with it when it failed.
+#define STEP(call) \
+    do { \
+        call; \
+        if (QTest::currentTestFailed()) \
+            return; \
+    } while (false)
 
 namespace WidgetTest {
 
@@ -34,6 +48,74 @@ inline void saveScreenshot(QWidget *widget, const QString &name)
     if (folder.isEmpty() || !widget || !QDir().mkpath(folder))
         return;
     widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+// A phone-sized top-level window; the test keeps it, and dropping it ends what it holds.
+inline std::unique_ptr<QWidget> phoneWindow(int height = 568)
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(320, height);
+    return window;
+}
+
+// Lays content over the whole window and shows the window.
+template <typename T>
+T *fill(QWidget *window, T *content)
+{
+    if (content->parentWidget() != window)
+        content->setParent(window);
+    content->setGeometry(window->rect());
+    window->show();
+    return content;
+}
+
+// A navigation controller over the whole window, its bar hidden, root its first screen.
+inline NavigationController *navigationIn(QWidget *window, ViewController *root)
+{
+    auto *navigation = new NavigationController(root, window);
+    navigation->setNavigationBarHidden(true);
+    return fill(window, navigation);
+}
+
+// The top screen of a tab, as a T (null when it is none).
+template <typename T>
+T *topOfTab(TabBarController *tabs, int index)
+{
+    auto *navigation = qobject_cast<NavigationController *>(tabs->viewControllers().value(index));
+    return navigation ? qobject_cast<T *>(navigation->topViewController()) : nullptr;
+}
+
+// The alert of that object name showing over any window, or null.
+inline AlertView *alertNamed(const QString &name)
+{
+    for (AlertView *alert : AlertView::visibleAlerts())
+        if (alert->objectName() == name)
+            return alert;
+    return nullptr;
+}
+
+// Closes every alert that shows, as its first button would.
+inline void dismissAlerts()
+{
+    for (AlertView *alert : AlertView::visibleAlerts())
+        alert->dismissWithClickedButtonIndex(0);
+}
+
+// The texts of the text-only HUDs ("allTextDialog") that show over the screen.
+inline QStringList toastTexts(QWidget *screen)
+{
+    QStringList texts;
+    for (auto *hud : screen->findChildren<ProgressHUD *>(QStringLiteral("allTextDialog")))
+        if (hud->isShowing())
+            texts << hud->labelText();
+    return texts;
+}
+
+// The text of the screen's newest text-only HUD, showing or on its way out; empty without one.
+inline QString lastToast(QWidget *screen)
+{
+    const auto toasts = screen->findChildren<ProgressHUD *>(QStringLiteral("allTextDialog"));
+    return toasts.isEmpty() ? QString() : toasts.last()->labelText();
 }
 
 } // namespace WidgetTest

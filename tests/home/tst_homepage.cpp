@@ -29,11 +29,8 @@ class TestHomePage : public QObject
 
     HomePageController *open()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(320, 519);
-        home = new HomePageController(window.get());
-        home->setGeometry(0, 0, 320, 519);
-        window->show();
+        window = WidgetTest::phoneWindow(519);
+        home = WidgetTest::fill(window.get(), new HomePageController(window.get()));
         home->loadViewIfNeeded();
         return home;
     }
@@ -62,7 +59,7 @@ private slots:
 
     void startUpRequestsInOrder()
     {
-        AccountModel::storeLogin("13800138000", "demo1234abc");
+        AccountModel::storeLogin(AppEnvironment::kDemoPhone, AppEnvironment::kDemoPassword);
         // The province answer comes late, so nothing that waits for it can come before.
         QVERIFY(env.server.injectFault("ProCityAction_listPro", "delay", 300));
         open();
@@ -324,12 +321,9 @@ private slots:
             ++detailsAsked;
             return nullptr;
         };
-        window = std::make_unique<QWidget>();
-        window->resize(320, 568);
+        window = WidgetTest::phoneWindow();
         home = new HomePageController;
-        auto *navigation = new NavigationController(home, window.get());
-        navigation->setGeometry(0, 0, 320, 568);
-        window->show();
+        WidgetTest::fill(window.get(), new NavigationController(home, window.get()));
         waitForFirstPage();
         home->didSelectRow(home->_homeTableView, IndexPath(1, 0));
         QCOMPARE(detailsAsked, 1);

@@ -30,13 +30,8 @@ class TestRootView : public QObject
 
     RootViewController *launch()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(320, 568);
-        root = new RootViewController(window.get());
-        root->setGeometry(0, 0, 320, 568);
-        root->loadViewIfNeeded();
-        window->show();
-        return root;
+        window = WidgetTest::phoneWindow();
+        return root = AppEnvironment::launchShell(window.get());
     }
 
     bool hasTabs() const { return root && root->viewControllers().size() == 4 && !root->isTabBarHidden(); }

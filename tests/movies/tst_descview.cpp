@@ -16,7 +16,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PagingScrollView.h"
 #include "platform/PhotoBrowser.h"
-#include "platform/ProgressHUD.h"
 #include "platform/PullTableView.h"
 #include "platform/ShareService.h"
 #include "platform/ShareSheet.h"
@@ -49,10 +48,9 @@ class TestDescView : public QObject
     // The home tab and an empty cart tab in a tab shell, as the app has them.
     void openShell()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(320, 568);
+        window = WidgetTest::phoneWindow();
         tabs = new TabBarController(window.get());
-        tabs->setGeometry(0, 0, 320, 568);
+        tabs->setGeometry(window->rect());
         home = new HomePageController;
         navigation = new NavigationController(home);
         navigation->setNavigationBarHidden(true);
@@ -84,27 +82,14 @@ class TestDescView : public QObject
     // What the server answers for a movie's detail in a city, asked on the side.
     QVariant serverDetail(const QString &pid, const QString &cityId)
     {
-        QVariant answer;
-        bool done = false;
-        QObject context;
-        NetworkHelper::send(RequestMaker::sharedInstance().getProgrameAction_SelectDetail(QStringLiteral("wifi"), pid, cityId),
-                            &context, [&](const QVariant &a) { answer = a; done = true; },
-                            [&](const QString &, QNetworkReply *) { done = true; });
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(done, 10000); }();
-        return answer;
-    }
-
-    static QString toast(QWidget *screen)
-    {
-        const auto toasts = screen->findChildren<ProgressHUD *>(QStringLiteral("allTextDialog"));
-        return toasts.isEmpty() ? QString() : toasts.last()->labelText();
+        return env.ask(RequestMaker::sharedInstance().getProgrameAction_SelectDetail(QStringLiteral("wifi"), pid, cityId));
     }
 
     void logIn()
     {
         app->isUserLogin = true;
         app->userModel = {{QStringLiteral("user"), QVariantMap{{QStringLiteral("userId"), 1},
-                                                               {QStringLiteral("userName"), QStringLiteral("演示用户")}}}};
+                                                               {QStringLiteral("userName"), AppEnvironment::kDemoUser}}}};
     }
 
 private slots:
@@ -293,7 +278,7 @@ private slots:
             QVERIFY(env.server.injectFault("ProgrameAction_showDetail", fault));
         }
         DescViewController *detail = openDetail(pid);
-        QTRY_COMPARE_WITH_TIMEOUT(toast(detail), message, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(WidgetTest::lastToast(detail), message, 10000);
         QVERIFY(!detail->_baseProgRessHUD);
         QVERIFY(detail->LabelName->text().isEmpty());
         QVERIFY(detail->_arrayPhotoBrowser.isEmpty());
@@ -357,7 +342,7 @@ private slots:
         share.script = ShareService::ScriptedShare{ShareService::ShareTypeQQSpace, ShareService::ResponseState(state), {}};
         QTest::mouseClick(detail->_btnShare, Qt::LeftButton);
         QTest::qWait(50);
-        QCOMPARE(toast(detail), message);
+        QCOMPARE(WidgetTest::lastToast(detail), message);
 
         QCOMPARE(share.lastShareList, (QList<int>{22, 23, 6, 1}));
         QCOMPARE(share.lastShareOptions.title, QStringLiteral("分享"));
@@ -400,7 +385,7 @@ private slots:
         QCOMPARE(confirm->objectName(), QStringLiteral("shareConfirm"));
         QCOMPARE(confirm->title(), QStringLiteral("微信朋友圈"));
         QTest::mouseClick(confirm->buttonAtIndex(1), Qt::LeftButton);          // sent
-        QTRY_COMPARE(toast(detail), QStringLiteral("分享成功！"));
+        QTRY_COMPARE(WidgetTest::lastToast(detail), QStringLiteral("分享成功！"));
         ShareService::shared().setSheetPresenter({});
     }
 

@@ -13,7 +13,6 @@
 #include "platform/TableView.h"
 #include "platform/UserDefaults.h"
 #include "service/NetworkHelper.h"
-#include "service/RequestMaker.h"
 
 #include <QDate>
 #include <QLabel>
@@ -25,8 +24,8 @@ class TestOrders : public QObject
 {
     Q_OBJECT
 
-    const QString kPhone = QStringLiteral("13800138000");
-    const QString kPassword = QStringLiteral("demo1234abc");
+    const QString kPhone = AppEnvironment::kDemoPhone;
+    const QString kPassword = AppEnvironment::kDemoPassword;
     const QString kListAction = QStringLiteral("OrderAction_selectOrderByStatus");
 
     AppEnvironment env;
@@ -39,29 +38,13 @@ class TestOrders : public QObject
     int paymentCalls = 0;
     PaymentOpening opened;
 
-    void logIn()
-    {
-        bool done = false;
-        QObject context;
-        NetworkHelper::send(RequestMaker::sharedInstance().getUserAction_login(QStringLiteral("wifi"), kPhone, kPassword), &context,
-                            [&](const QVariant &answer) {
-                                AccountModel::takeLoginAnswer(AccountModel::LoginAnswer::PhoneLogin, answer, kPhone, kPassword);
-                                done = true;
-                            });
-        QTRY_VERIFY(done);
-        QVERIFY(app->isUserLogin);
-        env.server.clearRequests();
-    }
+    void logIn() { QVERIFY(env.logIn()); }
 
     OrderController *open()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(320, 519);
+        window = WidgetTest::phoneWindow(519);
         orders = new OrderController;
-        nav = new NavigationController(orders, window.get());
-        nav->setNavigationBarHidden(true);
-        nav->setGeometry(0, 0, 320, 519);
-        window->show();
+        nav = WidgetTest::navigationIn(window.get(), orders);
         return orders;
     }
 
@@ -488,15 +471,9 @@ private slots:
     void shownAsTheThirdTab()
     {
         logIn();
-        UserDefaults &defaults = UserDefaults::standardUserDefaults();
-        defaults.setBool(true, QStringLiteral("isStart"));
-        defaults.setObject(QStringLiteral("1"), QStringLiteral("islodding"));
-        window = std::make_unique<QWidget>();
-        window->resize(320, 568);
-        auto *root = new RootViewController(window.get());
-        root->setGeometry(0, 0, 320, 568);
-        root->loadViewIfNeeded();
-        window->show();
+        AppEnvironment::laterLaunch();
+        window = WidgetTest::phoneWindow();
+        auto *root = AppEnvironment::launchShell(window.get());
         QTRY_COMPARE(root->viewControllers().size(), 4);
 
         auto *tab = qobject_cast<NavigationController *>(root->viewControllers().at(2));

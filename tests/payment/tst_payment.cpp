@@ -1,7 +1,6 @@
 // The payment screen against the stand-in server and the scripted payment stand-ins, logged in as
 // the demo account (cards: 1 "客厅" in 北京市 (1), 2 "卧室" in 广州市 (101)). Orders made by one
 // test are removed before the next, so showings never collide across tests.
-#include "account/AccountModel.h"
 #include "app/AppDelegate.h"
 #include "app/ScreenRegistry.h"
 #include "base/AppConfig.h"
@@ -22,7 +21,6 @@
 #include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
-#include "platform/ProgressHUD.h"
 #include "platform/UnionPayClient.h"
 #include "service/NetworkHelper.h"
 #include "service/RequestMaker.h"
@@ -38,19 +36,9 @@
 
 namespace {
 
-const QString kPhone = QStringLiteral("13800138000");
-const QString kPassword = QStringLiteral("demo1234abc");
-const QString kUser = QStringLiteral("演示用户");
-
 enum Way { Bank = PayWayBank, Ali = PayWayAli };
 
-AlertView *alertNamed(const QString &name)
-{
-    for (AlertView *alert : AlertView::visibleAlerts())
-        if (alert->objectName() == name)
-            return alert;
-    return nullptr;
-}
+using WidgetTest::alertNamed;
 
 // What the screen says: its progress HUD's text and the text HUDs that show.
 QStringList messages(CommandController *screen)
@@ -58,20 +46,10 @@ QStringList messages(CommandController *screen)
     QStringList texts;
     if (screen->_baseProgRessHUD)
         texts << screen->_baseProgRessHUD->labelText();
-    for (auto *hud : screen->findChildren<ProgressHUD *>(QStringLiteral("allTextDialog")))
-        if (hud->isShowing())
-            texts << hud->labelText();
-    return texts;
+    return texts + WidgetTest::toastTexts(screen);
 }
 
 } // namespace
-
-#define STEP(call) \
-    do { \
-        call; \
-        if (QTest::currentTestFailed()) \
-            return; \
-    } while (false)
 
 class TestPayment : public QObject
 {
@@ -87,18 +65,7 @@ class TestPayment : public QObject
     // ------------------------------------------------------------------------------------------
     // The server, on the side
 
-    QVariant ask(NetworkRequestPtr request, bool paymentCall = false)
-    {
-        if (paymentCall)
-            app->isContentAliPay = true;
-        QVariant answer;
-        bool done = false;
-        QObject context;
-        NetworkHelper::send(request, &context, [&](const QVariant &a) { answer = a; done = true; },
-                            [&](const QString &, QNetworkReply *) { done = true; });
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(done, 10000); }();
-        return answer;
-    }
+    QVariant ask(NetworkRequestPtr request, bool paymentCall = false) { return env.ask(request, paymentCall); }
 
     void sql(const QString &statement)
     {
@@ -137,7 +104,7 @@ class TestPayment : public QObject
         item->command11 = cityId;
         item->imageUrl = QUrl(env.server.root() + QStringLiteral("pics/poster_%1.png").arg(pid));
         item->hotImgTag = QStringLiteral("1");
-        item->userName = kUser;
+        item->userName = AppEnvironment::kDemoUser;
         return item;
     }
 
@@ -153,36 +120,22 @@ class TestPayment : public QObject
         return {};
     }
 
-    QList<QJsonObject> received(const QString &action)
-    {
-        QList<QJsonObject> found;
-        for (const QJsonValue &request : env.server.requests())
-            if (request.toObject().value("action").toString() == action)
-                found.append(request.toObject());
-        return found;
-    }
+    QList<QJsonObject> received(const QString &action) { return env.server.requestsOf(action); }
 
     // ------------------------------------------------------------------------------------------
     // The screen
 
     void logIn()
     {
-        const QVariant answer = ask(RequestMaker::sharedInstance().getUserAction_login("wifi", kPhone, kPassword));
-        QCOMPARE(AccountModel::takeLoginAnswer(AccountModel::LoginAnswer::PhoneLogin, answer, kPhone, kPassword),
-                 AccountModel::Outcome::Success);
+        QVERIFY(env.logIn());
         app->currCardName = QStringLiteral("卧室");
-        env.server.clearRequests();
     }
 
     // A window with a navigation whose root is a plain screen (or the one given).
     void openWindow(ViewController *root = nullptr)
     {
-        window = std::make_unique<QWidget>();
-        window->resize(320, 568);
-        nav = new NavigationController(root ? root : new CommandController, window.get());
-        nav->setNavigationBarHidden(true);
-        nav->setGeometry(0, 0, 320, 568);
-        window->show();
+        window = WidgetTest::phoneWindow();
+        nav = WidgetTest::navigationIn(window.get(), root ? root : new CommandController);
     }
 
     PaymentViewController *open(const PaymentOpening &opening)
@@ -295,7 +248,7 @@ class TestPayment : public QObject
     {
         ShopCarStore store;
         store.open();
-        return store.load(kUser);
+        return store.load(AppEnvironment::kDemoUser);
     }
 
     // A day (from 2 on) on which the movie shows in the city at both 19:30 and 21:00.
@@ -334,8 +287,7 @@ private slots:
 
     void cleanup()
     {
-        for (AlertView *alert : AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0);
+        WidgetTest::dismissAlerts();
         window.reset();
         NetworkHelper::timeOutMs = 30000;
         app->lisenUPPayResult = nullptr;

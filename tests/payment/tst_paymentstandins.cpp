@@ -12,7 +12,6 @@
 #include "platform/AlipayClient.h"
 #include "platform/QQLogin.h"
 #include "platform/UnionPayClient.h"
-#include "service/NetworkHelper.h"
 #include "service/RequestMaker.h"
 
 #include <QJsonArray>
@@ -49,13 +48,7 @@ QByteArray otherRsaKey()
     return pem;
 }
 
-AlertView *sheet(const QString &name)
-{
-    for (AlertView *alert : AlertView::visibleAlerts())
-        if (alert->objectName() == name)
-            return alert;
-    return nullptr;
-}
+AlertView *sheet(const QString &name) { return WidgetTest::alertNamed(name); }
 
 } // namespace
 
@@ -69,23 +62,7 @@ class TestPaymentStandIns : public QObject
     QString castdetailId;
 
     // One builder request through the app's transport; a payment call hears raw text.
-    QVariant ask(NetworkRequestPtr request, bool paymentCall = false)
-    {
-        if (paymentCall)
-            AppDelegate::getAppDelegate()->isContentAliPay = true;
-        auto heard = std::make_shared<Heard>();
-        QObject context;
-        NetworkHelper::send(
-            request, &context,
-            [heard](const QVariant &answer) {
-                heard->result = {{"answer", answer}};
-                heard->done = true;
-            },
-            [heard](const QString &, QNetworkReply *) { heard->done = true; });
-        if (!QTest::qWaitFor([heard] { return heard->done; }, 15000))
-            qWarning() << "no answer in 15 s";
-        return heard->result.value("answer");
-    }
+    QVariant ask(NetworkRequestPtr request, bool paymentCall = false) { return env.ask(request, paymentCall); }
 
     // A new unpaid order of one showing: {orderId, price}.
     QPair<QString, double> createOrder()
@@ -142,20 +119,13 @@ class TestPaymentStandIns : public QObject
         return heard;
     }
 
-    QList<QJsonObject> received(const QString &action)
-    {
-        QList<QJsonObject> found;
-        for (const QJsonValue &request : env.server.requests())
-            if (request.toObject().value("action").toString() == action)
-                found.append(request.toObject());
-        return found;
-    }
+    QList<QJsonObject> received(const QString &action) { return env.server.requestsOf(action); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(env.start());
-        const QVariant login = ask(RequestMaker::sharedInstance().getUserAction_login("", "13800138000", "demo1234abc"));
+        const QVariant login = ask(RequestMaker::sharedInstance().getUserAction_login("", AppEnvironment::kDemoPhone, AppEnvironment::kDemoPassword));
         QVERIFY(Values::errCodeIsZero(login));
         userId = Values::text(Values::value(login, "user"), "userId");
         cardId = Values::text(Values::value(login, "cards").toList().value(0), "id");
@@ -175,8 +145,7 @@ private slots:
 
     void cleanup()
     {
-        for (AlertView *alert : AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(0);
+        WidgetTest::dismissAlerts();
     }
 
     void alipay_data()

@@ -8,7 +8,6 @@
 #include "payment/PayOkViewController.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
-#include "platform/ProgressHUD.h"
 #include "platform/ShareService.h"
 
 #include <QLabel>
@@ -41,12 +40,8 @@ class TestPayOk : public QObject
     // The page pushed over a root and a screen in place of the payment screen.
     PayOkViewController *push(PayOkViewController *page)
     {
-        window = std::make_unique<QWidget>();
-        window->resize(320, 568);
-        nav = new NavigationController(new ViewController, window.get());
-        nav->setNavigationBarHidden(true);
-        nav->setGeometry(0, 0, 320, 568);
-        window->show();
+        window = WidgetTest::phoneWindow();
+        nav = WidgetTest::navigationIn(window.get(), new ViewController);
         middle = new ViewController;
         nav->pushViewController(middle, false);
         nav->pushViewController(page, false);
@@ -62,12 +57,6 @@ class TestPayOk : public QObject
                          + cell->_labelTv->text();
         }
         return texts;
-    }
-
-    static QString toast(QWidget *page)
-    {
-        const auto toasts = page->findChildren<ProgressHUD *>(QStringLiteral("allTextDialog"));
-        return toasts.isEmpty() ? QString() : toasts.last()->labelText();
     }
 
 private slots:
@@ -193,7 +182,7 @@ private slots:
         ShareService &share = ShareService::shared();
         share.script = ShareService::ScriptedShare{platform, ShareService::ResponseState(state), {}};
         QTest::mouseClick(page->shareView->findChild<QPushButton *>(button), Qt::LeftButton);
-        QTRY_COMPARE(toast(page), message);
+        QTRY_COMPARE(WidgetTest::lastToast(page), message);
 
         QCOMPARE(share.lastShareList, QList<int>{platform});
         const QString site = AppConfig::instance().value(QStringLiteral("share_site_url"));

@@ -3,7 +3,6 @@
 // screen with the Alipay stand-in's own dialog, the result page, and the order on the orders tab.
 #include "app/AppDelegate.h"
 #include "app/RootViewController.h"
-#include "base/AppConfig.h"
 #include "base/ShopCarStore.h"
 #include "base/Values.h"
 #include "cart/ShopCarController.h"
@@ -16,9 +15,6 @@
 #include "payment/OrderController.h"
 #include "payment/PayOkViewController.h"
 #include "payment/PaymentViewController.h"
-#include "platform/AlertView.h"
-#include "platform/NavigationController.h"
-#include "platform/ProgressHUD.h"
 #include "platform/PullTableView.h"
 #include "platform/UserDefaults.h"
 #include "widgets/SliderScrollView.h"
@@ -26,13 +22,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-
-#define STEP(call) \
-    do { \
-        call; \
-        if (QTest::currentTestFailed()) \
-            return; \
-    } while (false)
 
 class TestPurchaseRoad : public QObject
 {
@@ -43,8 +32,7 @@ class TestPurchaseRoad : public QObject
     std::unique_ptr<QWidget> window;
     QPointer<RootViewController> root;
 
-    NavigationController *tab(int index) const { return qobject_cast<NavigationController *>(root->viewControllers().at(index)); }
-    template <typename T> T *top(int index) const { return qobject_cast<T *>(tab(index)->topViewController()); }
+    template <typename T> T *top(int index) const { return WidgetTest::topOfTab<T>(root, index); }
 
     void tapTab(int index)
     {
@@ -75,14 +63,6 @@ class TestPurchaseRoad : public QObject
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    static AlertView *alertNamed(const QString &name)
-    {
-        for (AlertView *alert : AlertView::visibleAlerts())
-            if (alert->objectName() == name)
-                return alert;
-        return nullptr;
-    }
-
 private slots:
     void initTestCase() { QVERIFY(env.start()); }
 
@@ -97,19 +77,13 @@ private slots:
     void buyAShowingFromTheHomeTabToTheOrdersTab()
     {
         // A later launch: no introduction, no splash pages.
-        UserDefaults &defaults = UserDefaults::standardUserDefaults();
-        defaults.setBool(true, QStringLiteral("isStart"));
-        defaults.setObject(QStringLiteral("1"), QStringLiteral("islodding"));
+        AppEnvironment::laterLaunch();
         // The phone is in Beijing; no city has been chosen yet.
-        AppConfig::instance().setValue(QStringLiteral("location_services"), QStringLiteral("on"));
-        AppConfig::instance().setValue(QStringLiteral("location_coordinate"), QStringLiteral("39.9042,116.4074"));
-        window = std::make_unique<QWidget>();
-        window->resize(320, 568);
-        root = new RootViewController(window.get());
-        root->setGeometry(0, 0, 320, 568);
-        root->loadViewIfNeeded();
-        window->show();
+        AppEnvironment::locateAt(QStringLiteral("39.9042,116.4074"));
+        window = WidgetTest::phoneWindow();
+        root = AppEnvironment::launchShell(window.get());
         QTRY_COMPARE(root->viewControllers().size(), 4);
+        UserDefaults &defaults = UserDefaults::standardUserDefaults();
 
         // The home tab takes the located city over as the current one.
         QTRY_COMPARE_WITH_TIMEOUT(defaults.stringForKey(QStringLiteral("currentCityId")), QStringLiteral("1"), 10000);
@@ -120,8 +94,8 @@ private slots:
         QTRY_VERIFY(top<LoginViewController>(0));
         LoginViewController *login = top<LoginViewController>(0);
         QTRY_VERIFY(login->isVisible());
-        QTest::keyClicks(login->findChild<QLineEdit *>("tfUserText"), QStringLiteral("13800138000"));
-        QTest::keyClicks(login->findChild<QLineEdit *>("tfUserPass"), QStringLiteral("demo1234abc"));
+        QTest::keyClicks(login->findChild<QLineEdit *>("tfUserText"), AppEnvironment::kDemoPhone);
+        QTest::keyClicks(login->findChild<QLineEdit *>("tfUserPass"), AppEnvironment::kDemoPassword);
         QTest::mouseClick(login->findChild<QPushButton *>("btnLogin"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(app->isUserLogin, 10000);
         QTRY_VERIFY(top<DescViewController>(0));
@@ -166,11 +140,11 @@ private slots:
         QTest::mouseClick(ways->AliPay, Qt::LeftButton);
         WidgetTest::saveScreenshot(window.get(), "road-payment");
         QTest::mouseClick(payment->goPayBtn, Qt::LeftButton);
-        QVERIFY(alertNamed(QStringLiteral("highDefinitionAlert")));
-        QTest::mouseClick(alertNamed(QStringLiteral("highDefinitionAlert"))->buttonAtIndex(1), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(QStringLiteral("AlipayPaymentSheet")), 10000);
+        QVERIFY(WidgetTest::alertNamed(QStringLiteral("highDefinitionAlert")));
+        QTest::mouseClick(WidgetTest::alertNamed(QStringLiteral("highDefinitionAlert"))->buttonAtIndex(1), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(WidgetTest::alertNamed(QStringLiteral("AlipayPaymentSheet")), 10000);
         WidgetTest::saveScreenshot(window.get(), "road-alipay");
-        QTest::mouseClick(alertNamed(QStringLiteral("AlipayPaymentSheet"))->buttonAtIndex(1), Qt::LeftButton);
+        QTest::mouseClick(WidgetTest::alertNamed(QStringLiteral("AlipayPaymentSheet"))->buttonAtIndex(1), Qt::LeftButton);
 
         QTRY_VERIFY_WITH_TIMEOUT(top<PayOkViewController>(1), 10000);
         PayOkViewController *page = top<PayOkViewController>(1);
