@@ -150,11 +150,7 @@ private slots:
 
     void failedIdLookupIsAFailedLocation_data()
     {
-        QTest::addColumn<QString>("fault");
-        QTest::newRow("HTTP 500") << "http500";
-        QTest::newRow("not JSON") << "nonjson";
-        QTest::newRow("dropped connection") << "drop";
-        QTest::newRow("time-out") << "delay";
+        DevServer::addFaultRows();
     }
 
     void failedIdLookupIsAFailedLocation()
@@ -177,11 +173,7 @@ private slots:
 
     void noCityFromTheGeocoder_data()
     {
-        QTest::addColumn<QString>("fault");
-        QTest::newRow("HTTP 500") << "http500";
-        QTest::newRow("not JSON") << "nonjson";
-        QTest::newRow("dropped connection") << "drop";
-        QTest::newRow("time-out") << "delay";
+        DevServer::addFaultRows();
     }
 
     void noCityFromTheGeocoder()

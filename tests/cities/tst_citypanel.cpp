@@ -307,11 +307,7 @@ private slots:
 
     void cityListFailuresKeepThePanelUsable_data()
     {
-        QTest::addColumn<QString>("fault");
-        QTest::newRow("HTTP 500") << "http500";
-        QTest::newRow("not JSON") << "nonjson";
-        QTest::newRow("dropped connection") << "drop";
-        QTest::newRow("time-out") << "delay";
+        DevServer::addFaultRows();
     }
 
     void cityListFailuresKeepThePanelUsable()

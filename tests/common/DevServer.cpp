@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -81,6 +82,15 @@ bool DevServer::injectFault(const QString &action, const QString &kind, int ms, 
     const auto doc = control("POST", QStringLiteral("control/fault"),
                              {{"action", action}, {"kind", kind}, {"ms", ms}, {"times", times}});
     return doc.object().value("ok").toBool();
+}
+
+void DevServer::addFaultRows()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("HTTP 500") << QStringLiteral("http500");
+    QTest::newRow("not JSON") << QStringLiteral("nonjson");
+    QTest::newRow("dropped connection") << QStringLiteral("drop");
+    QTest::newRow("time-out") << QStringLiteral("delay");
 }
 
 bool DevServer::clearFaults()

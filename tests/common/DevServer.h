@@ -25,6 +25,8 @@ public:
     QString baseUrl() const;  // "http://127.0.0.1:PORT/epg/"
 
     // Control endpoint. kind: "delay", "http500", "nonjson", "drop". times < 0: until cleared.
+    // addFaultRows: in a _data() function, the column "fault" with a row for each kind.
+    static void addFaultRows();
     bool injectFault(const QString &action, const QString &kind, int ms = 0, int times = -1);
     bool clearFaults();
     QJsonArray requests();                 // what the server received, oldest first
