@@ -33,25 +33,10 @@ ActionSheet::ActionSheet(const QString &title, const QString &cancelButtonTitle,
 
 ActionSheet::~ActionSheet() = default;
 
-void ActionSheet::setClickHandler(ClickHandler handler)
-{
-    if (!handler)
-        return setIndexHandler(nullptr);
-    setIndexHandler([this, handler = std::move(handler)](int index) { handler(this, index); });
-}
-
 void ActionSheet::build()
 {
-    if (!m_box) {
-        m_box = new QWidget(this);
-        m_box->setObjectName(QStringLiteral("actionSheetBox"));
-        m_titleLabel = new QLabel(m_box);
-        m_titleLabel->setObjectName(QStringLiteral("actionSheetTitle"));
-        m_titleLabel->setAlignment(Qt::AlignCenter);
-        m_titleLabel->setWordWrap(true);
-        QFont font = m_titleLabel->font();
-        font.setPixelSize(13);
-        m_titleLabel->setFont(font);
+    if (makeBox(QStringLiteral("actionSheetBox"))) {
+        m_titleLabel = makeBoxText(QStringLiteral("actionSheetTitle"), 13);
         QPalette pal = m_titleLabel->palette();
         pal.setColor(QPalette::WindowText, QColor(0x8f, 0x8e, 0x94));
         m_titleLabel->setPalette(pal);

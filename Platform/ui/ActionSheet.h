@@ -26,7 +26,7 @@ public:
 
     int destructiveButtonIndex() const { return m_destructiveIndex; }  // -1 without one
 
-    void setClickHandler(ClickHandler handler);
+    void setClickHandler(ClickHandler handler) { setHandlerOf(this, std::move(handler)); }
 
     // Lays the sheet over the window that holds view and shows it.
     void showInView(QWidget *view);

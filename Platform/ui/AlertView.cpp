@@ -48,13 +48,6 @@ int AlertView::firstOtherButtonIndex() const
     return first < m_titles.size() ? first : -1;
 }
 
-void AlertView::setClickHandler(ClickHandler handler)
-{
-    if (!handler)
-        return setIndexHandler(nullptr);
-    setIndexHandler([this, handler = std::move(handler)](int index) { handler(this, index); });
-}
-
 void AlertView::setAlertViewStyle(Style style)
 {
     m_style = style;
@@ -77,26 +70,9 @@ QLineEdit *AlertView::textFieldAtIndex(int index) const
 
 void AlertView::build()
 {
-    if (!m_box) {
-        m_box = new QWidget(this);
-        m_box->setObjectName(QStringLiteral("alertBox"));
-
-        m_titleLabel = new QLabel(m_box);
-        m_titleLabel->setObjectName(QStringLiteral("alertTitle"));
-        m_titleLabel->setAlignment(Qt::AlignCenter);
-        m_titleLabel->setWordWrap(true);
-        QFont titleFont = m_titleLabel->font();
-        titleFont.setPixelSize(17);
-        titleFont.setBold(true);
-        m_titleLabel->setFont(titleFont);
-
-        m_messageLabel = new QLabel(m_box);
-        m_messageLabel->setObjectName(QStringLiteral("alertMessage"));
-        m_messageLabel->setAlignment(Qt::AlignCenter);
-        m_messageLabel->setWordWrap(true);
-        QFont messageFont = m_messageLabel->font();
-        messageFont.setPixelSize(13);
-        m_messageLabel->setFont(messageFont);
+    if (makeBox(QStringLiteral("alertBox"))) {
+        m_titleLabel = makeBoxText(QStringLiteral("alertTitle"), 17, true);
+        m_messageLabel = makeBoxText(QStringLiteral("alertMessage"), 13);
     }
     m_titleLabel->setText(m_title);
     m_titleLabel->setVisible(!m_title.isEmpty());

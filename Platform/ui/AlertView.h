@@ -35,7 +35,7 @@ public:
     // The text field of an input style (index 0), or nullptr.
     QLineEdit *textFieldAtIndex(int index) const;
 
-    void setClickHandler(ClickHandler handler);
+    void setClickHandler(ClickHandler handler) { setHandlerOf(this, std::move(handler)); }
 
     // Lays the alert over its window and shows it.
     void show();

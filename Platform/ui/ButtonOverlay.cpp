@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -25,6 +26,28 @@ void ButtonOverlay::setHost(QWidget *host)
     m_host = host;
     if (m_host)
         m_host->installEventFilter(this);
+}
+
+bool ButtonOverlay::makeBox(const QString &objectName)
+{
+    if (m_box)
+        return false;
+    m_box = new QWidget(this);
+    m_box->setObjectName(objectName);
+    return true;
+}
+
+QLabel *ButtonOverlay::makeBoxText(const QString &objectName, int pixelSize, bool bold)
+{
+    auto *label = new QLabel(m_box);
+    label->setObjectName(objectName);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
 }
 
 void ButtonOverlay::makeButtons(const QString &objectNamePrefix, int pixelSize)

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 
+class QLabel;
 class QPainter;
 class QPushButton;
 
@@ -65,10 +66,22 @@ protected:
 
     // The subclass's handler, called with the chosen index (a copy, so a handler may replace it).
     void setIndexHandler(std::function<void(int)> handler) { m_indexHandler = std::move(handler); }
+    // A handler that is given the overlay itself, as its subclass's type.
+    template <typename Self>
+    void setHandlerOf(Self *self, std::function<void(Self *, int)> handler)
+    {
+        if (!handler)
+            return setIndexHandler(nullptr);
+        setIndexHandler([self, handler = std::move(handler)](int index) { handler(self, index); });
+    }
     // Follows the size of host, the window the overlay covers.
     void setHost(QWidget *host);
-    // Makes the box once, then a flat button per title, named objectNamePrefix + index, the
-    // cancel button bold.
+    // The box that holds the texts and the buttons; false when it was there already.
+    bool makeBox(const QString &objectName);
+    // A centred, wrapping text of the box.
+    QLabel *makeBoxText(const QString &objectName, int pixelSize, bool bold = false);
+    // A flat button per title, named objectNamePrefix + index, the cancel button bold; those of
+    // an earlier build go.
     void makeButtons(const QString &objectNamePrefix, int pixelSize);
     // Builds the overlay and shows it on top; false once it has been closed.
     bool present();
