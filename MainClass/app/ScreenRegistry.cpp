@@ -1,5 +1,6 @@
 #include "app/ScreenRegistry.h"
 
+#include "account/AccountModel.h"
 #include "account/LoginViewController.h"
 #include "cart/ShopCarController.h"
 #include "cities/CitysListViewController.h"
@@ -8,7 +9,6 @@
 #include "payment/OrderController.h"
 #include "payment/PaymentViewController.h"
 #include "platform/NavigationController.h"
-#include "platform/UserDefaults.h"
 
 namespace {
 
@@ -55,6 +55,5 @@ bool ScreenRegistry::push(ViewController *from, const std::function<ViewControll
 
 void ScreenRegistry::openAccount(ViewController *from) const
 {
-    const bool stored = !UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("username")).isEmpty();
-    push(from, stored ? userCentre : loginScreen);
+    push(from, AccountModel::storedUserName().isEmpty() ? loginScreen : userCentre);
 }

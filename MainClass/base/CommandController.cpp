@@ -78,8 +78,7 @@ void CommandController::checkNetWork(int status)
     case Reachability::NotReachable:
         _isNetWork = false;
         _netWorkState = kNoNetwork;
-        showProgressHUD(kNoNetwork);
-        QTimer::singleShot(1000, this, &CommandController::hideProgressHUD);
+        showProgressHUD(kNoNetwork, 1);
         break;
     default:
         _netWorkState = QStringLiteral("4g");

@@ -262,8 +262,7 @@ void ShopCarController::clickBtnBuy()
     syncSelection();
     AppDelegate *app = AppDelegate::getAppDelegate();
     if (app->arrayShopCarSelect.isEmpty()) {
-        showProgressHUD(QStringLiteral("请选择商品..."));
-        closeHideHUD_ToSec(2);
+        showProgressHUD(QStringLiteral("请选择商品..."), 2);
         return;
     }
     const ScreenRegistry &screens = ScreenRegistry::shared();
