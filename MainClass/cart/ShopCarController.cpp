@@ -7,6 +7,7 @@
 #include "cart/PaymentOpening.h"
 #include "cart/ShopCarCell.h"
 #include "cart/ShopCarSelection.h"
+#include "payment/OrderModel.h"
 #include "platform/AlertView.h"
 #include "platform/ImageLoader.h"
 #include "platform/NotificationCenter.h"
@@ -187,7 +188,7 @@ void ShopCarController::upDateContentForReloadData()
 {
     syncSelection();
     const qint64 cents = ShopCarSelection::totalCents(AppDelegate::getAppDelegate()->arrayShopCarSelect);
-    _labelAllPrice->setText(QStringLiteral(" 合计：") + kYuan + ShopCarSelection::formatCents(cents));
+    _labelAllPrice->setText(QStringLiteral(" 合计：") + kYuan + OrderModel::yuanText(cents));
     _tableView->reloadData();
 }
 

@@ -77,14 +77,4 @@ qint64 totalCents(const Rows &rows)
     return cents;
 }
 
-QString formatCents(qint64 cents)
-{
-    const bool negative = cents < 0;
-    const qint64 magnitude = negative ? -cents : cents;
-    return QStringLiteral("%1%2.%3")
-        .arg(negative ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace ShopCarSelection

@@ -30,7 +30,5 @@ bool containsObject(const Rows &list, const CommandModel *item);
 // A price text in whole cents, rounded half away from zero; text that is no number counts 0.
 qint64 priceCents(const QString &price);
 qint64 totalCents(const Rows &rows);
-// Cents as yuan with two decimals: 4250 -> "42.50", -5 -> "-0.05".
-QString formatCents(qint64 cents);
 
 } // namespace ShopCarSelection

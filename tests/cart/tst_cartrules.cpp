@@ -2,6 +2,7 @@
 #include "base/Values.h"
 #include "cart/CastDetailModel.h"
 #include "cart/ShopCarSelection.h"
+#include "payment/OrderModel.h"
 
 #include <QTest>
 
@@ -102,7 +103,7 @@ private slots:
         ShopCarSelection::Rows rows;
         for (const QString &p : prices)
             rows.append(row(QStringLiteral("10:00"), p));
-        QCOMPARE(ShopCarSelection::formatCents(ShopCarSelection::totalCents(rows)), total);
+        QCOMPARE(OrderModel::yuanText(ShopCarSelection::totalCents(rows)), total);
     }
 
     void tickedRowsFollowAReload()

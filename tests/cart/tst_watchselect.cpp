@@ -11,6 +11,7 @@
 #include "cart/WatchSelectViewController.h"
 #include "common/AppEnvironment.h"
 #include "common/WidgetTest.h"
+#include "payment/OrderModel.h"
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -222,7 +223,7 @@ private slots:
         QCOMPARE(cart->_tableView->numberOfRowsInSection(0), 2);
         QTest::mouseClick(cart->btnClickAll, Qt::LeftButton);
         const qint64 cents = ShopCarSelection::priceCents(firstPrice) + ShopCarSelection::priceCents(secondPrice);
-        QCOMPARE(cart->_labelAllPrice->text(), QStringLiteral(" 合计：￥") + ShopCarSelection::formatCents(cents));
+        QCOMPARE(cart->_labelAllPrice->text(), QStringLiteral(" 合计：￥") + OrderModel::yuanText(cents));
     }
 
     void orderNowHandsOneItem_data()
