@@ -18,7 +18,6 @@
 #include "widgets/ViewParts.h"
 #include "widgets/WidgetImages.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QLabel>
 #include <QPushButton>
@@ -505,16 +504,12 @@ void DescViewController::shareAction()
 {
     const QString site = AppConfig::instance().value(QStringLiteral("share_site_url"));
     const QString text = shareText(site);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    WidgetImages::imageNamed(QStringLiteral("120x120")).save(&buffer, "PNG");
 
     ShareService::ShareContent content;
     content.content = text;
     content.defaultContent = text;
     content.description = text;
-    content.image = png;
+    content.image = WidgetImages::pngNamed(QStringLiteral("120x120"));
     content.title = QStringLiteral("CorvinaTV通");
     content.url = site;
     content.mediaType = ShareService::MediaType::News;

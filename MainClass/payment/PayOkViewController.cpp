@@ -12,7 +12,6 @@
 #include "widgets/ViewParts.h"
 #include "widgets/WidgetImages.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QLabel>
 #include <QPushButton>
@@ -218,16 +217,12 @@ void PayOkViewController::clickWeChatFriends()
 void PayOkViewController::share(int platform, const char *failureLog)
 {
     const QString site = AppConfig::instance().value(QStringLiteral("share_site_url"));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    WidgetImages::imageNamed(QStringLiteral("120x120")).save(&buffer, "PNG");
 
     ShareService::ShareContent content;
     content.content = shareText(site);
     content.defaultContent = QStringLiteral("");
     content.description = QStringLiteral("");
-    content.image = png;
+    content.image = WidgetImages::pngNamed(QStringLiteral("120x120"));
     content.title = QStringLiteral("Corvina");
     content.url = site;
     content.mediaType = ShareService::MediaType::News;

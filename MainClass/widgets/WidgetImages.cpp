@@ -2,6 +2,7 @@
 
 #include "base/StringUtils.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFuture>
 #include <QHash>
@@ -53,6 +54,18 @@ QPixmap imageNamed(const QString &name)
     if (!pixmap.isNull())
         QPixmapCache::insert(path, pixmap);
     return pixmap;
+}
+
+QByteArray pngNamed(const QString &name)
+{
+    const QPixmap picture = imageNamed(name);
+    if (picture.isNull())
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
 }
 
 void preload(const QStringList &names)

@@ -1,5 +1,6 @@
 #pragma once
 // Pictures of the paging views: bundled images by name and picture addresses from server text.
+#include <QByteArray>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,9 @@ namespace WidgetImages {
 // A bundled picture by its name ("640900.png"; a name without an extension is the .png).
 // Null when there is no such picture.
 QPixmap imageNamed(const QString &name);
+
+// A bundled picture as PNG bytes (what a share carries); empty when there is no such picture.
+QByteArray pngNamed(const QString &name);
 
 // Starts decoding bundled pictures on a worker thread (the large placeholders the first screens
 // show), so that imageNamed finds them decoded instead of decoding them on the main thread.
