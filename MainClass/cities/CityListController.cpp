@@ -106,9 +106,8 @@ QWidget *CityListController::extendedCellForRow(TableView *, const IndexPath &in
     return loadCityStatue == 1 ? citiesCell(province) : waitingCell(province);
 }
 
-QWidget *CityListController::provinceCell(const CityListModel &province)
+CityRowCell *CityListController::provinceRow(CityRowCell *cell, const CityListModel &province)
 {
-    CityRowCell *cell = makeProvinceCell();
     cell->setBackgroundColor(backGroundColor);
     cell->provinceLabel->setText(province.name);
     if (cell->expandButton)
@@ -116,13 +115,14 @@ QWidget *CityListController::provinceCell(const CityListModel &province)
     return cell;
 }
 
+QWidget *CityListController::provinceCell(const CityListModel &province)
+{
+    return provinceRow(makeProvinceCell(), province);
+}
+
 QWidget *CityListController::waitingCell(const CityListModel &province)
 {
-    CityRowCell *cell = makeWaitingCell();
-    cell->setBackgroundColor(backGroundColor);
-    cell->provinceLabel->setText(province.name);
-    if (cell->expandButton)
-        cell->expandButton->setVisible(province.showsExpandButton());
+    CityRowCell *cell = provinceRow(makeWaitingCell(), province);
     if (cell->expandWait)
         cell->expandWait->startAnimating();
     return cell;
@@ -142,9 +142,7 @@ void CityListController::setButtonBackground(QPushButton *button, bool chosen)
 
 QWidget *CityListController::citiesCell(const CityListModel &province)
 {
-    CityRowCell *cell = makeCitiesCell();
-    cell->setBackgroundColor(backGroundColor);
-    cell->provinceLabel->setText(province.name);
+    CityRowCell *cell = provinceRow(makeCitiesCell(), province);
     // Whatever buttons and labels the row came with make way for the city buttons.
     const QList<QWidget *> children = cell->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *child : children) {

@@ -86,6 +86,8 @@ protected:
     static void setButtonBackground(QPushButton *button, bool chosen);
 
 private:
+    // A row of the province: the list's colour, its name, the expand button where it has one.
+    CityRowCell *provinceRow(CityRowCell *cell, const CityListModel &province);
     QWidget *provinceCell(const CityListModel &province);
     QWidget *citiesCell(const CityListModel &province);
     QWidget *waitingCell(const CityListModel &province);
