@@ -1,13 +1,12 @@
 #include "cart/DetailTableViewCell.h"
 
+#include "widgets/ViewParts.h"
+
 #include <QLabel>
 
 DetailTableViewCell::DetailTableViewCell(QWidget *parent) : QWidget(parent)
 {
-    textLabel = new QLabel(this);
-    textLabel->setObjectName(QStringLiteral("textLabel"));
-    textLabel->setTextFormat(Qt::PlainText);
-    textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    textLabel = ViewParts::plainLabel(this, QStringLiteral("textLabel"));
 }
 
 void DetailTableViewCell::resizeEvent(QResizeEvent *event)

@@ -14,20 +14,13 @@ MovieDetailTableViewCell::MovieDetailTableViewCell(QWidget *parent) : QWidget(pa
     movieImage = ViewParts::posterView(this, QStringLiteral("movieImage"), QRect(15, 10, 72, 80));
     hotImageView = ViewParts::badgeView(this, QStringLiteral("hotImageView"), QPoint(15, 10));
 
-    // Names come from the server: shown as plain text.
-    movieName = new QLabel(this);
-    movieName->setObjectName(QStringLiteral("movieName"));
-    movieName->setGeometry(100, 14, 205, 44);
-    movieName->setTextFormat(Qt::PlainText);
+    movieName = ViewParts::plainLabel(this, QStringLiteral("movieName"), QRect(100, 14, 205, 44));
     movieName->setWordWrap(true);
     movieName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     movieName->setFont(ViewParts::systemFont(17, true));
     movieName->setStyleSheet(QStringLiteral("color: #303030;"));
 
-    moviePrice = new QLabel(this);
-    moviePrice->setObjectName(QStringLiteral("moviePrice"));
-    moviePrice->setGeometry(100, 62, 205, 24);
-    moviePrice->setTextFormat(Qt::PlainText);
+    moviePrice = ViewParts::plainLabel(this, QStringLiteral("moviePrice"), QRect(100, 62, 205, 24));
     moviePrice->setFont(ViewParts::systemFont(16, true));
     moviePrice->setStyleSheet(QStringLiteral("color: #0091a8;"));
 
