@@ -13,7 +13,6 @@
 #include "platform/NotificationCenter.h"
 
 #include <QDate>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -102,7 +101,6 @@ private slots:
     void init()
     {
         env.reset();
-        QFile::remove(ShopCarStore::databasePath());
         app->userModel = {{QStringLiteral("user"), QVariantMap{{QStringLiteral("userId"), 1}, {QStringLiteral("userName"), kUser}}},
                           {QStringLiteral("cards"), QVariantList()}};
         app->isUserLogin = true;

@@ -16,7 +16,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <sqlite3.h>
@@ -141,7 +140,6 @@ private slots:
     void init()
     {
         env.reset();
-        QFile::remove(ShopCarStore::databasePath());
     }
 
     void cleanup()

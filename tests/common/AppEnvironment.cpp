@@ -5,6 +5,7 @@
 #include "app/DataDirectory.h"
 #include "app/RootViewController.h"
 #include "base/AppConfig.h"
+#include "base/ShopCarStore.h"
 #include "base/Clock.h"
 #include "platform/AlipayClient.h"
 #include "platform/CredentialStore.h"
@@ -14,6 +15,7 @@
 #include "service/NetworkHelper.h"
 #include "service/RequestMaker.h"
 
+#include <QFile>
 #include <QTest>
 
 bool AppEnvironment::start(bool withServer)
@@ -35,6 +37,7 @@ bool AppEnvironment::start(bool withServer)
 void AppEnvironment::reset()
 {
     UserDefaults::standardUserDefaults().clear();
+    QFile::remove(ShopCarStore::databasePath());
     CredentialStore::install(CredentialStore::makeInMemory());
     CredentialStore::readTimeOutMs = 3000;
     Reachability::setForcedStatus(Reachability::ReachableViaWiFi);

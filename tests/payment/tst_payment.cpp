@@ -26,7 +26,6 @@
 #include "service/RequestMaker.h"
 
 #include <QDate>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -279,7 +278,6 @@ private slots:
     void init()
     {
         env.reset();
-        QFile::remove(ShopCarStore::databasePath());
         // Only the demo's own two orders stay.
         STEP(sql(QStringLiteral("DELETE FROM unionpay_tn; DELETE FROM order_details WHERE order_id > 2; DELETE FROM orders WHERE id > 2;")));
         STEP(logIn());

@@ -3,7 +3,6 @@
 // screen with the Alipay stand-in's own dialog, the result page, and the order on the orders tab.
 #include "app/AppDelegate.h"
 #include "app/RootViewController.h"
-#include "base/ShopCarStore.h"
 #include "base/Values.h"
 #include "cart/ShopCarController.h"
 #include "cart/WatchSelectViewController.h"
@@ -19,7 +18,6 @@
 #include "platform/UserDefaults.h"
 #include "widgets/SliderScrollView.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -69,7 +67,6 @@ private slots:
     void init()
     {
         env.reset();
-        QFile::remove(ShopCarStore::databasePath());
     }
 
     void cleanup() { window.reset(); }
