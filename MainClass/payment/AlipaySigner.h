@@ -6,7 +6,7 @@
 // The key is a PEM file (PKCS#8 or RSA, unencrypted) named by the setting
 // alipay_private_key_file. It is read into memory for each signature, wiped after use, and never
 // written anywhere; nothing of it is logged.
-#include "payment/AlipayOrderSpec.h"
+#include "payment/AlipayOrder.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "app/AppDelegate.h"
 #include "base/AppConfig.h"
 #include "base/Values.h"
-#include "payment/AlipayOrderSpec.h"
+#include "payment/AlipayOrder.h"
 #include "payment/AlipaySigner.h"
 #include "payment/AlipayTrade.h"
 #include "payment/OrderModel.h"

@@ -1,7 +1,7 @@
 // The Alipay order: the trade answer read into parameters, the order text built from them, and
 // its signature with the merchant key.
 #include "base/AppConfig.h"
-#include "payment/AlipayOrderSpec.h"
+#include "payment/AlipayOrder.h"
 #include "payment/AlipaySigner.h"
 #include "payment/AlipayTrade.h"
 

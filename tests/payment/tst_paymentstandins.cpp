@@ -5,7 +5,7 @@
 #include "base/Values.h"
 #include "common/AppEnvironment.h"
 #include "common/WidgetTest.h"
-#include "payment/AlipayOrderSpec.h"
+#include "payment/AlipayOrder.h"
 #include "payment/AlipaySigner.h"
 #include "payment/AlipayTrade.h"
 #include "platform/AlertView.h"

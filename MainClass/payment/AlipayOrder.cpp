@@ -1,4 +1,4 @@
-#include "payment/AlipayOrderSpec.h"
+#include "payment/AlipayOrder.h"
 
 #include "base/Values.h"
 
