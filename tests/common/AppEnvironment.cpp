@@ -8,6 +8,7 @@
 #include "base/ShopCarStore.h"
 #include "base/Clock.h"
 #include "platform/AlipayClient.h"
+#include "platform/CodeReader.h"
 #include "platform/CredentialStore.h"
 #include "platform/Reachability.h"
 #include "platform/UnionPayClient.h"
@@ -44,6 +45,7 @@ void AppEnvironment::reset()
     Clock::reset();
     AlipayClient::clearScript();
     UnionPayClient::clearScript();
+    CodeReader::clearScriptedPicture();
     // No position unless a test gives one: the machine's own positioning plays no part.
     AppConfig &config = AppConfig::instance();
     config.setValue(QStringLiteral("location_services"), QStringLiteral("off"));

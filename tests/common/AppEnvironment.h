@@ -30,7 +30,7 @@ public:
     // Preferences emptied and the cart file gone; a new in-memory password store with the usual read time-out; every field of the delegate's shared
     // state back to its first value, then the launch defaults (initDefault); Wi-Fi for every
     // reachability monitor and for the delegate's status; the real clock; no scripted payment
-    // outcome; location services off and no position source; no server faults and an empty
+    // outcome and no scripted code-reader picture; location services off and no position source; no server faults and an empty
     // request log.
     void reset();
 
