@@ -1,7 +1,7 @@
 #include "base/CommandController.h"
 
 #include "account/AccountModel.h"
-#include "app/AppDelegate.h"
+#include "app/AppDelegateState.h"
 #include "base/Clock.h"
 #include "base/StringUtils.h"
 #include "base/Utils.h"
@@ -192,14 +192,14 @@ void CommandController::createDateBase()
 
 void CommandController::checkDateBase()
 {
-    AppDelegate *app = AppDelegate::getAppDelegate();
-    app->arrayShopCar.clear();
-    app->arrayShopCar = db.load(AccountModel::currentCartUserName());
+    AppDelegateState &app = AppDelegateState::shared();
+    app.arrayShopCar.clear();
+    app.arrayShopCar = db.load(AccountModel::currentCartUserName());
 }
 
 void CommandController::shopCarDate()
 {
-    db.expire(AppDelegate::getAppDelegate()->arrayShopCar, timeStamp().left(12));
+    db.expire(AppDelegateState::shared().arrayShopCar, timeStamp().left(12));
     checkDateBase();
 }
 
