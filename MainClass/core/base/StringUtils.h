@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-// Small text helpers (no widgets; the text measure is in base/StringWidth.h).
+// Small text helpers (no widgets; the text measure is in ui/StringWidth.h).
 namespace StringUtils {
 
 // Plain, case-sensitive search; an empty needle is never found.
