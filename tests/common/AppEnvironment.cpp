@@ -7,6 +7,7 @@
 #include "base/AppConfig.h"
 #include "base/ShopCarStore.h"
 #include "base/Clock.h"
+#include "common/FixedNow.h"
 #include "platform/AlipayClient.h"
 #include "platform/CredentialStore.h"
 #include "platform/Reachability.h"
@@ -41,7 +42,7 @@ void AppEnvironment::reset()
     CredentialStore::install(CredentialStore::makeInMemory());
     CredentialStore::readTimeOutMs = 3000;
     Reachability::setForcedStatus(Reachability::ReachableViaWiFi);
-    Clock::reset();
+    Clock::setNow([] { return FixedNow::moment(); });
     AlipayClient::clearScript();
     UnionPayClient::clearScript();
     // No position unless a test gives one: the machine's own positioning plays no part.
