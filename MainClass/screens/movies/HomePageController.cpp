@@ -6,7 +6,6 @@
 #include "core/base/AppConfig.h"
 #include "core/base/Utils.h"
 #include "core/base/Values.h"
-#include "screens/cities/CitysListViewController.h"
 #include "screens/movies/HomePageCell.h"
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/core/NotificationCenter.h"
@@ -75,8 +74,7 @@ void HomePageController::viewDidLoad()
     timeString = timeStamp();
     buildViews();
 
-    if (ScreenRegistry::shared().startLocationLookup)
-        ScreenRegistry::shared().startLocationLookup(this);
+    refreshLocalCity();
 
     scrollView->setListenScrollHandle([this] { sliderSettled(); });
 }
@@ -488,13 +486,13 @@ void HomePageController::clickBtnLeft()
         return;
     }
     if (ScreenRegistry::shared().toggleCityPanel)
-        ScreenRegistry::shared().toggleCityPanel(this);
+        ScreenRegistry::shared().toggleCityPanel(this, cityListViewController);
 }
 
 void HomePageController::logInBtnClick()
 {
-    if (cityListViewController)
-        cityListViewController->slideTo(-CitysListViewController::kPanelWidth);
+    if (cityListViewController && ScreenRegistry::shared().slideCityPanel)
+        ScreenRegistry::shared().slideCityPanel(cityListViewController, -ScreenRegistry::kCityPanelWidth);
     ScreenRegistry::shared().openAccount(this);
 }
 
