@@ -9,7 +9,7 @@
 # It also holds the layer rule, which the include roots hold for the compiler between libraries,
 # and the rule inside the screens, which no include root can see:
 #   - a folder includes only its own layer and those below it (core < service < ui < screens;
-#     canvas and each platform folder stand apart);
+#     canvas sits on core; each platform folder stands apart);
 #   - a screen of one area (screens/<area>/) includes screens of its own area and the shell
 #     (screens/app/) only; another area's screen is opened through screens/app/ScreenRegistry.h.
 #     The shell may include every area (it makes the tabs and sets the registry's makers).
@@ -23,7 +23,7 @@ set(allowed_core "core/" "Platform/core/")
 set(allowed_service "service/" ${allowed_core})
 set(allowed_ui "ui/" ${allowed_service} "Platform/ui/" "Platform/web/")
 set(allowed_screens "screens/" ${allowed_ui})
-set(allowed_canvas "canvas/" "Platform/core/")
+set(allowed_canvas "canvas/" ${allowed_core})
 set(allowed_Platform_core "Platform/core/")
 set(allowed_Platform_ui "Platform/ui/" "Platform/core/")
 set(allowed_Platform_web "Platform/web/")

@@ -1,5 +1,6 @@
 #include "screens/movies/HomePageController.h"
 
+#include "core/base/NotificationNames.h"
 #include "ui/RefreshLogin.h"
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
@@ -31,7 +32,7 @@ HomePageController::HomePageController(QWidget *parent) : CommandController(pare
     setObjectName(QStringLiteral("HomePageController"));
     isShow = false;
     _currCityId = QStringLiteral("0");
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("localCity"), [this](const Notification &) {
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::kLocalCity, [this](const Notification &) {
         if (_homeBtnLeft)
             _homeBtnLeft->setText(AppDelegate::getAppDelegate()->currCity);
     });
@@ -179,7 +180,7 @@ void HomePageController::viewWillAppear(bool animated)
     CommandController::viewWillAppear(animated);
     if (_homeBtnLeft)
         _homeBtnLeft->setText(AppDelegate::getAppDelegate()->currCity);
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("changeCity"), [this](const Notification &) { changeCity(); });
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::kChangeCity, [this](const Notification &) { changeCity(); });
 }
 
 void HomePageController::requestMoviePage(int page)
