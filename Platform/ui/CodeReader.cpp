@@ -1,4 +1,4 @@
-#include "platform/CodeReader.h"
+#include "Platform/ui/CodeReader.h"
 
 #include <QCamera>
 #include <QCameraDevice>

@@ -12,7 +12,7 @@
 //
 // Tests: scriptNextPicture makes the next reader that is presented decode that picture instead
 // of opening the camera or the file picker.
-#include "platform/ViewController.h"
+#include "Platform/ui/ViewController.h"
 
 #include <QImage>
 #include <QList>

@@ -2,8 +2,8 @@
 // presented reader, and the picture a user picks when there is no camera.
 #include "common/CodePictures.h"
 #include "common/WidgetTest.h"
-#include "platform/CodeReader.h"
-#include "platform/ViewController.h"
+#include "Platform/ui/CodeReader.h"
+#include "Platform/ui/ViewController.h"
 
 #include <QCameraDevice>
 #include <QFileDialog>
