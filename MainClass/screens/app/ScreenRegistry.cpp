@@ -2,6 +2,7 @@
 
 #include "core/account/AccountModel.h"
 #include "screens/account/LoginViewController.h"
+#include "screens/cards/ManageNewCardViewController.h"
 #include "screens/cart/ShopCarController.h"
 #include "screens/cities/CitysListViewController.h"
 #include "screens/cities/CitysViewController.h"
@@ -21,6 +22,7 @@ void registerMakers(ScreenRegistry &registry)
         return screen;
     };
     registry.loginScreen = [] { return new LoginViewController; };
+    registry.cardListScreen = []() -> ViewController * { return new ManageNewCardViewController; };
     registry.cartTab = []() -> ViewController * { return new ShopCarController; };
     registry.ordersTab = []() -> ViewController * { return new OrderController; };
     registry.toggleCityPanel = &CitysListViewController::toggleOnHomeTab;

@@ -44,6 +44,8 @@ struct ScreenRegistry
     // The card-city picker with a province list (the card forms push it); none while the list
     // is empty.
     std::function<ViewController *(const QList<QSharedPointer<CityListModel>> &provinces)> cardCityPicker;
+    // The smart cards bound to the account (the user centre opens it).
+    std::function<ViewController *()> cardListScreen;
     // The cart, orders and activities tabs.
     std::function<ViewController *()> cartTab;
     std::function<ViewController *()> ordersTab;
