@@ -1,9 +1,15 @@
 #include "app/ScreenRegistry.h"
 
 #include "account/AccountModel.h"
+#include "account/BindViewController.h"
+#include "account/FindPwdController.h"
 #include "account/LoginViewController.h"
+#include "account/MyController.h"
+#include "account/RegViewController.h"
+#include "base/AppConfig.h"
 #include "cart/ShopCarController.h"
 #include "cities/CitysListViewController.h"
+#include "cities/CitysViewController.h"
 #include "movies/DescViewController.h"
 #include "movies/HomePageController.h"
 #include "payment/OrderController.h"
@@ -21,6 +27,27 @@ void registerMakers(ScreenRegistry &registry)
         return screen;
     };
     registry.loginScreen = [] { return new LoginViewController; };
+    registry.userCentre = [] { return new MyController; };
+    registry.regScreen = [] { return new RegViewController; };
+    registry.findPwdScreen = [] { return new FindPwdController; };
+    registry.bindScreen = [](const QString &openID, bool isSina) -> ViewController * {
+        auto *bind = new BindViewController;
+        bind->openID = openID;
+        bind->isSina = isSina;
+        return bind;
+    };
+    registry.registCityPanel = [](const QList<QSharedPointer<CityListModel>> &provinces) -> ViewController * {
+        auto *panel = new CitysListViewController(
+            CitysListViewController::nibNameForScreenHeight(AppConfig::instance().screenSize().height()));
+        panel->setIsRegistView(true);
+        panel->setProvincesListArray(provinces);
+        return panel;
+    };
+    registry.cardCityPicker = [](const QList<QSharedPointer<CityListModel>> &provinces) -> ViewController * {
+        auto *picker = new CitysViewController;
+        picker->setProvincesListArray(provinces);
+        return picker;
+    };
     registry.cartTab = []() -> ViewController * { return new ShopCarController; };
     registry.ordersTab = []() -> ViewController * { return new OrderController; };
     registry.toggleCityPanel = &CitysListViewController::toggleOnHomeTab;

@@ -2,10 +2,13 @@
 // How one screen opens another that lives in a different part of the app: each screen that can
 // be opened from elsewhere registers its maker here at start, so the openers need not know it.
 // A maker that is not registered opens nothing.
+#include <QList>
+#include <QSharedPointer>
 #include <QString>
 #include <functional>
 
 struct PaymentOpening;
+class CityListModel;
 class HomePageModel;
 class HomePageController;
 class ViewController;
@@ -22,6 +25,13 @@ struct ScreenRegistry
     std::function<ViewController *()> regScreen;
     std::function<ViewController *()> findPwdScreen;
     std::function<ViewController *(const QString &openID, bool isSina)> bindScreen;
+    // The user centre's smart-card list and coupon wallet.
+    std::function<ViewController *()> cardListScreen;
+    std::function<ViewController *()> couponWalletScreen;
+    // The current-city panel in the registration layout over the province list (the opener lays
+    // it on its right and slides it), and the card-city picker over the list (the opener pushes it).
+    std::function<ViewController *(const QList<QSharedPointer<CityListModel>> &provinces)> registCityPanel;
+    std::function<ViewController *(const QList<QSharedPointer<CityListModel>> &provinces)> cardCityPicker;
     // The payment screen, for one showing, the ticked cart rows or an unpaid order.
     std::function<ViewController *(const PaymentOpening &)> paymentScreen;
     // The home tab's current-city panel: slides it in or out over the tab bar controller.

@@ -1,6 +1,7 @@
 #include "common/AppEnvironment.h"
 
 #include "account/AccountModel.h"
+#include "account/SmsCountdown.h"
 #include "app/AppDelegate.h"
 #include "app/DataDirectory.h"
 #include "app/RootViewController.h"
@@ -9,7 +10,9 @@
 #include "base/Clock.h"
 #include "platform/AlipayClient.h"
 #include "platform/CredentialStore.h"
+#include "platform/ImagePicker.h"
 #include "platform/Reachability.h"
+#include "platform/SystemBrowser.h"
 #include "platform/UnionPayClient.h"
 #include "platform/UserDefaults.h"
 #include "service/NetworkHelper.h"
@@ -44,6 +47,11 @@ void AppEnvironment::reset()
     Clock::reset();
     AlipayClient::clearScript();
     UnionPayClient::clearScript();
+    ImagePicker::clearScript();
+    // No browser is ever started by a test: the system's browser is replaced by one that opens nothing.
+    SystemBrowser::setOpener([](const QUrl &) { return true; });
+    SmsCountdown::lockMs = SmsCountdown::kSeconds * 1000;
+    SmsCountdown::tickMs = 1000;
     // No position unless a test gives one: the machine's own positioning plays no part.
     AppConfig &config = AppConfig::instance();
     config.setValue(QStringLiteral("location_services"), QStringLiteral("off"));
