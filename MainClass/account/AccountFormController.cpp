@@ -61,9 +61,9 @@ QScrollArea *AccountFormController::makeFormArea(const QString &name, int top, i
     auto *form = new QWidget;
     form->setObjectName(name + QStringLiteral("Content"));
     form->resize(screen.width(), formHeight);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidget(form);
     form->installEventFilter(this);
-    area->show();
     return area;
 }
 

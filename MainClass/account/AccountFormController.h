@@ -38,7 +38,8 @@ protected:
 
     // The title bar with its back button.
     ViewParts::TitleBar makeTitleBar(const QString &title, const QString &backName);
-    // A scroll area under the title bar holding a form of that height.
+    // A scroll area under the title bar holding a form of that height; shown by the screen once
+    // its fields are made.
     QScrollArea *makeFormArea(const QString &name, int top, int formHeight);
     static QLineEdit *formField(QWidget *parent, const QString &name, const QString &placeholder, const QRect &frame,
                                 bool secret = false);

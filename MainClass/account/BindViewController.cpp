@@ -70,6 +70,7 @@ void BindViewController::loadLayout()
     auto *bind = formButton(form, QStringLiteral("btnBind"), QStringLiteral("绑定"), QRect(20, 318, width - 40, 44));
     connect(bind, &QPushButton::clicked, this, &BindViewController::clickRegBtn);
     countdown = new SmsCountdown(getCheckCodeBtn, true, this);
+    scView->show();
 }
 
 void BindViewController::backBtnClick()

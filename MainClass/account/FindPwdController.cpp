@@ -46,6 +46,7 @@ void FindPwdController::loadLayout()
     auto *confirm = formButton(form, QStringLiteral("btnFindPwd"), QStringLiteral("确定"), QRect(20, 236, width - 40, 44));
     connect(confirm, &QPushButton::clicked, this, &FindPwdController::clickFindPwdBtn);
     countdown = new SmsCountdown(btnClick, false, this);
+    scView->show();
 }
 
 void FindPwdController::mouseReleaseEvent(QMouseEvent *event)

@@ -77,6 +77,7 @@ void RegViewController::loadLayout()
     connect(clickReg, &QPushButton::clicked, this, &RegViewController::clickRegBtn);
 
     countdown = new SmsCountdown(btnYanZhengMa, true, this);
+    scView->show();
 }
 
 void RegViewController::clickBackBtn()
