@@ -1,6 +1,6 @@
-#include "platform/ImagePicker.h"
+#include "Platform/ui/ImagePicker.h"
 
-#include "platform/ViewController.h"
+#include "Platform/ui/ViewController.h"
 
 #include <QCamera>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "platform/SystemBrowser.h"
+#include "Platform/ui/SystemBrowser.h"
 
 #include <QDesktopServices>
 

@@ -1,9 +1,9 @@
 #pragma once
 // What the account screens' suites share: new accounts on the stand-in server, the SMS codes it
 // issued, and the texts a screen shows.
-#include "account/AccountModel.h"
-#include "base/CommandController.h"
-#include "base/Values.h"
+#include "core/account/AccountModel.h"
+#include "ui/CommandController.h"
+#include "core/base/Values.h"
 #include "common/AppEnvironment.h"
 #include "common/WidgetTest.h"
 #include "service/RequestMaker.h"

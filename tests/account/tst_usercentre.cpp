@@ -1,23 +1,23 @@
-#include "account/AccountModel.h"
-#include "account/ChangePwdController.h"
-#include "account/LoginViewController.h"
-#include "account/MyController.h"
-#include "account/SmsCountdown.h"
-#include "app/AppDelegate.h"
-#include "app/ScreenRegistry.h"
-#include "base/AppConfig.h"
-#include "base/CommandModel.h"
+#include "core/account/AccountModel.h"
+#include "screens/account/ChangePwdController.h"
+#include "screens/account/LoginViewController.h"
+#include "screens/account/MyController.h"
+#include "screens/account/SmsCountdown.h"
+#include "screens/app/AppDelegate.h"
+#include "screens/app/ScreenRegistry.h"
+#include "core/base/AppConfig.h"
+#include "core/base/CommandModel.h"
 #include "common/AppEnvironment.h"
 #include "common/WidgetTest.h"
-#include "movies/HomePageController.h"
-#include "platform/ActionSheet.h"
-#include "platform/AlertView.h"
-#include "platform/ImageLoader.h"
-#include "platform/ImagePicker.h"
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/SystemBrowser.h"
-#include "platform/UserDefaults.h"
+#include "screens/movies/HomePageController.h"
+#include "Platform/ui/ActionSheet.h"
+#include "Platform/ui/AlertView.h"
+#include "Platform/ui/ImageLoader.h"
+#include "Platform/ui/ImagePicker.h"
+#include "Platform/ui/NavigationController.h"
+#include "Platform/core/NotificationCenter.h"
+#include "Platform/ui/SystemBrowser.h"
+#include "Platform/core/UserDefaults.h"
 #include "service/NetworkHelper.h"
 #include "AccountTestSupport.h"
 
@@ -348,19 +348,19 @@ private slots:
         QTest::addColumn<QString>("again");
         QTest::addColumn<QString>("refusal");
         const QString p = AppEnvironment::kDemoPhone;
-        QTest::newRow("empty nickname") << "" << p << "1234" << "newpass123" << "newpass123" << "昵称不能为空";
-        QTest::newRow("nickname of 12") << "一二三四五六七八九十壹贰" << p << "1234" << "newpass123" << "newpass123" << "昵称长度不能超过11位";
-        QTest::newRow("no phone") << "名字" << "" << "1234" << "newpass123" << "newpass123" << "请输入手机号码";
+        QTest::newRow("empty nickname") << "" << p << "9876" << "newpass123" << "newpass123" << "昵称不能为空";
+        QTest::newRow("nickname of 12") << "一二三四五六七八九十壹贰" << p << "9876" << "newpass123" << "newpass123" << "昵称长度不能超过11位";
+        QTest::newRow("no phone") << "名字" << "" << "9876" << "newpass123" << "newpass123" << "请输入手机号码";
         QTest::newRow("phone of 10") << "名字" << "1380013800" << "1234" << "newpass123" << "newpass123" << "请输入正确的手机号码";
         QTest::newRow("code of 3") << "名字" << p << "123" << "newpass123" << "newpass123" << "请输入4位有效验证码";
         QTest::newRow("code of 5") << "名字" << p << "12345" << "newpass123" << "newpass123" << "请输入4位有效验证码";
-        QTest::newRow("no password") << "名字" << p << "1234" << "" << "newpass123" << "请输入新密码";
-        QTest::newRow("no repeat") << "名字" << p << "1234" << "newpass123" << "" << "请重新输入新密码";
-        QTest::newRow("different") << "名字" << p << "1234" << "newpass123" << "newpass124" << "密码不一致";
+        QTest::newRow("no password") << "名字" << p << "9876" << "" << "newpass123" << "请输入新密码";
+        QTest::newRow("no repeat") << "名字" << p << "9876" << "newpass123" << "" << "请重新输入新密码";
+        QTest::newRow("different") << "名字" << p << "9876" << "newpass123" << "newpass124" << "密码不一致";
         // The password rule of registration and login.
-        QTest::newRow("password of 7") << "名字" << p << "1234" << "short12" << "short12" << "密码为8-16为字母加数字...";
-        QTest::newRow("password with a blank") << "名字" << p << "1234" << "new pass123" << "new pass123" << "密码为8-16为字母加数字...";
-        QTest::newRow("nickname of 11 passes") << "一二三四五六七八九十壹" << p << "1234" << "newpass123" << "newpass123" << "";
+        QTest::newRow("password of 7") << "名字" << p << "9876" << "short12" << "short12" << "密码为8-16为字母加数字...";
+        QTest::newRow("password with a blank") << "名字" << p << "9876" << "new pass123" << "new pass123" << "密码为8-16为字母加数字...";
+        QTest::newRow("nickname of 11 passes") << "一二三四五六七八九十壹" << p << "9876" << "newpass123" << "newpass123" << "";
     }
 
     void passwordChecks()
@@ -410,8 +410,7 @@ private slots:
         QTRY_VERIFY(settings->countdown->isRunning());
         QVERIFY(!settings->getCheckCodeButton->isEnabled());
         const QString code = AccountTest::lastCode(env, phone);
-        if (code.size() != 4)
-            QSKIP("the stand-in server issues SMS codes of another length than 4");
+        QCOMPARE(code.size(), 4);
         type(settings, "nicknameTextField", "新名字");
         type(settings, "checkCodeTextField", code);
         type(settings, "userOldPwd", "newpass456");
