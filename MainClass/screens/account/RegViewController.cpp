@@ -98,7 +98,7 @@ void RegViewController::selectCityView()
         return;
     }
     if (!cityListViewController) {
-        const auto &make = ScreenRegistry::shared().registCityPanel;
+        const auto &make = ScreenRegistry::shared().registrationCityPanel;
         cityListViewController = make ? make(cityArray) : nullptr;
         if (!cityListViewController)
             return;

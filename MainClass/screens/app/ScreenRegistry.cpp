@@ -1,7 +1,6 @@
 #include "screens/app/ScreenRegistry.h"
 
 #include "core/account/AccountModel.h"
-#include "core/base/AppConfig.h"
 #include "screens/account/BindViewController.h"
 #include "screens/account/FindPwdController.h"
 #include "screens/account/LoginViewController.h"
@@ -11,7 +10,6 @@
 #include "screens/cities/CitysListViewController.h"
 #include "screens/cities/CitysViewController.h"
 #include "screens/movies/DescViewController.h"
-#include "screens/movies/HomePageController.h"
 #include "screens/payment/OrderController.h"
 #include "screens/payment/PaymentViewController.h"
 #include "Platform/ui/NavigationController.h"
@@ -36,22 +34,19 @@ void registerMakers(ScreenRegistry &registry)
         bind->isSina = isSina;
         return bind;
     };
-    registry.registCityPanel = [](const QList<QSharedPointer<CityListModel>> &provinces) -> ViewController * {
-        auto *panel = new CitysListViewController(
-            CitysListViewController::nibNameForScreenHeight(AppConfig::instance().screenSize().height()));
-        panel->setIsRegistView(true);
-        panel->setProvincesListArray(provinces);
-        return panel;
-    };
-    registry.cardCityPicker = [](const QList<QSharedPointer<CityListModel>> &provinces) -> ViewController * {
-        auto *picker = new CitysViewController;
-        picker->setProvincesListArray(provinces);
-        return picker;
-    };
     registry.cartTab = []() -> ViewController * { return new ShopCarController; };
     registry.ordersTab = []() -> ViewController * { return new OrderController; };
     registry.toggleCityPanel = &CitysListViewController::toggleOnHomeTab;
-    registry.startLocationLookup = [](HomePageController *home) { home->refreshLocalCity(); };
+    registry.registrationCityPanel = [](const QList<QSharedPointer<CityListModel>> &provinces) -> ViewController * {
+        return CitysListViewController::forRegistration(provinces);
+    };
+    registry.slideCityPanel = [](ViewController *panel, int x) {
+        if (auto *cities = qobject_cast<CitysListViewController *>(panel))
+            cities->slideTo(x);
+    };
+    registry.cardCityPicker = [](const QList<QSharedPointer<CityListModel>> &provinces) -> ViewController * {
+        return CitysViewController::withProvinces(provinces);
+    };
     registry.paymentScreen = [](const PaymentOpening &opening) -> ViewController * { return new PaymentViewController(opening); };
 }
 
