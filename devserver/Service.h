@@ -1,7 +1,9 @@
 #pragma once
 // The service's actions over the database. The HTTP front turns requests into Calls.
+#include "Crypto.h"
 #include "Db.h"
 #include "Json.h"
+#include "Money.h"
 
 #include <functional>
 #include <map>
@@ -78,7 +80,6 @@ public:
 
     // Shared with the demo seeding.
     static std::string hashPassword(const std::string &salt, const std::string &password);
-    static std::string randomHex(size_t bytes);
     static std::string today(int offsetDays = 0); // "yyyy-MM-dd", local time
     static std::string nowText();                 // "yyyy-MM-dd HH:mm:ss"
     static long long nowSeconds();
@@ -145,9 +146,9 @@ private:
     long long userIdFrom(const std::string &text);
     Json movieJson(Stmt &row, const std::string &base);
     Json evcnJson(Stmt &row);
-    double amountDue(long long orderId);
+    Cents amountDue(long long orderId);
     bool orderExpired(long long orderId);
-    void markPaid(long long orderId, const std::string &way, double paid, const std::string &tradeNo);
+    void markPaid(long long orderId, const std::string &way, Cents paid, const std::string &tradeNo);
 
     Db &m_db;
     bool m_demo;
@@ -159,4 +160,3 @@ private:
 // Percent-decoding; "+" stays "+".
 std::string percentDecode(const std::string &s, bool *ok = nullptr);
 std::string percentEncode(const std::string &s);
-std::string formatMoney(double v); // "25.00"

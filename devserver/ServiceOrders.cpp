@@ -56,8 +56,6 @@ long long nowMinutes()
     return minutesOf(date, time);
 }
 
-double cents(double v) { return std::round(v * 100) / 100; }
-
 Json orderAnswer(const Json &object)
 {
     Json a = Json::array();
@@ -90,55 +88,15 @@ std::string tradeText(const std::string &s)
     return percentEncode(out);
 }
 
-bool base64Decode(const std::string &in, std::string &out)
-{
-    std::string clean;
-    for (char c : in)
-        if (c != '\n' && c != '\r' && c != ' ')
-            clean += c;
-    if (clean.empty() || clean.size() % 4)
-        return false;
-    out.assign(clean.size() / 4 * 3, '\0');
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(out.data()),
-                                  reinterpret_cast<const unsigned char *>(clean.data()), int(clean.size()));
-    if (n < 0)
-        return false;
-    size_t pad = 0;
-    if (clean.size() >= 1 && clean.back() == '=')
-        ++pad;
-    if (clean.size() >= 2 && clean[clean.size() - 2] == '=')
-        ++pad;
-    out.resize(size_t(n) - pad);
-    return true;
-}
-
-// RSA-SHA1 signature check with a PEM public key.
-bool verifySha1(const std::string &pem, const std::string &data, const std::string &signature)
-{
-    BIO *bio = BIO_new_mem_buf(pem.data(), int(pem.size()));
-    EVP_PKEY *key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
-    BIO_free(bio);
-    if (!key)
-        return false;
-    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
-    bool ok = EVP_DigestVerifyInit(ctx, nullptr, EVP_sha1(), nullptr, key) == 1
-              && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char *>(signature.data()), signature.size(),
-                                  reinterpret_cast<const unsigned char *>(data.data()), data.size())
-                     == 1;
-    EVP_MD_CTX_free(ctx);
-    EVP_PKEY_free(key);
-    return ok;
-}
-
 } // namespace
 
-double Service::amountDue(long long orderId)
+Cents Service::amountDue(long long orderId)
 {
     Stmt s(m_db.handle(), "SELECT price, evcn_price FROM orders WHERE id = ?");
     s.bind(1, orderId);
     if (!s.step())
         return 0;
-    return std::max(0.0, cents(s.real(0) - s.real(1)));
+    return std::max(0LL, s.integer(0) - s.integer(1));
 }
 
 // An unpaid order runs out when its first showing has begun; a cancelled one is over too.
@@ -157,11 +115,11 @@ bool Service::orderExpired(long long orderId)
     return false;
 }
 
-void Service::markPaid(long long orderId, const std::string &way, double paid, const std::string &tradeNo)
+void Service::markPaid(long long orderId, const std::string &way, Cents paid, const std::string &tradeNo)
 {
     m_db.run("UPDATE orders SET status = 1, pay_way = ?, pay_price = ?, trade_no = ?, paid_time = ? "
              "WHERE id = ? AND status = 0",
-             {way, cents(paid), tradeNo.empty() ? DbValue(nullptr) : DbValue(tradeNo), nowText(), orderId});
+             {way, paid, tradeNo.empty() ? DbValue(nullptr) : DbValue(tradeNo), nowText(), orderId});
 }
 
 Reply Service::addOrder(const Call &c)
@@ -177,7 +135,7 @@ Reply Service::addOrder(const Call &c)
     struct Item
     {
         long long showing, card, city;
-        double price;
+        Cents price;
         long long start;
         std::string describe;
     };
@@ -208,7 +166,7 @@ Reply Service::addOrder(const Call &c)
             return jsonReply(orderAnswer(result(-1, "该场次不存在")));
         if (s.integer(0) != item.city)
             return jsonReply(orderAnswer(result(-1, "场次与城市不符")));
-        item.price = s.real(1);
+        item.price = s.integer(1);
         item.start = minutesOf(s.text(2), s.text(3));
         if (item.start <= now)
             return jsonReply(orderAnswer(result(-1, "该场次已开始，请选择其他场次")));
@@ -242,10 +200,9 @@ Reply Service::addOrder(const Call &c)
             return jsonReply(orderAnswer(result(-3, "您的订单中已有时间相近的影片，是否继续?")));
     }
 
-    double total = 0;
+    Cents total = 0;
     for (const auto &item : items)
         total += item.price;
-    total = cents(total);
     Transaction t(m_db);
     m_db.run("INSERT INTO orders(order_num, user_id, price, created) VALUES('', ?, ?, ?)", {user, total, nowSeconds()});
     const long long orderId = m_db.lastId();
@@ -260,7 +217,7 @@ Reply Service::addOrder(const Call &c)
     Json j = result(0, "订单创建成功");
     j.set("orderNum", number);
     j.set("orderId", orderId);
-    j.set("price", total);
+    j.set("price", yuan(total));
     return jsonReply(orderAnswer(j));
 }
 
@@ -299,15 +256,15 @@ Reply Service::ordersByStatus(const Call &c)
                                        {"castnum", d.text(8)},
                                        {"channelNumber", d.text(9)},
                                        {"channel", d.text(10)},
-                                       {"odprice", d.real(11)},
-                                       {"price", formatMoney(d.real(11))}}));
-        const double price = o.real(2), evcn = o.real(3);
-        const double paid = status == "1" ? (o.isNull(4) ? 0 : o.real(4)) : std::max(0.0, cents(price - evcn));
+                                       {"odprice", yuan(d.integer(11))},
+                                       {"price", formatMoney(d.integer(11))}}));
+        const Cents price = o.integer(2), evcn = o.integer(3);
+        const Cents paid = status == "1" ? (o.isNull(4) ? 0 : o.integer(4)) : std::max(0LL, price - evcn);
         Json order = Json::object({{"orderid", orderId},
                                    {"ordernum", o.text(1)},
-                                   {"price", price},
-                                   {"evcnPrice", evcn},
-                                   {"payPrice", paid},
+                                   {"price", yuan(price)},
+                                   {"evcnPrice", yuan(evcn)},
+                                   {"payPrice", yuan(paid)},
                                    {"status", idFrom(status)},
                                    {"orderDetails", details}});
         if (status == "0")
@@ -355,7 +312,7 @@ Reply Service::alipayTrade(const Call &c)
         return refuse("订单已支付");
     if (orderExpired(order))
         return refuse("订单已过期或已取消");
-    const double due = amountDue(order);
+    const Cents due = amountDue(order);
     if (due <= 0)
         return refuse("订单无需支付");
     const std::string number = m_db.scalarText("SELECT order_num FROM orders WHERE id = ?", {order}).value_or("");
@@ -408,7 +365,7 @@ Reply Service::alipayNotify(const Call &c)
     const long long orderStatus = m_db.scalarInt("SELECT status FROM orders WHERE id = ?", {*order}).value_or(2);
     if (orderStatus == 1)
         return textReply("success"); // a repeated notification
-    if (orderStatus != 0 || c.get("total_fee") != formatMoney(amountDue(*order)))
+    if (orderStatus != 0 || parseMoney(c.get("total_fee")) != amountDue(*order))
         return textReply("fail");
     markPaid(*order, "alipay", amountDue(*order), c.get("trade_no"));
     return textReply("success");
@@ -424,10 +381,10 @@ Reply Service::purchaseReceiver(const Call &c)
         return refuse("订单已支付");
     if (orderExpired(order))
         return textReply("timeover");
-    const double due = amountDue(order);
+    const Cents due = amountDue(order);
     if (due <= 0)
         return refuse("订单无需支付");
-    if (c.get("totalFee") != formatMoney(due))
+    if (parseMoney(c.get("totalFee")) != due)
         return refuse("支付金额与订单不符");
     std::string tn;
     for (unsigned char ch : randomHex(11).substr(0, 21))
@@ -449,7 +406,7 @@ Reply Service::unionpaySettle(const Call &c)
     if (tn.empty() || !s.step())
         return jsonReply(result(-1, "交易流水号不存在"));
     const long long order = s.integer(0);
-    const double amount = s.real(1);
+    const Cents amount = s.integer(1);
     if (s.integer(3) != 0)
         return jsonReply(result(-1, "该交易已处理"));
     if (outcome != "success") {
@@ -458,7 +415,7 @@ Reply Service::unionpaySettle(const Call &c)
     }
     if (s.integer(2) + kTnLifetime < nowSeconds() || orderExpired(order)
         || m_db.scalarInt("SELECT status FROM orders WHERE id = ?", {order}).value_or(2) != 0
-        || formatMoney(amount) != formatMoney(amountDue(order))) {
+        || amount != amountDue(order)) {
         m_db.run("UPDATE unionpay_tn SET state = 2 WHERE tn = ?", {tn});
         return jsonReply(result(-1, "交易已失效"));
     }
@@ -495,7 +452,7 @@ Json Service::evcnJson(Stmt &s)
     const bool expired = s.text(4) < today();
     return Json::object({{"evcnId", s.text(0)},
                          {"epkName", s.text(1)},
-                         {"epkPerval", s.real(2)},
+                         {"epkPerval", yuan(s.integer(2))},
                          {"epkDateStart", s.text(3)},
                          {"epkDateEnd", s.text(4)},
                          {"useStatus", s.integer(8) ? 2 : s.integer(9)},
@@ -554,12 +511,12 @@ Reply Service::evcnRecharge(const Call &c)
         return jsonReply(answer(0, "电子券已作废或已过期"));
     if (!s.isNull(2) || s.integer(3) != 0)
         return jsonReply(answer(1, "电子券已被使用"));
-    const double value = s.real(4);
+    const Cents value = s.integer(4);
     const std::string name = s.text(5);
     m_db.run("UPDATE evcns SET user_id = ? WHERE id = ? AND user_id IS NULL", {user, id});
     Json j = answer(3, "电子券充入成功");
     j.set("evcnId", id);
-    j.set("epkPerval", value);
+    j.set("epkPerval", yuan(value));
     j.set("epkName", name);
     return jsonReply(j);
 }
@@ -577,7 +534,7 @@ Reply Service::evcnSpend(const Call &c)
     if (!order || !o.step())
         return jsonReply(result(-1, "订单不存在"));
     const long long user = o.integer(0);
-    const double price = o.real(2);
+    const Cents price = o.integer(2);
     if (o.integer(1) == 1)
         return jsonReply(result(-1, "订单已支付"));
     if (orderExpired(order))
@@ -597,7 +554,7 @@ Reply Service::evcnSpend(const Call &c)
         return status(1, "电子券已被使用");
     if (s.integer(0) || s.text(1) < today())
         return status(0, "电子券已过期");
-    const double value = s.real(3);
+    const Cents value = s.integer(3);
     std::set<std::string> cities;
     const std::string ids = s.text(4);
     size_t start = 0;
@@ -621,8 +578,8 @@ Reply Service::evcnSpend(const Call &c)
             usedMovie = d.text(2);
         }
     }
-    const double discount = cents(std::min(value, price));
-    const double rest = cents(price - discount);
+    const Cents discount = std::min(value, price);
+    const Cents rest = price - discount;
     if (zero == "0" && rest > 0)
         return jsonReply(result(-1, "电子券面值不足以支付该订单"));
 
