@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+class PaymentServices;
+
 struct UploadedFile
 {
     std::string name;
@@ -76,7 +78,14 @@ public:
     bool demo() const { return m_demo; }
     // Waits for the action in progress and keeps every later one out.
     void lockForExit() { m_mutex.lock(); }
+    // Without it every Alipay notification is refused.
     void setAlipayPublicKey(std::string pem) { m_alipayPublicKeyPem = std::move(pem); }
+    // The UnionPay side: it issues transaction numbers and signs settlements with the secret.
+    void setUnionPay(PaymentServices *services, std::string secret)
+    {
+        m_unionpay = services;
+        m_unionpaySecret = std::move(secret);
+    }
 
     // Shared with the demo seeding.
     static std::string hashPassword(const std::string &salt, const std::string &password);
@@ -148,6 +157,7 @@ private:
     Json evcnJson(Stmt &row);
     Cents amountDue(long long orderId);
     bool orderExpired(long long orderId);
+    void voidTransactions(long long orderId); // pending UnionPay numbers of the order die
     void markPaid(long long orderId, const std::string &way, Cents paid, const std::string &tradeNo);
 
     Db &m_db;
@@ -155,6 +165,8 @@ private:
     std::mutex m_mutex;
     std::map<std::string, Action> m_actions;
     std::string m_alipayPublicKeyPem;
+    PaymentServices *m_unionpay = nullptr;
+    std::string m_unionpaySecret;
 };
 
 // Percent-decoding; "+" stays "+".

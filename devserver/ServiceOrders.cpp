@@ -1,4 +1,5 @@
 // Orders, coupons and the payment roads (zero price, Alipay, UnionPay) with their merchant side.
+#include "PaymentServices.h"
 #include "Service.h"
 
 #include <openssl/evp.h>
@@ -342,20 +343,20 @@ Reply Service::alipayTrade(const Call &c)
 Reply Service::alipayNotify(const Call &c)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_alipayPublicKeyPem.empty()) {
-        // Alipay's rule: every parameter but sign and sign_type, non-empty, sorted, "k=v" joined by "&".
-        std::vector<std::pair<std::string, std::string>> params;
-        for (const auto &f : c.fields)
-            if (f.first != "sign" && f.first != "sign_type" && !f.second.empty())
-                params.push_back(f);
-        std::sort(params.begin(), params.end());
-        std::string data;
-        for (const auto &p : params)
-            data += (data.empty() ? "" : "&") + p.first + "=" + p.second;
-        std::string signature;
-        if (!base64Decode(c.get("sign"), signature) || !verifySha1(m_alipayPublicKeyPem, data, signature))
-            return textReply("fail");
-    }
+    // Only what Alipay signed counts; without its public key nothing does.
+    // Alipay's rule: every parameter but sign and sign_type, non-empty, sorted, "k=v" joined by "&".
+    std::vector<std::pair<std::string, std::string>> params;
+    for (const auto &f : c.fields)
+        if (f.first != "sign" && f.first != "sign_type" && !f.second.empty())
+            params.push_back(f);
+    std::sort(params.begin(), params.end());
+    std::string data;
+    for (const auto &p : params)
+        data += (data.empty() ? "" : "&") + p.first + "=" + p.second;
+    std::string signature;
+    if (m_alipayPublicKeyPem.empty() || c.get("sign_type") != "RSA" || !base64Decode(c.get("sign"), signature)
+        || !verifySha1(m_alipayPublicKeyPem, data, signature))
+        return textReply("fail");
     const auto order = m_db.scalarInt("SELECT id FROM orders WHERE order_num = ?", {c.get("out_trade_no")});
     if (!order || c.get("trade_no").empty())
         return textReply("fail");
@@ -386,44 +387,62 @@ Reply Service::purchaseReceiver(const Call &c)
         return refuse("订单无需支付");
     if (parseMoney(c.get("totalFee")) != due)
         return refuse("支付金额与订单不符");
-    std::string tn;
-    for (unsigned char ch : randomHex(11).substr(0, 21))
-        tn += char('0' + ch % 10);
-    tn[0] = tn[0] == '0' ? '1' : tn[0];
+    if (!m_unionpay)
+        return refuse("银联支付暂不可用");
+    // A new number for the order voids the earlier ones.
+    voidTransactions(order);
+    const std::string tn = m_unionpay->issueTransaction(due, c.base() + "epg/unionpay/settle");
     m_db.run("INSERT INTO unionpay_tn(tn, order_id, amount, created) VALUES(?, ?, ?, ?)", {tn, order, due, nowSeconds()});
     Json j = result(0, "");
     j.set("tn", tn);
     return textReply(j.dump());
 }
 
+void Service::voidTransactions(long long orderId)
+{
+    m_db.run("UPDATE unionpay_tn SET state = 2, answer = ? WHERE order_id = ? AND state = 0",
+             {result(-1, "交易已失效").dump(), orderId});
+}
+
 Reply Service::unionpaySettle(const Call &c)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const std::string tn = c.get("tn");
-    const std::string outcome = c.has("result") ? c.get("result") : "success";
-    Stmt s(m_db.handle(), "SELECT order_id, amount, created, state FROM unionpay_tn WHERE tn = ?");
+    const std::string tn = c.get("tn"), outcome = c.get("result"), amountText = c.get("amount");
+    // Only the bank's word counts: a settlement signed with the secret shared with UnionPay.
+    if (m_unionpaySecret.empty() || tn.empty()
+        || !sameSecret(c.get("signature"),
+                       PaymentServices::settlementSignature(m_unionpaySecret, tn, outcome, amountText)))
+        return jsonReply(result(-1, "交易验证失败"));
+    Stmt s(m_db.handle(), "SELECT order_id, amount, created, state, answer FROM unionpay_tn WHERE tn = ?");
     s.bind(1, tn);
-    if (tn.empty() || !s.step())
+    if (!s.step())
         return jsonReply(result(-1, "交易流水号不存在"));
+    if (!s.isNull(4)) {
+        Reply again; // a settlement sent again is answered as the first and changes nothing
+        again.body = s.text(4);
+        return again;
+    }
     const long long order = s.integer(0);
     const Cents amount = s.integer(1);
-    if (s.integer(3) != 0)
-        return jsonReply(result(-1, "该交易已处理"));
-    if (outcome != "success") {
-        m_db.run("UPDATE unionpay_tn SET state = 2 WHERE tn = ?", {tn});
-        return jsonReply(result(0, "交易未完成"));
-    }
-    if (s.integer(2) + kTnLifetime < nowSeconds() || orderExpired(order)
-        || m_db.scalarInt("SELECT status FROM orders WHERE id = ?", {order}).value_or(2) != 0
-        || amount != amountDue(order)) {
-        m_db.run("UPDATE unionpay_tn SET state = 2 WHERE tn = ?", {tn});
-        return jsonReply(result(-1, "交易已失效"));
-    }
+    const long long created = s.integer(2);
+    auto settle = [&](int state, const Json &answer) {
+        m_db.run("UPDATE unionpay_tn SET state = ?, answer = ? WHERE tn = ?", {(long long)state, answer.dump(), tn});
+        return jsonReply(answer);
+    };
+    if (outcome != "success")
+        return settle(2, result(0, "交易未完成"));
+    if (created + kTnLifetime < nowSeconds() || orderExpired(order)
+        || m_db.scalarInt("SELECT status FROM orders WHERE id = ?", {order}).value_or(2) != 0)
+        return settle(2, result(-1, "交易已失效"));
+    if (parseMoney(amountText) != amount || amount != amountDue(order))
+        return settle(2, result(-1, "支付金额与订单不符"));
+    Transaction t(m_db);
     markPaid(order, "unionpay", amount, tn);
-    m_db.run("UPDATE unionpay_tn SET state = 1 WHERE tn = ?", {tn});
     Json j = result(0, "支付成功");
     j.set("orderId", order);
-    return jsonReply(j);
+    Reply paid = settle(1, j);
+    t.commit();
+    return paid;
 }
 
 Reply Service::servletCallback(const Call &) { return jsonReply(result(0, "")); }
@@ -615,7 +634,7 @@ Reply Service::orderCancel(const Call &c)
              "used_programe = NULL WHERE used_order_id = ?",
              {order});
     m_db.run("UPDATE orders SET status = 2, evcn_id = NULL, evcn_price = 0 WHERE id = ?", {order});
-    m_db.run("UPDATE unionpay_tn SET state = 2 WHERE order_id = ? AND state = 0", {order});
+    voidTransactions(order);
     t.commit();
     return jsonReply(result(0, "订单已取消"));
 }
