@@ -1,7 +1,7 @@
-#include "platform/StandInTransfer.h"
+#include "Platform/ui/StandInTransfer.h"
 
-#include "platform/ApplicationOwned.h"
-#include "platform/HostApplication.h"
+#include "Platform/core/ApplicationOwned.h"
+#include "Platform/core/HostApplication.h"
 
 #include <QIODevice>
 #include <QNetworkAccessManager>
