@@ -36,7 +36,7 @@ std::string randomDigits(size_t count)
 
 std::string timeText(const char *format)
 {
-    std::time_t t = std::time(nullptr);
+    std::time_t t = std::time_t(Service::nowSeconds());
     std::tm tm{};
     localtime_r(&t, &tm);
     char buf[32];

@@ -1,5 +1,7 @@
 #include "common/DevServer.h"
 
+#include "common/FixedNow.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -33,6 +35,8 @@ bool DevServer::start(const QStringList &args)
     for (const auto &[option, file] : keys)
         if (!args.contains(option))
             arguments << option << demoKey(file);
+    if (!args.contains(QStringLiteral("--today")))
+        arguments << QStringLiteral("--today") << FixedNow::serverOption();
     m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.setReadChannel(QProcess::StandardOutput);
