@@ -1,4 +1,6 @@
 #include "core/account/AccountModel.h"
+#include "screens/account/AccountFormController.h"
+#include "screens/account/BindViewController.h"
 #include "screens/account/LoginViewController.h"
 #include "screens/account/RegViewController.h"
 #include "core/account/ScannedCode.h"
@@ -7,8 +9,10 @@
 #include "screens/app/ScreenRegistry.h"
 #include "core/cities/CityListModel.h"
 #include "common/AppEnvironment.h"
+#include "common/CodePictures.h"
 #include "common/WidgetTest.h"
 #include "Platform/ui/AlertView.h"
+#include "Platform/ui/CodeReader.h"
 #include "Platform/core/CredentialStore.h"
 #include "Platform/ui/NavigationController.h"
 #include "Platform/core/NotificationCenter.h"
@@ -273,6 +277,62 @@ private slots:
         QPointer<QTimer> end = countdown->endTimer;
         owner.reset();   // the screen goes
         QVERIFY(!tick && !end);
+    }
+
+    void scanOnTheForm_data()
+    {
+        QTest::addColumn<bool>("bind");
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<QString>("cardNumber");
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("registration, EAN-13") << false << CodePictures::ean13("690123456789") << "6901234567892" << "before";
+        QTest::newRow("binding, EAN-13") << true << CodePictures::ean13("690123456789") << "6901234567892" << "before";
+        QTest::newRow("registration, Wi-Fi QR code") << false << CodePictures::qr("ssid:Home;pwd:open123") << "" << "open123";
+    }
+
+    // The scan button presents the reader with the form's own "取消" over it; the first symbol
+    // fills the card number (or is shown) and the reader goes.
+    void scanOnTheForm()
+    {
+        QFETCH(bool, bind);
+        QFETCH(QImage, picture);
+        QFETCH(QString, cardNumber);
+        QFETCH(QString, clipboard);
+        QGuiApplication::clipboard()->setText("before");
+        QPointer<AccountFormController> form;
+        if (bind) {
+            window = WidgetTest::phoneWindow();
+            root = new ViewController;
+            nav = WidgetTest::navigationIn(window.get(), root);
+            form = new BindViewController;
+            nav->pushViewController(form, false);
+            QTRY_VERIFY(form->isVisible());
+        } else {
+            openRegistration();
+            form = reg.data();
+        }
+        CodeReader::scriptNextPicture(picture);
+        QTest::mouseClick(form->findChild<QPushButton *>("btnSaoMiao"), Qt::LeftButton);
+        QPointer<CodeReader> first = bind ? qobject_cast<BindViewController *>(form)->reader : reg->reader;
+        QVERIFY(first);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), clipboard);
+        QTRY_COMPARE(form->findChild<QLineEdit *>("userCardID")->text(), cardNumber);
+        QTRY_VERIFY(!first || !first->isVisible());
+
+        // The form's "取消" closes a reader that has read nothing.
+        QImage blank(200, 200, QImage::Format_Grayscale8);
+        blank.fill(Qt::white);
+        CodeReader::scriptNextPicture(blank);
+        QTest::mouseClick(form->findChild<QPushButton *>("btnSaoMiao"), Qt::LeftButton);
+        QPointer<QPushButton> cancel = bind ? qobject_cast<BindViewController *>(form)->clickDism : reg->clickDism;
+        QPointer<CodeReader> reader = bind ? qobject_cast<BindViewController *>(form)->reader : reg->reader;
+        QVERIFY(cancel && reader);
+        QTRY_VERIFY(reader->isVisible());
+        QVERIFY(!reader->showsControls());
+        QCOMPARE(cancel->text(), "取消");
+        QCOMPARE(cancel->geometry(), QRect(0, form->height() - 40, form->width(), 40));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_VERIFY(!reader || !reader->isVisible());
     }
 
     void scannedCodes_data()

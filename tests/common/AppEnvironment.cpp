@@ -9,6 +9,7 @@
 #include "core/cart/ShopCarStore.h"
 #include "core/base/Clock.h"
 #include "Platform/ui/AlipayClient.h"
+#include "Platform/ui/CodeReader.h"
 #include "Platform/core/CredentialStore.h"
 #include "Platform/ui/ImagePicker.h"
 #include "Platform/ui/SystemBrowser.h"
@@ -48,6 +49,7 @@ void AppEnvironment::reset()
     Clock::setNow([] { return FixedNow::moment(); });
     AlipayClient::clearScript();
     UnionPayClient::clearScript();
+    CodeReader::clearScriptedPicture();
     ImagePicker::clearScript();
     // No browser is ever started by a test: the system's browser is replaced by one that opens nothing.
     SystemBrowser::setOpener([](const QUrl &) { return true; });

@@ -8,6 +8,7 @@
 #include "core/base/AppConfig.h"
 #include "core/base/FormValidateUtil.h"
 #include "core/base/Values.h"
+#include "Platform/ui/CodeReader.h"
 #include "Platform/ui/NavigationController.h"
 #include "Platform/core/NotificationCenter.h"
 #include "Platform/core/UserDefaults.h"
@@ -60,7 +61,6 @@ void BindViewController::loadLayout()
     userCardID = formField(form, QStringLiteral("userCardID"), QStringLiteral("机顶盒卡号"), QRect(20, 146, width - 110, 44));
     btnSaoMiao = formButton(form, QStringLiteral("btnSaoMiao"), QStringLiteral("扫描"), QRect(width - 80, 146, 60, 44), false);
     connect(btnSaoMiao, &QPushButton::clicked, this, &BindViewController::clickSaoMiao);
-    btnSaoMiao->hide();   // until the platform has a code reader
     cityID = formField(form, QStringLiteral("cityID"), QStringLiteral("所属城市"), QRect(20, 200, width - 110, 44));
     cityID->setReadOnly(true);
     btnCarIDCity = formButton(form, QStringLiteral("btnCarIDCity"), QStringLiteral("选择"), QRect(width - 80, 200, 60, 44), false);
@@ -189,7 +189,9 @@ void BindViewController::okBtnYanZhengMa()
 
 void BindViewController::clickSaoMiao()
 {
-    // The code reader is wired in once the platform has one.
+    reader = CodeScanning::presentReader(this, clickDism, [this](const QString &text, const QString &typeName) {
+        takeScannedSymbol(text, typeName);
+    });
 }
 
 void BindViewController::takeScannedSymbol(const QString &text, const QString &typeName)

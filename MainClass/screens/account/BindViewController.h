@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+class CodeReader;
 class SmsCountdown;
 
 class BindViewController : public AccountFormController
@@ -51,6 +52,8 @@ public:
     QPushButton *btnCarIDCity = nullptr;
     QPushButton *btnSaoMiao = nullptr;
     SmsCountdown *countdown = nullptr;
+    QPointer<CodeReader> reader;
+    QPointer<QPushButton> clickDism;
 
 protected:
     void requestFailed(int requestCode) override;

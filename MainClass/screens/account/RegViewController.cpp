@@ -8,6 +8,7 @@
 #include "core/base/AppConfig.h"
 #include "core/base/FormValidateUtil.h"
 #include "core/base/Values.h"
+#include "Platform/ui/CodeReader.h"
 #include "Platform/ui/NavigationController.h"
 #include "Platform/core/NotificationCenter.h"
 #include "service/RequestMaker.h"
@@ -71,7 +72,6 @@ void RegViewController::loadLayout()
     userCardID = formField(form, QStringLiteral("userCardID"), QStringLiteral("机顶盒卡号（选填）"), QRect(20, 280, width - 110, 44));
     btnSaoMiao = formButton(form, QStringLiteral("btnSaoMiao"), QStringLiteral("扫描"), QRect(width - 80, 280, 60, 44), false);
     connect(btnSaoMiao, &QPushButton::clicked, this, &RegViewController::clickSaoMiao);
-    btnSaoMiao->hide();   // until the platform has a code reader
 
     clickReg = formButton(form, QStringLiteral("clickReg"), QStringLiteral("注册"), QRect(20, 344, width - 40, 44));
     connect(clickReg, &QPushButton::clicked, this, &RegViewController::clickRegBtn);
@@ -214,7 +214,9 @@ void RegViewController::okBtnYanZhengMa()
 
 void RegViewController::clickSaoMiao()
 {
-    // The code reader is wired in once the platform has one.
+    reader = CodeScanning::presentReader(this, clickDism, [this](const QString &text, const QString &typeName) {
+        takeScannedSymbol(text, typeName);
+    });
 }
 
 void RegViewController::takeScannedSymbol(const QString &text, const QString &typeName)

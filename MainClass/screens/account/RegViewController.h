@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSharedPointer>
 
+class CodeReader;
 class SmsCountdown;
 class ViewController;
 
@@ -61,6 +62,8 @@ public:
     QList<QSharedPointer<CityListModel>> cityArray;
     QPointer<ViewController> cityListViewController;
     SmsCountdown *countdown = nullptr;
+    QPointer<CodeReader> reader;
+    QPointer<QPushButton> clickDism;
 
 protected:
     void requestFailed(int requestCode) override;
