@@ -296,10 +296,12 @@ private slots:
         openHome();
         CitysListViewController *list = openPanel();
         QVERIFY(list);
+        const int ended = env.endedExchanges("ProCityAction_listCity");
         QVERIFY(env.server.injectFault("ProCityAction_listCity", "delay", 600, 1));
         tap(list->cityListTableView, {1, row("广东省")});
         tap(list->cityListTableView, {1, row(second)});
-        QTest::qWait(1000);
+        // The late answer in, and the other province's (a collapse asks for nothing).
+        QTRY_COMPARE_WITH_TIMEOUT(env.endedExchanges("ProCityAction_listCity"), ended + (cities.isEmpty() ? 1 : 2), 15000);
         QCOMPARE(list->cityListArray, cities);
         QCOMPARE(list->loadCityStatue, cities.isEmpty() ? -1 : 1);
         QCOMPARE(list->cityListTableView->currentIndexPath().isValid(), !cities.isEmpty());
