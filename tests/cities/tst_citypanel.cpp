@@ -67,7 +67,7 @@ class TestCityPanel : public QObject
     {
         QWidget *cell = table->cellForRowAtIndexPath(ip);
         QVERIFY(cell);
-        QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(5, 5));
+        WidgetTest::tap(cell, QPoint(5, 5));
     }
 
     static QString text(QWidget *cell, const QString &name)
@@ -194,8 +194,7 @@ private slots:
         const int guangdong = row("广东省");
         tap(list->cityListTableView, {1, guangdong});
         QTRY_COMPARE(list->loadCityStatue, 1);
-        QTest::mouseClick(list->cityListTableView->cellForRowAtIndexPath({1, guangdong})->findChild<QPushButton *>("cityButton1"),
-                          Qt::LeftButton);
+        WidgetTest::tap(list->cityListTableView->cellForRowAtIndexPath({1, guangdong})->findChild<QPushButton *>("cityButton1"));
         QCOMPARE(app->currCity, QString::fromUtf8("深圳市"));
         QCOMPARE(app->currCityID, QStringLiteral("102"));
         QCOMPARE(defaults.stringForKey("currentCity"), QString::fromUtf8("深圳市"));
@@ -223,8 +222,7 @@ private slots:
         tap(list->cityListTableView, {1, zhejiang});
         QTRY_COMPARE(list->loadCityStatue, 1);
         QCOMPARE(list->cityIdArray, (QStringList{"104", "105"}));
-        QTest::mouseClick(list->cityListTableView->cellForRowAtIndexPath({1, zhejiang})->findChild<QPushButton *>("cityButton0"),
-                          Qt::LeftButton);
+        WidgetTest::tap(list->cityListTableView->cellForRowAtIndexPath({1, zhejiang})->findChild<QPushButton *>("cityButton0"));
         QCOMPARE(app->currCity, QString::fromUtf8("杭州市"));
         QCOMPARE(app->currCityID, QStringLiteral("104"));
 
@@ -422,7 +420,7 @@ private slots:
         QCOMPARE(expanded->findChild<QWidget *>("cityLine")->geometry(), QRect(0, 128, 320, 1));
         WidgetTest::saveScreenshot(&opener.window, "card-city-picker");
 
-        QTest::mouseClick(expanded->findChild<QPushButton *>("cityButton2"), Qt::LeftButton);
+        WidgetTest::tap(expanded->findChild<QPushButton *>("cityButton2"));
         QCOMPARE(defaults.stringForKey("OtherCity"), QString::fromUtf8("珠海市"));
         QCOMPARE(defaults.stringForKey("OtherCityId"), QStringLiteral("103"));
         QCOMPARE(posted, QStringList{"newCardCity"});

@@ -206,11 +206,9 @@ class TestPayment : public QObject
 
     void chooseWay(PaymentViewController *screen, int way)
     {
-        const IndexPath row(1, 1);
-        screen->tableView->scrollToRowAtIndexPath(row, TableView::ScrollPosition::Top, false);
-        auto *cell = qobject_cast<PaySelectCell *>(screen->tableView->cellForRowAtIndexPath(row));
+        auto *cell = qobject_cast<PaySelectCell *>(screen->tableView->cellForRowAtIndexPath(IndexPath(1, 1)));
         QVERIFY(cell);
-        QTest::mouseClick(way == Bank ? cell->BankPay : cell->AliPay, Qt::LeftButton);
+        STEP(WidgetTest::tap(way == Bank ? cell->BankPay : cell->AliPay));
         QCOMPARE(cell->iOption, way);
     }
 
