@@ -18,10 +18,14 @@
 #include "Platform/core/UserDefaults.h"
 #include "common/FixedNow.h"
 #include "service/NetworkHelper.h"
+#include "service/NetworkQueueShared.h"
 #include "service/RequestMaker.h"
 
 #include <QFile>
+#include <QNetworkReply>
 #include <QTest>
+
+#include <algorithm>
 
 bool AppEnvironment::start(bool withServer)
 {
@@ -30,6 +34,8 @@ bool AppEnvironment::start(bool withServer)
     AppConfig &config = AppConfig::instance();
     config.load({{QStringLiteral("data_dir"), m_dir.path()}});
     DataDirectory::use(config.dataDir());
+    QObject::connect(NetworkQueueShared::accessManager(), &QNetworkAccessManager::finished, &m_watch,
+                     [this](QNetworkReply *reply) { m_ended << reply->url().toString(); });
     if (withServer) {
         if (!server.start())
             return false;
@@ -69,6 +75,12 @@ void AppEnvironment::reset()
         server.clearFaults();
         server.clearRequests();
     }
+    m_ended.clear();
+}
+
+int AppEnvironment::endedExchanges(const QString &action) const
+{
+    return int(std::count_if(m_ended.cbegin(), m_ended.cend(), [&](const QString &url) { return url.contains(action); }));
 }
 
 QVariant AppEnvironment::ask(NetworkRequestPtr request, bool paymentCall, int timeoutMs)

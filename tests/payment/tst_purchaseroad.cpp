@@ -47,7 +47,7 @@ class TestPurchaseRoad : public QObject
         QVERIFY(home);
         QTRY_VERIFY_WITH_TIMEOUT(!home->_arrayData.isEmpty(), 10000);
         home->scrollView->sliderViewDidIndex(1);   // the catalogue page
-        QTest::mouseClick(home->_homeTableView->cellForRowAtIndexPath({1, 0}), Qt::LeftButton);
+        STEP(WidgetTest::tap(home->_homeTableView->cellForRowAtIndexPath({1, 0})));
         QTRY_VERIFY(top<DescViewController>(0));
     }
 
@@ -59,7 +59,7 @@ class TestPurchaseRoad : public QObject
             chooser->tabView->cellForRowAtIndexPath(IndexPath(section, 0));
         auto *button = chooser->tabView->findChild<QPushButton *>(name);
         QVERIFY2(button, qPrintable(name));
-        QTest::mouseClick(button, Qt::LeftButton);
+        WidgetTest::tap(button);
     }
 
 private slots:
@@ -137,11 +137,9 @@ private slots:
         QTRY_VERIFY(app->arrayShopCar.isEmpty());   // the ordered row left the cart
 
         // Alipay, the high-definition question, the stand-in's own dialog.
-        const IndexPath wayRow(1, 1);
-        payment->tableView->scrollToRowAtIndexPath(wayRow, TableView::ScrollPosition::Top, false);
-        auto *ways = qobject_cast<PaySelectCell *>(payment->tableView->cellForRowAtIndexPath(wayRow));
+        auto *ways = qobject_cast<PaySelectCell *>(payment->tableView->cellForRowAtIndexPath(IndexPath(1, 1)));
         QVERIFY(ways);
-        QTest::mouseClick(ways->AliPay, Qt::LeftButton);
+        STEP(WidgetTest::tap(ways->AliPay));
         WidgetTest::saveScreenshot(window.get(), "road-payment");
         QTest::mouseClick(payment->goPayBtn, Qt::LeftButton);
         QVERIFY(WidgetTest::alertNamed(QStringLiteral("highDefinitionAlert")));
