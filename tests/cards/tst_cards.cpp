@@ -372,7 +372,7 @@ private slots:
         STEP(openList());
         QPointer<BindNewCardController> screen = openAddScreen();
         fill(screen, kNumber, QStringLiteral("书房"));
-        QVERIFY(env.server.injectFault("UserAction_login", "delay", BindNewCardController::kCloseAfterMs + 1000, 1));
+        QVERIFY(env.server.injectFault("UserAction_login", "delay", BindNewCardController::kCloseAfterMs + 5000, 1));
         QTest::mouseClick(screen->clickOk, Qt::LeftButton);
         QTRY_COMPARE(nav->topViewController(), static_cast<ViewController *>(list.data()));
         QTRY_VERIFY(!screen);

@@ -29,6 +29,9 @@ struct ScreenRegistry
     std::function<ViewController *()> regScreen;
     std::function<ViewController *()> findPwdScreen;
     std::function<ViewController *(const QString &openID, bool isSina)> bindScreen;
+    // The user centre's smart-card list and coupon wallet.
+    std::function<ViewController *()> cardListScreen;
+    std::function<ViewController *()> couponWalletScreen;
     // The payment screen, for one showing, the ticked cart rows or an unpaid order.
     std::function<ViewController *(const PaymentOpening &)> paymentScreen;
     // The current-city panel, kicked by the home tab's city button: made on first use into the
@@ -44,8 +47,6 @@ struct ScreenRegistry
     // The card-city picker with a province list (the card forms push it); none while the list
     // is empty.
     std::function<ViewController *(const QList<QSharedPointer<CityListModel>> &provinces)> cardCityPicker;
-    // The smart cards bound to the account (the user centre opens it).
-    std::function<ViewController *()> cardListScreen;
     // The cart, orders and activities tabs.
     std::function<ViewController *()> cartTab;
     std::function<ViewController *()> ordersTab;

@@ -131,7 +131,7 @@ bool BindNewCardController::eventFilter(QObject *watched, QEvent *event)
 
 void BindNewCardController::clickSaoMiao()
 {
-    const CodeScan::Scan scan = CodeScan::start(this, this, [this](const QString &text) { imagePickerController(text); });
+    const CodeScan::Scan scan = CodeScan::start(this, this, [this](const CodeReader::Symbol &symbol) { imagePickerController(symbol.text); });
     reader = scan.reader;
     clickDism = scan.cancel;
 }
