@@ -49,19 +49,6 @@ class TestCards : public QObject
     int count(const QString &action) { return int(env.server.actions().count(action)); }
     QJsonObject lastInfo(const QString &action) { return env.server.lastRequestOf(action).value("info").toObject(); }
 
-    QVariant serverLogin()
-    {
-        return env.ask(RequestMaker::sharedInstance().getUserAction_login("wifi", AppEnvironment::kDemoPhone, AppEnvironment::kDemoPassword));
-    }
-
-    QStringList serverCards()
-    {
-        QStringList numbers;
-        for (const SmartCardModel &card : SmartCardModel::listFromVariant(Values::value(serverLogin(), "cards")))
-            numbers << card.smartCardID;
-        return numbers;
-    }
-
     QStringList shownCards()
     {
         QStringList numbers;
@@ -129,34 +116,13 @@ class TestCards : public QObject
         }
     }
 
-    void bindOnServer(int cards)
-    {
-        const QString userId = Values::describe(Values::value(Values::value(serverLogin(), "user"), "userId"));
-        for (int i = 0; i < cards; ++i) {
-            QVERIFY(Values::errCodeIsZero(env.ask(RequestMaker::sharedInstance().getSmartCardAction_addSmartCard(
-                "wifi", QStringLiteral("11112222333355%1").arg(i, 2, 10, QChar(u'0')), "1", QStringLiteral("卡%1").arg(i), userId))));
-        }
-    }
-
 private slots:
     void initTestCase() { QVERIFY(env.start()); }
 
     void init()
     {
         env.reset();
-        // The demo account's two cards, as the server starts it.
-        const QVariant login = serverLogin();
-        for (const SmartCardModel &card : SmartCardModel::listFromVariant(Values::value(login, "cards"))) {
-            if (card.id != "1" && card.smartCardID != "8757003012340002" && card.id != "2")
-                env.ask(RequestMaker::sharedInstance().getSmartCardAction_deleteSmartCard("wifi", card.id));
-        }
-        env.ask(RequestMaker::sharedInstance().getSmartCardAction_updateSmartCard("wifi", "1", QStringLiteral("客厅")));
-        // A second card again where a test deleted the demo's.
-        if (SmartCardModel::listFromVariant(Values::value(login, "cards")).size() < 2) {
-            const QString userId = Values::describe(Values::value(Values::value(login, "user"), "userId"));
-            env.ask(RequestMaker::sharedInstance().getSmartCardAction_addSmartCard("wifi", "8757003012340002", "101", QStringLiteral("卧室"), userId));
-        }
-        env.server.clearRequests();
+        env.restoreDemoCards();
     }
 
     void cleanup() { window.reset(); }
@@ -206,7 +172,7 @@ private slots:
         QTRY_COMPARE(count("SmartCardAction_deleteSmartCard"), 1);
         QCOMPARE(lastInfo("SmartCardAction_deleteSmartCard")["id"].toString(), second);
         QTRY_COMPARE(list->tbView->numberOfRowsInSection(0), 2);
-        QCOMPARE(shownCards(), serverCards());
+        QCOMPARE(shownCards(), env.demoCardNumbers());
     }
 
     void renameChecks_data()
@@ -276,14 +242,14 @@ private slots:
         QTest::mouseClick(screen->clickOk, Qt::LeftButton);
         QTRY_COMPARE(hudText(screen), QStringLiteral("添加成功"));
         QTRY_COMPARE(nav->topViewController(), static_cast<ViewController *>(list.data()));
-        QTRY_COMPARE(shownCards(), serverCards());
+        QTRY_COMPARE(shownCards(), env.demoCardNumbers());
         QCOMPARE(shownCards().size(), 3);
         QVERIFY(shownCards().contains(kNumber));
     }
 
     void sixthCardRefused()
     {
-        STEP(bindOnServer(3));
+        STEP(env.bindDemoCards(3));
         STEP(logIn());
         STEP(openList());
         QCOMPARE(list->tbView->numberOfRowsInSection(0), 6);
@@ -439,7 +405,7 @@ private slots:
         // No card shown that the server did not bind, none missing that it did not delete (a card
         // the server binds after the time-out shows with the next login).
         if (app->isUserLogin) {
-            const QStringList onServer = serverCards();
+            const QStringList onServer = env.demoCardNumbers();
             for (const QString &shown : shownCards())
                 QVERIFY(shown == changing || onServer.contains(shown));
             for (const QString &kept : onServer)
