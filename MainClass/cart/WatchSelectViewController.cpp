@@ -11,6 +11,7 @@
 #include "cart/DetailTableViewCell.h"
 #include "cart/MovieDetailTableViewCell.h"
 #include "cart/PaymentOpening.h"
+#include "payment/OrderModel.h"
 #include "platform/Animations.h"
 #include "platform/ImageLoader.h"
 #include "platform/NotificationCenter.h"
@@ -426,8 +427,9 @@ void WatchSelectViewController::orderNow()
             return nullptr;
         PaymentOpening opening;
         opening.isShopCar = false;
-        opening.strShopPrice = item->command5;
         opening.model = item;
+        opening.items = {item};
+        opening.amountDue = OrderModel::cents(item->command5);
         return make(opening);
     });
 }

@@ -148,8 +148,9 @@ class TestPayment : public QObject
     PaymentViewController *openOne(const QSharedPointer<CommandModel> &item)
     {
         PaymentOpening opening;
-        opening.strShopPrice = item->command5;
+        opening.amountDue = OrderModel::cents(item->command5);
         opening.model = item;
+        opening.items = {item};
         return open(opening);
     }
 
@@ -172,7 +173,8 @@ class TestPayment : public QObject
         opening.isOrder = true;
         opening.orderId = id;
         opening.orderNum = Values::text(first, "orderNum");
-        opening.strShopPrice = OrderModel::yuanText(OrderModel::cents(Values::value(first, "price")).value_or(0));
+        opening.amountDue = OrderModel::cents(Values::value(first, "price"));
+        opening.items = app->arrayOrders;
         env.server.clearRequests();
         return open(opening);
     }
@@ -696,15 +698,12 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("way");
-        QTest::addColumn<bool>("message");
         const QString create = QStringLiteral("OrderAction_addOrder"), trade = QStringLiteral("PayAction_alipay"),
                       receiver = QStringLiteral("servlet/PurchaseReceiver");
         for (const QString &kind : {QStringLiteral("http500"), QStringLiteral("nonjson"), QStringLiteral("drop"), QStringLiteral("timeout")}) {
-            QTest::addRow("cart creation %s", qPrintable(kind)) << create << kind << int(Bank) << true;
-            // A trade answer without parameters starts nothing and says nothing; no answer says so.
-            QTest::addRow("Alipay trade %s", qPrintable(kind)) << trade << kind << int(Ali)
-                                                                << (kind == QLatin1String("drop") || kind == QLatin1String("timeout"));
-            QTest::addRow("UnionPay receiver %s", qPrintable(kind)) << receiver << kind << int(Bank) << true;
+            QTest::addRow("cart creation %s", qPrintable(kind)) << create << kind << int(Bank);
+            QTest::addRow("Alipay trade %s", qPrintable(kind)) << trade << kind << int(Ali);
+            QTest::addRow("UnionPay receiver %s", qPrintable(kind)) << receiver << kind << int(Bank);
         }
     }
 
@@ -713,7 +712,6 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, kind);
         QFETCH(int, way);
-        QFETCH(bool, message);
         const bool timeOut = kind == QLatin1String("timeout");
         if (timeOut)
             NetworkHelper::timeOutMs = 400;
@@ -743,10 +741,8 @@ private slots:
             STEP(pay(screen));
             QTRY_VERIFY_WITH_TIMEOUT(!received(action).isEmpty(), 5000);
             QTRY_VERIFY_WITH_TIMEOUT(!messages(screen).contains(QStringLiteral("请稍候")), 5000);
-            if (message)
-                QTRY_VERIFY(!messages(screen).isEmpty());
-            else
-                QVERIFY(messages(screen).isEmpty());
+            // Every failure says so.
+            QTRY_VERIFY(!messages(screen).isEmpty());
             // The order stays as the server has it: open, not cancelled, no payment started.
             QTest::qWait(200);
             QVERIFY(received("unionpay/settle").isEmpty());
@@ -782,8 +778,9 @@ private slots:
         otherNav->setGeometry(0, 0, 320, 568);
         other.show();
         PaymentOpening opening;
-        opening.strShopPrice = second->command5;
+        opening.amountDue = OrderModel::cents(second->command5);
         opening.model = second;
+        opening.items = {second};
         QPointer<PaymentViewController> later = qobject_cast<PaymentViewController *>(ScreenRegistry::shared().paymentScreen(opening));
         otherNav->pushViewController(later, false);
         QTRY_VERIFY(!later->orderId.isEmpty());
