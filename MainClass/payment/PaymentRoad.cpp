@@ -14,12 +14,13 @@ namespace {
 
 const QString kRequestError = QStringLiteral("请求错误，请重新选择...");
 
-// The order in an unpaid list that holds exactly these showings on these cards, the newest first.
+// The newest order in an unpaid list that holds exactly these showings (date, time, channel and
+// city) on these cards, in this order.
 QVariant orderHolding(const QVariantList &orders, const QList<QSharedPointer<CommandModel>> &items)
 {
     const auto same = [](const CommandModel &listed, const CommandModel &item) {
         return listed.command2 == item.command2 && listed.command3 == item.command3 && listed.command4 == item.command4
-               && listed.command11 == item.command11 && listed.command8 == item.command8 && listed.command9 == item.command9;
+               && listed.command11 == item.command11 && listed.command8 == item.command8;
     };
     QVariant newest;
     qint64 newestId = -1;
