@@ -1,20 +1,20 @@
-#include "account/AccountModel.h"
-#include "account/RefreshLogin.h"
-#include "app/AppDelegate.h"
-#include "app/ScreenRegistry.h"
-#include "base/CommandController.h"
-#include "base/ShopCarStore.h"
-#include "cart/DetailTableViewCell.h"
-#include "cart/PaymentOpening.h"
-#include "cart/ShopCarController.h"
-#include "cart/ShopCarSelection.h"
-#include "cart/WatchSelectViewController.h"
+#include "core/account/AccountModel.h"
+#include "ui/RefreshLogin.h"
+#include "screens/app/AppDelegate.h"
+#include "screens/app/ScreenRegistry.h"
+#include "ui/CommandController.h"
+#include "core/cart/ShopCarStore.h"
+#include "screens/movies/DetailTableViewCell.h"
+#include "core/cart/PaymentOpening.h"
+#include "screens/cart/ShopCarController.h"
+#include "core/cart/ShopCarSelection.h"
+#include "screens/movies/WatchSelectViewController.h"
 #include "common/AppEnvironment.h"
 #include "common/WidgetTest.h"
-#include "payment/OrderModel.h"
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
+#include "core/payment/OrderModel.h"
+#include "Platform/ui/NavigationController.h"
+#include "Platform/core/NotificationCenter.h"
+#include "Platform/core/UserDefaults.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -104,7 +104,7 @@ class TestWatchSelect : public QObject
         QTRY_VERIFY(!chooser->_baseProgRessHUD);
         QPushButton *button = option(name);
         QVERIFY2(button, qPrintable(name));
-        QTest::mouseClick(button, Qt::LeftButton);
+        WidgetTest::tap(button);
     }
 
     void confirm()

@@ -1,17 +1,18 @@
 #include "common/AppEnvironment.h"
 
-#include "account/AccountModel.h"
-#include "app/AppDelegate.h"
-#include "app/DataDirectory.h"
-#include "app/RootViewController.h"
-#include "base/AppConfig.h"
-#include "base/ShopCarStore.h"
-#include "base/Clock.h"
-#include "platform/AlipayClient.h"
-#include "platform/CredentialStore.h"
-#include "platform/Reachability.h"
-#include "platform/UnionPayClient.h"
-#include "platform/UserDefaults.h"
+#include "core/account/AccountModel.h"
+#include "screens/app/AppDelegate.h"
+#include "screens/app/DataDirectory.h"
+#include "screens/app/RootViewController.h"
+#include "core/base/AppConfig.h"
+#include "core/cart/ShopCarStore.h"
+#include "core/base/Clock.h"
+#include "Platform/ui/AlipayClient.h"
+#include "Platform/core/CredentialStore.h"
+#include "Platform/core/Reachability.h"
+#include "Platform/ui/UnionPayClient.h"
+#include "Platform/core/UserDefaults.h"
+#include "common/FixedNow.h"
 #include "service/NetworkHelper.h"
 #include "service/RequestMaker.h"
 
@@ -41,7 +42,7 @@ void AppEnvironment::reset()
     CredentialStore::install(CredentialStore::makeInMemory());
     CredentialStore::readTimeOutMs = 3000;
     Reachability::setForcedStatus(Reachability::ReachableViaWiFi);
-    Clock::reset();
+    Clock::setNow([] { return FixedNow::moment(); });
     AlipayClient::clearScript();
     UnionPayClient::clearScript();
     // No position unless a test gives one: the machine's own positioning plays no part.

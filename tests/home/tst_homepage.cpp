@@ -1,17 +1,18 @@
-#include "account/AccountModel.h"
-#include "app/AppDelegate.h"
-#include "app/ScreenRegistry.h"
-#include "base/Clock.h"
+#include "core/account/AccountModel.h"
+#include "screens/app/AppDelegate.h"
+#include "screens/app/ScreenRegistry.h"
+#include "core/base/Clock.h"
 #include "common/AppEnvironment.h"
+#include "common/FixedNow.h"
 #include "common/WidgetTest.h"
-#include "movies/HomePageController.h"
-#include "platform/NavigationController.h"
-#include "platform/ProgressHUD.h"
-#include "platform/PullTableView.h"
-#include "platform/StatusTip.h"
-#include "widgets/LQCycleScrollView.h"
-#include "widgets/PageScrollView.h"
-#include "widgets/SliderScrollView.h"
+#include "screens/movies/HomePageController.h"
+#include "Platform/ui/NavigationController.h"
+#include "Platform/ui/ProgressHUD.h"
+#include "Platform/ui/PullTableView.h"
+#include "Platform/ui/StatusTip.h"
+#include "ui/widgets/LQCycleScrollView.h"
+#include "ui/widgets/PageScrollView.h"
+#include "ui/widgets/SliderScrollView.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -274,7 +275,7 @@ private slots:
 
     void automaticRefreshAfter31Minutes()
     {
-        QDateTime now = QDateTime::currentDateTime();
+        QDateTime now = FixedNow::moment();
         Clock::setNow([&now] { return now; });
         open();
         waitForFirstPage();

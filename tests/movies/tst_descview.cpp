@@ -1,30 +1,31 @@
 // The movie detail screen against the stand-in server, driven as a user would: opened from a
 // row of the home tab inside the tab shell's navigation.
-#include "app/AppDelegate.h"
-#include "app/ScreenRegistry.h"
-#include "base/AppConfig.h"
-#include "base/ShopCarStore.h"
-#include "base/Values.h"
-#include "cart/WatchSelectViewController.h"
+#include "screens/app/AppDelegate.h"
+#include "screens/app/ScreenRegistry.h"
+#include "core/base/AppConfig.h"
+#include "core/cart/ShopCarStore.h"
+#include "core/base/Values.h"
+#include "screens/movies/WatchSelectViewController.h"
 #include "common/AppEnvironment.h"
+#include "common/FixedNow.h"
 #include "common/WidgetTest.h"
-#include "movies/DescViewController.h"
-#include "movies/HomePageController.h"
-#include "platform/AlertView.h"
-#include "platform/ImageLoader.h"
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PagingScrollView.h"
-#include "platform/PhotoBrowser.h"
-#include "platform/PullTableView.h"
-#include "platform/ShareService.h"
-#include "platform/ShareSheet.h"
-#include "platform/TabBarController.h"
+#include "screens/movies/DescViewController.h"
+#include "screens/movies/HomePageController.h"
+#include "Platform/ui/AlertView.h"
+#include "Platform/ui/ImageLoader.h"
+#include "Platform/ui/NavigationController.h"
+#include "Platform/core/NotificationCenter.h"
+#include "Platform/ui/PagingScrollView.h"
+#include "Platform/ui/PhotoBrowser.h"
+#include "Platform/ui/PullTableView.h"
+#include "Platform/core/ShareService.h"
+#include "Platform/ui/ShareSheet.h"
+#include "Platform/ui/TabBarController.h"
 #include "service/NetworkHelper.h"
 #include "service/RequestMaker.h"
-#include "widgets/LinkWebView.h"
-#include "widgets/SliderScrollView.h"
-#include "widgets/WidgetImages.h"
+#include "ui/widgets/LinkWebView.h"
+#include "ui/widgets/SliderScrollView.h"
+#include "ui/widgets/WidgetImages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -297,7 +298,7 @@ private slots:
 
         CommandModel row;
         row.command1 = QStringLiteral("1");
-        row.command2 = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+        row.command2 = FixedNow::day(1);
         row.command3 = QStringLiteral("19:30");
         row.command4 = QStringLiteral("1");
         row.command5 = QStringLiteral("20");

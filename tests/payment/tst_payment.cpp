@@ -1,31 +1,31 @@
 // The payment screen against the stand-in server and the scripted payment stand-ins, logged in as
 // the demo account (cards: 1 "客厅" in 北京市 (1), 2 "卧室" in 广州市 (101)). Orders made by one
 // test are removed before the next, so showings never collide across tests.
-#include "app/AppDelegate.h"
-#include "app/ScreenRegistry.h"
-#include "base/AppConfig.h"
-#include "base/ShopCarStore.h"
-#include "base/Values.h"
-#include "cart/PaymentOpening.h"
-#include "cart/ShopCarController.h"
+#include "screens/app/AppDelegate.h"
+#include "screens/app/ScreenRegistry.h"
+#include "core/base/AppConfig.h"
+#include "core/cart/ShopCarStore.h"
+#include "core/base/Values.h"
+#include "core/cart/PaymentOpening.h"
+#include "screens/cart/ShopCarController.h"
 #include "common/AppEnvironment.h"
+#include "common/FixedNow.h"
 #include "common/WidgetTest.h"
-#include "payment/OrderDetailModel.h"
-#include "payment/OrderModel.h"
-#include "payment/PayOkCell.h"
-#include "payment/PayOkViewController.h"
-#include "payment/PaymentViewController.h"
-#include "platform/AlertView.h"
-#include "platform/AlipayClient.h"
-#include "platform/HostApplication.h"
-#include "platform/ImageLoader.h"
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UnionPayClient.h"
+#include "core/payment/OrderDetailModel.h"
+#include "core/payment/OrderModel.h"
+#include "screens/payment/PayOkCell.h"
+#include "screens/payment/PayOkViewController.h"
+#include "screens/payment/PaymentViewController.h"
+#include "Platform/ui/AlertView.h"
+#include "Platform/ui/AlipayClient.h"
+#include "Platform/core/HostApplication.h"
+#include "Platform/ui/ImageLoader.h"
+#include "Platform/ui/NavigationController.h"
+#include "Platform/core/NotificationCenter.h"
+#include "Platform/ui/UnionPayClient.h"
 #include "service/NetworkHelper.h"
 #include "service/RequestMaker.h"
 
-#include <QDate>
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QWindow>
@@ -89,7 +89,7 @@ class TestPayment : public QObject
     {
         const RequestMaker &maker = RequestMaker::sharedInstance();
         const QString pid = QString::number(movie), cityId = QString::number(city);
-        const QString date = QDate::currentDate().addDays(day).toString(QStringLiteral("yyyy-MM-dd"));
+        const QString date = FixedNow::day(day);
         const QStringList times = Values::value(ask(maker.getCastDetailAction_getCastNums("wifi", date, pid, cityId)), "castNums").toStringList();
         const QString chosen = time.isEmpty() ? times.value(0) : time;
         if (!times.contains(chosen))
@@ -264,7 +264,7 @@ class TestPayment : public QObject
     int dayWithCloseShowings(int movie, int city)
     {
         for (int day = 2; day <= 6; ++day) {
-            const QString date = QDate::currentDate().addDays(day).toString(QStringLiteral("yyyy-MM-dd"));
+            const QString date = FixedNow::day(day);
             const QStringList times = Values::value(ask(RequestMaker::sharedInstance().getCastDetailAction_getCastNums(
                                                         "wifi", date, QString::number(movie), QString::number(city))),
                                                     "castNums")
@@ -613,7 +613,7 @@ private slots:
         QVERIFY(received("OrderAction_addOrder").isEmpty());   // the order exists
         if (ranOut)
             STEP(sql(QStringLiteral("UPDATE showings SET cast_date = '%1' WHERE id = %2")
-                         .arg(QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd")), castdetail)));
+                         .arg(FixedNow::day(-1), castdetail)));
 
         STEP(chooseWay(screen, ranOut ? Bank : Ali));
         script(ranOut ? Bank : Ali, true);

@@ -1,7 +1,7 @@
 // The payment of one order driven without a screen: a host that records what the road asks for
 // and answers given by hand, for the three ways in.
-#include "base/Values.h"
-#include "payment/PaymentRoad.h"
+#include "core/base/Values.h"
+#include "core/payment/PaymentRoad.h"
 
 #include <QTest>
 

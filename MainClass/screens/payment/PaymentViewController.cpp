@@ -1,0 +1,658 @@
+#include "screens/payment/PaymentViewController.h"
+
+#include "core/base/NotificationNames.h"
+#include "core/account/AccountModel.h"
+#include "screens/app/AppDelegate.h"
+#include "core/base/AppConfig.h"
+#include "core/base/Values.h"
+#include "core/payment/AlipayOrder.h"
+#include "core/payment/AlipaySigner.h"
+#include "core/payment/AlipayTrade.h"
+#include "core/payment/OrderModel.h"
+#include "screens/payment/PayOkViewController.h"
+#include "core/payment/PaymentAnswers.h"
+#include "Platform/ui/AlertView.h"
+#include "Platform/ui/AlipayClient.h"
+#include "Platform/ui/ImageLoader.h"
+#include "Platform/ui/NavigationController.h"
+#include "Platform/core/NotificationCenter.h"
+#include "Platform/ui/UnionPayClient.h"
+#include "service/FormPostRequest.h"
+#include "service/RequestMaker.h"
+#include "ui/widgets/Painted.h"
+#include "ui/ViewParts.h"
+#include "ui/widgets/WidgetImages.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <utility>
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kTitleHeight = 69;
+constexpr int kBottomHeight = 60;
+constexpr int kHeaderHeight = 40;
+constexpr int kItemHeight = 110;
+constexpr int kCouponHeight = 75;
+constexpr int kWayHeight = 150;
+
+// The account record for the debug log, its login key masked.
+QString loggableAccount(const QVariantMap &record)
+{
+    QVariantMap copy = record;
+    QVariantMap user = copy.value(QStringLiteral("user")).toMap();
+    if (user.contains(QStringLiteral("pwd"))) {
+        user.insert(QStringLiteral("pwd"), QStringLiteral("***"));
+        copy.insert(QStringLiteral("user"), user);
+    }
+    return Values::describe(copy);
+}
+
+// The UnionPay payment under way: the screen that started it and the order it pays. The result
+// of the payment goes to that screen alone, whichever screen installed the result block last.
+struct UnionPayRoute
+{
+    QPointer<PaymentViewController> screen;
+    QString orderId;
+};
+
+UnionPayRoute &unionPayUnderWay()
+{
+    static UnionPayRoute route;
+    return route;
+}
+
+void routeUnionPayResult(const QString &code)
+{
+    const UnionPayRoute route = std::exchange(unionPayUnderWay(), UnionPayRoute());
+    if (!route.screen || route.screen->orderId != route.orderId) {
+        qDebug().noquote() << "UnionPay result" << code << "dropped: its payment screen is gone";
+        return;
+    }
+    route.screen->takeUPPayResult(code);
+}
+
+} // namespace
+
+using namespace ViewParts;
+
+PaymentViewController::PaymentViewController(QWidget *parent) : CommandController(parent)
+{
+    setObjectName(QStringLiteral("PaymentViewController"));
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(this, NotificationNames::kPayAliSuccess, [this](const Notification &) { paySuccess(); });
+    center.addObserver(this, NotificationNames::kPayFail, [this](const Notification &) { cancelOrder(); });
+}
+
+PaymentViewController::PaymentViewController(const PaymentOpening &opening, QWidget *parent) : PaymentViewController(parent)
+{
+    isShopCar = opening.isShopCar;
+    isOrder = opening.isOrder;
+    model = opening.model;
+    m_openingItems = opening.items;
+    m_openingDue = opening.amountDue;
+    strShopPrice = opening.amountDue ? OrderModel::yuanText(*opening.amountDue) : QString();
+    orderId = opening.orderId;
+    orderNum = opening.orderNum;
+    // Its pay button sits where the tab bar would be.
+    setHidesBottomBarWhenPushed(true);
+}
+
+PaymentViewController::~PaymentViewController() = default;
+
+QString PaymentViewController::networkFailedText()
+{
+    return QStringLiteral("网络不给力，请稍候重试");
+}
+
+QString PaymentViewController::creationFailedText()
+{
+    return PaymentRoad::creationFailedText();
+}
+
+QString PaymentViewController::payRequestFailedText()
+{
+    return PaymentRoad::payRequestFailedText();
+}
+
+QList<QSharedPointer<CommandModel>> PaymentViewController::items() const
+{
+    if (isOrder)
+        return m_orderItems;
+    if (isShopCar)
+        return shopCarOfArray;
+    return model ? QList<QSharedPointer<CommandModel>>{model} : QList<QSharedPointer<CommandModel>>();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+void PaymentViewController::viewDidLoad()
+{
+    CommandController::viewDidLoad();
+    loadLayout();
+    AppDelegate *app = AppDelegate::getAppDelegate();
+
+    Painted::fill(tittleGroundView, backGroundColor);
+    arrayEvnc.clear();
+    arraySelectPay.clear();
+    isChargeIn = true;
+    payWay = PayWayNone;
+    PreEvnc = QStringLiteral("");
+
+    // The coupon list's button shows once the account has a coupon to pick.
+    paycheckincell->_myEvncs->hide();
+
+    qDebug().noquote() << "model  =" << loggableAccount(app->userModel);
+    userID = AccountModel::userId(app->userModel);
+
+    // The order handed over: its items and its amount due.
+    QList<QSharedPointer<CommandModel>> handed = m_openingItems;
+    if (handed.isEmpty())
+        handed = isOrder ? app->arrayOrders : isShopCar ? app->arrayShopCarSelect : items();
+    const std::optional<qint64> due = m_openingDue ? m_openingDue : PaymentAnswers::cents(strShopPrice);
+    const PaymentRoad::WayIn wayIn = isOrder ? PaymentRoad::WayIn::UnpaidOrder
+                                             : isShopCar ? PaymentRoad::WayIn::Cart : PaymentRoad::WayIn::OneShowing;
+    if (isOrder)
+        m_orderItems = handed;
+    else if (isShopCar)
+        shopCarOfArray = handed;
+    PaymentRoad::Host &host = *this;
+    m_road = std::make_unique<PaymentRoad>(host, wayIn, handed, due, orderId, orderNum);
+    amountChanged();
+
+    tableView->setTag(isOrder ? kTableOrder : kTableItems);
+    tableView->reloadData();
+    m_road->start();
+}
+
+void PaymentViewController::viewWillAppear(bool animated)
+{
+    CommandController::viewWillAppear(animated);
+    if (priceLabel)
+        writePriceLabel();
+}
+
+void PaymentViewController::writePriceLabel()
+{
+    const std::optional<qint64> rest = m_road ? m_road->rest() : std::nullopt;
+    priceLabel->setText(QStringLiteral("¥ ") + OrderModel::yuanText(rest.value_or(0)));
+}
+
+void PaymentViewController::loadLayout()
+{
+    const int height = AppConfig::instance().screenSize().height();
+    Painted::fill(this, Qt::white);
+
+    const ViewParts::TitleBar bar =
+        ViewParts::titleBar(this, kWidth, kTitleHeight, QStringLiteral("btnBack"), QStringLiteral("确认支付"), textTittleColor);
+    tittleGroundView = bar.ground;
+    btnBack = bar.back;
+    connect(btnBack, &QPushButton::clicked, this, &PaymentViewController::clickBtnBack);
+
+    tableView = new TableView(this);
+    tableView->setObjectName(QStringLiteral("tableView"));
+    tableView->setGeometry(0, kTitleHeight + 1, kWidth, height - kTitleHeight - 1 - kBottomHeight);
+    tableView->setBackgroundColor(Qt::transparent);
+    tableView->setDataSource(this);
+    tableView->setDelegate(this);
+
+    paycheckincell = new PayCheckinCellTableViewCell(this);
+    paycheckincell->hide();
+
+    auto *bottom = Painted::strip(this, QRect(0, height - kBottomHeight, kWidth, kBottomHeight), Qt::white,
+                                  QStringLiteral("payBar"));
+    Painted::strip(bottom, QRect(0, 0, kWidth, 1), cellBackGroundColor);
+    auto *due = new QLabel(QStringLiteral("应付金额："), bottom);
+    due->setObjectName(QStringLiteral("dueLabel"));
+    due->setGeometry(12, 8, 76, 24);
+    due->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;").arg(textTittleColor.name()));
+    priceLabel = new QLabel(bottom);
+    priceLabel->setObjectName(QStringLiteral("priceLabel"));
+    priceLabel->setGeometry(88, 8, 120, 24);
+    priceLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold; color: %1;").arg(blueColor.name()));
+    payPriceLabel = new QLabel(bottom);
+    payPriceLabel->setObjectName(QStringLiteral("payPriceLabel"));
+    payPriceLabel->setGeometry(12, 34, 196, 20);
+    payPriceLabel->setTextFormat(Qt::PlainText);
+    payPriceLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: #d0021b;"));
+    goPayBtn = new QPushButton(QStringLiteral("确认支付"), bottom);
+    goPayBtn->setObjectName(QStringLiteral("goPayBtn"));
+    goPayBtn->setGeometry(214, 10, 96, 40);
+    goPayBtn->setFocusPolicy(Qt::NoFocus);
+    goPayBtn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 16px; border-radius: 5px; }")
+                                .arg(blueColor.name()));
+    connect(goPayBtn, &QPushButton::clicked, this, &PaymentViewController::goPayBtnClick);
+
+    // Made after the screen may already be on show: show them explicitly.
+    for (QWidget *w : std::initializer_list<QWidget *>{tittleGroundView, tableView, bottom})
+        w->show();
+    line->raise();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Order creation
+
+void PaymentViewController::creatOrder(int, bool isForce)
+{
+    if (m_road)
+        m_road->createAgain(isForce);
+}
+
+void PaymentViewController::showForce(int requestCode)
+{
+    auto *alert = new AlertView(QStringLiteral("提示"), QStringLiteral("您的订单中已有时间相近的影片，是否继续?"),
+                                QStringLiteral("不购买"), {QStringLiteral("继续购买")}, this);
+    alert->setObjectName(QStringLiteral("forceAlert"));
+    alert->setClickHandler([this, requestCode](AlertView *, int index) {
+        if (index == 0) {
+            if (NavigationController *nav = navigationController())
+                nav->popViewController(false);
+        } else if (index == 1) {
+            forceToPay(requestCode);
+        }
+    });
+    connect(alert, &AlertView::didDismissWithButtonIndex, this, [] { qDebug() << "Do something interesting after dismiss block"; });
+    alert->show();
+}
+
+void PaymentViewController::forceToPay(int requestCode)
+{
+    creatOrder(requestCode, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the payment road asks of the screen
+
+void PaymentViewController::sendCreation(int requestCode, const QString &price, const QStringList &entries, const QString &num, bool isForce)
+{
+    getDataFromNetWork(RequestMaker::sharedInstance().getOrderAction_addOrder(_netWorkState, price, entries, userID, num, isForce),
+                       this, requestCode);
+}
+
+void PaymentViewController::sendPayment(int requestCode, const QString &id, const QString &amount)
+{
+    RequestMaker &maker = RequestMaker::sharedInstance();
+    NetworkRequestPtr request;
+    switch (requestCode) {
+    case kPayZero:
+        request = maker.empowerPayZero(_netWorkState, id, userID);
+        break;
+    case kAlipayTrade:
+        request = maker.getAliPayRSATrade(_netWorkState, id, userID, QStringLiteral(""));
+        break;
+    default:
+        request = maker.getUnionPayPurchaseReceiver(_netWorkState, id, userID, amount);
+        break;
+    }
+    if (!request) {
+        m_road->takeNoAnswer(requestCode);
+        return;
+    }
+    // The mark goes with this request alone: the sender takes it as it sends.
+    AppDelegate::getAppDelegate()->isContentAliPay = true;
+    getDataFromNetWork(std::move(request), this, requestCode);
+    // An unpaid order's payment goes without the waiting display.
+    if (!isOrder && requestCode != kPayZero)
+        showProgressHUD(QStringLiteral("请稍候"), 8);
+}
+
+void PaymentViewController::sendOrderList(int requestCode, const QString &status)
+{
+    getDataFromNetWork(RequestMaker::sharedInstance().getOrderAction_selectOrderByStatus(_netWorkState, userID, status), this, requestCode);
+}
+
+void PaymentViewController::sendCancel(const QString &id)
+{
+    FormPostRequest *post = FormPostRequest::requestWithURL(QUrl(AppConfig::instance().baseUrl()
+                                                                 + QStringLiteral("EpkBatchForApkAction_orderCancelForEvcn")));
+    post->setPostValue(id, QStringLiteral("orderId"));
+    post->setDelegate(this);
+    qDebug().noquote() << "formdata =" << post->url().toString();
+    post->bulidFormBody();
+    // The answer is not read: the order is cancelled or was never payable.
+    post->startAsynchronous();
+}
+
+void PaymentViewController::payAlipay(const QString &orderString)
+{
+    const QString scheme = AppConfig::instance().value(QStringLiteral("alipay_scheme"), QStringLiteral("velmoraAlipay"));
+    AlipayClient::shared().pay(orderString, scheme, [self = QPointer<PaymentViewController>(this)](const QVariantMap &result) {
+        if (self)
+            self->alipayResult(result);
+    });
+}
+
+void PaymentViewController::payUnionPay(const QString &tn)
+{
+    const QString scheme = AppConfig::instance().value(QStringLiteral("unionpay_scheme"), QStringLiteral("velmoro1.0"));
+    unionPayUnderWay() = UnionPayRoute{this, orderId};
+    if (!UnionPayClient::shared().startPay(tn, scheme, QStringLiteral("00"), this)) {
+        unionPayUnderWay() = UnionPayRoute();
+        m_road->unionPayResult(QStringLiteral("fail"));
+    }
+}
+
+void PaymentViewController::askCloseShowing(int requestCode)
+{
+    showForce(requestCode);
+}
+
+void PaymentViewController::orderCreated(bool cart)
+{
+    orderId = m_road->orderId();
+    orderNum = m_road->orderNum();
+    if (cart)
+        NotificationCenter::defaultCenter().postNotification(NotificationNames::kCreatOrder,
+                                                             QVariantMap{{QStringLiteral("creatOrder"), QStringLiteral("creatsuccess")}});
+}
+
+void PaymentViewController::amountChanged()
+{
+    const std::optional<qint64> rest = m_road->rest();
+    strShopPrice = rest ? OrderModel::yuanText(*rest) : QString();
+    prePrice = rest;
+    if (priceLabel)
+        writePriceLabel();
+}
+
+void PaymentViewController::attemptChanged(bool underWay)
+{
+    // While a payment is under way the way to pay, the coupon row and the pay button rest.
+    for (const QPointer<PaySelectCell> &cell : std::as_const(arraySelectPay))
+        if (cell)
+            cell->setEnabled(!underWay);
+    paycheckincell->setEnabled(!underWay);
+}
+
+void PaymentViewController::say(const QString &text, int seconds)
+{
+    if (text.isEmpty())
+        hideProgressHUD();
+    else
+        showProgressHUD(text, seconds);
+}
+
+void PaymentViewController::paid(PaymentRoad::PaidBy by)
+{
+    switch (by) {
+    case PaymentRoad::PaidBy::Alipay:
+        hideProgressHUD();
+        showAllTextDialog(QStringLiteral("支付成功"));
+        paySuccess();
+        break;
+    case PaymentRoad::PaidBy::UnionPay:
+        paySuccess();
+        break;
+    case PaymentRoad::PaidBy::ZeroPrice:
+    case PaymentRoad::PaidBy::ReadBack:
+        hideProgressHUD();
+        AppDelegate::getAppDelegate()->isBuyPayOk = true;
+        PayOkView();
+        break;
+    }
+}
+
+void PaymentViewController::failed(PaymentRoad::PayWay way)
+{
+    pushResultPage(false);
+    if (way == PaymentRoad::PayAli) {
+        hideProgressHUD();
+        showAllTextDialog(QStringLiteral("支付失败"));
+    } else {
+        showProgressHUD(QStringLiteral("失败"), 2);
+    }
+    AppDelegate::getAppDelegate()->isBuyPayOk = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Answers
+
+void PaymentViewController::requestUserCallBack(const QVariant &answer, int requestCode)
+{
+    hideProgressHUD();
+    const bool receiver = requestCode == kUnionPayOne || requestCode == kUnionPayOrder || requestCode == kUnionPayCart;
+    // The transaction number is a payment's key: it stays out of the log.
+    qDebug().noquote() << "dict =" << (receiver ? PaymentAnswers::loggableReceiver(answer) : Values::describe(answer));
+    if (m_road && !m_road->takeAnswer(requestCode, answer))
+        return;
+    UPPayResult();
+}
+
+void PaymentViewController::requestOnComplete(const QVariant &result, const QString &text, int requestCode, QNetworkReply *request)
+{
+    CommandController::requestOnComplete(result, text, requestCode, request);
+    if (m_road)
+        m_road->takeNoAnswer(requestCode);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pay button and dispatch
+
+void PaymentViewController::goPayBtnClick()
+{
+    if (m_road && m_road->underWay())
+        return;
+    const PaySelectCell *shown = arraySelectPay.isEmpty() ? nullptr : arraySelectPay.last().data();
+    const int option = shown ? shown->iOption : PayWayNone;
+    if (option == PayWayBank || option == PayWayAli) {
+        payWay = option;
+    } else if (!prePrice || *prePrice != 0) {
+        // Something to pay (or an amount that cannot be read) needs a way to pay it.
+        payWay = PayWayNone;
+        showProgressHUD(QStringLiteral("请选择支付方式..."), 2);
+        return;
+    }
+
+    if (PreEvnc == paycheckincell->_inputNum->text()) {
+        showHighDefinitionAlert();
+        return;
+    }
+    writePriceLabel();
+    tableView->reloadData();
+    payPriceLabel->setText(QStringLiteral("请输入正确的电子券号"));
+}
+
+void PaymentViewController::showHighDefinitionAlert()
+{
+    auto *alert = new AlertView(QStringLiteral("您家中是否是高清机顶盒"),
+                                QStringLiteral("仅支持高清机顶盒设备观看，请仔细确认以免造成您的经济损失！"), QStringLiteral("否"),
+                                {QStringLiteral("是（继续）")}, this);
+    alert->setObjectName(QStringLiteral("highDefinitionAlert"));
+    alert->setClickHandler([this](AlertView *, int index) {
+        if (index == 1 && PreEvnc.isEmpty())
+            clickBtnPayment();
+    });
+    alert->show();
+}
+
+void PaymentViewController::clickBtnPayment()
+{
+    if (m_road)
+        m_road->pay(payWay);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Payment results
+
+void PaymentViewController::alipayResult(const QVariantMap &resultDic)
+{
+    m_road->alipayResult(Values::intValue(resultDic.value(QStringLiteral("resultStatus"))));
+}
+
+void PaymentViewController::UPPayResult()
+{
+    AppDelegate::getAppDelegate()->lisenUPPayResult = [](const QString &code) { routeUnionPayResult(code); };
+}
+
+void PaymentViewController::takeUPPayResult(const QString &code)
+{
+    m_road->unionPayResult(code);
+}
+
+// ---------------------------------------------------------------------------------------------
+// End of a payment
+
+PayOkViewController *PaymentViewController::resultPage(bool success)
+{
+    auto *page = new PayOkViewController;
+    page->isSuccess = success;
+    page->isShopCar = isShopCar;
+    page->isOrder = isOrder;
+    if (isOrder) {
+        page->arrayItems = m_orderItems;
+    } else if (isShopCar) {
+        page->arrayItems = shopCarOfArray;
+    } else if (model) {
+        QVariantMap value{{QStringLiteral("name"), model->command9}, {QStringLiteral("desc"), model->command2},
+                          {QStringLiteral("tv"), model->command8}, {QStringLiteral("time"), model->command3}};
+        const QString cardName = AppDelegate::getAppDelegate()->currCardName;
+        if (!cardName.isNull())
+            value.insert(QStringLiteral("cardname"), cardName);
+        page->value = value;
+    }
+    page->setHidesBottomBarWhenPushed(true);
+    return page;
+}
+
+void PaymentViewController::paySuccess()
+{
+    showProgressHUD(QStringLiteral("成功"), 2);
+    AppDelegate::getAppDelegate()->isBuyPayOk = true;
+    PayOkView();
+}
+
+void PaymentViewController::PayOkView()
+{
+    AppDelegate *app = AppDelegate::getAppDelegate();
+    if (!app->isBuyPayOk)
+        return;
+    app->isBuyPayOk = false;
+    app->isOrderBuy = isOrder;
+    PayOkViewController *page = resultPage(true);
+    if (isShopCar)
+        shopCarOfArray.clear();
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(page, true);
+    else
+        delete page;
+}
+
+void PaymentViewController::cancelOrderWithoutview()
+{
+    if (m_road)
+        m_road->cancel();
+}
+
+void PaymentViewController::pushResultPage(bool success)
+{
+    PayOkViewController *page = resultPage(success);
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(page, true);
+    else
+        delete page;
+}
+
+void PaymentViewController::cancelOrder()
+{
+    cancelOrderWithoutview();
+    pushResultPage(false);
+}
+
+void PaymentViewController::clickBtnBack()
+{
+    if (NavigationController *nav = navigationController())
+        nav->popViewController(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table
+
+int PaymentViewController::numberOfSections(TableView *)
+{
+    return 2;
+}
+
+int PaymentViewController::numberOfRows(TableView *, int section)
+{
+    return section == 0 ? int(items().size()) : 2;
+}
+
+int PaymentViewController::heightForRow(TableView *, const IndexPath &indexPath)
+{
+    if (indexPath.section == 0)
+        return kItemHeight;
+    return indexPath.row == 0 ? kCouponHeight : kWayHeight;
+}
+
+int PaymentViewController::heightForHeader(TableView *, int)
+{
+    return kHeaderHeight;
+}
+
+QWidget *PaymentViewController::viewForHeader(TableView *, int section)
+{
+    auto *header = new PayTittleHeadCellTableViewCell;
+    header->tittleLabel->setText(section == 0 ? QStringLiteral("订单详情") : QStringLiteral("支付方式"));
+    return header;
+}
+
+QWidget *PaymentViewController::cellForRow(TableView *table, const IndexPath &indexPath)
+{
+    if (indexPath.section == 1 && indexPath.row == 0) {
+        // The one coupon row lives in a holder the table may drop; the row itself is taken back.
+        auto *holder = new QWidget;
+        holder->setObjectName(QStringLiteral("couponRow"));
+        holder->resize(kWidth, kCouponHeight);
+        paycheckincell->setParent(holder);
+        paycheckincell->move(0, 0);
+        paycheckincell->show();
+        return holder;
+    }
+    if (indexPath.section == 1) {
+        auto *cell = new PaySelectCell;
+        cell->iOption = PayWayNone;
+        arraySelectPay.append(cell);
+        return cell;
+    }
+
+    auto *cell = new PayDescCellTableViewCell;
+    cell->setObjectName(QStringLiteral("PayDescCell"));
+    const auto shown = table && table->tag() == kTableOrder ? m_orderItems : items();
+    if (indexPath.row < 0 || indexPath.row >= shown.size())
+        return cell;
+    const CommandModel &item = *shown.at(indexPath.row);
+    cell->separatorLine->setGeometry(0, 99, kWidth, 1);
+    cell->cellName->setFont(systemFont(17, true));
+    cell->cellName->setStyleSheet(QStringLiteral("color: %1;").arg(textTittleColor.name()));
+    cell->cellName->setText(item.command9);
+    cell->cellDate->setFont(systemFont(13));
+    cell->cellDate->setText(QStringLiteral("观看时间 : %1 %2").arg(item.command2, item.command3));
+    cell->cellTv->setFont(systemFont(13));
+    cell->cellTv->setText(QStringLiteral("观看频道 : %1(viza)").arg(item.command8));
+    const QPixmap placeholder = WidgetImages::imageNamed(QStringLiteral("240264.png"));
+    if (isOrder) {
+        ImageLoader::shared().setImageWithURL(cell->movieImage, stringContent_ZH_To_URL(item.imageUrlText()), placeholder);
+    } else {
+        ImageLoader::shared().setImageWithURL(cell->movieImage, item.imageUrl, placeholder);
+        showBadge(cell->hotImgView, item.hotImgTag);
+    }
+    return cell;
+}
+
+void PaymentViewController::didSelectRow(TableView *, const IndexPath &)
+{
+    paycheckincell->_inputNum->clearFocus();
+}
+
+void PaymentViewController::didEndDisplayingCell(TableView *, QWidget *cell, const IndexPath &)
+{
+    if (paycheckincell && paycheckincell->parentWidget() == cell) {
+        paycheckincell->hide();
+        paycheckincell->setParent(this);
+    }
+}
