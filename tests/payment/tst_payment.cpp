@@ -735,8 +735,11 @@ private slots:
             QVERIFY(first && second);
             screen = buyCart({first, second});
             QVERIFY(screen);
-            QTRY_VERIFY_WITH_TIMEOUT(!messages(screen).isEmpty(), 5000);
+            // No order found on the server either: a new try is offered, not made.
+            QTRY_VERIFY_WITH_TIMEOUT(alertNamed(QStringLiteral("createAgainAlert")), 5000);
+            QCOMPARE(alertNamed(QStringLiteral("createAgainAlert"))->message(), PaymentViewController::creationFailedText());
             QVERIFY(screen->orderId.isEmpty());
+            QCOMPARE(received(action).size(), 1);
             // No order the app knows of: the cart keeps its rows.
             QCOMPARE(storedRows().size(), 2);
         } else {

@@ -66,6 +66,7 @@ struct Host : PaymentRoad::Host
     void payAlipay(const QString &) override { asked << QStringLiteral("alipay"); }
     void payUnionPay(const QString &tn) override { asked << QStringLiteral("unionpay ") + tn; }
     void askCloseShowing(int code) override { asked << QStringLiteral("close %1").arg(code); }
+    void offerCreateAgain() override { asked << QStringLiteral("offer"); }
     void orderCreated(bool cart) override { asked << (cart ? QStringLiteral("created cart") : QStringLiteral("created")); }
     void amountChanged() override {}
     void attemptChanged(bool) override {}
@@ -206,10 +207,32 @@ private slots:
         QCOMPARE(cart.orderId(), orderId);
         QCOMPARE(host.asked.count("created cart"), orderId.isEmpty() ? 0 : 1);
         QCOMPARE(host.asked.count(QStringLiteral("create 110 20.00 2 [71, 1, 1]|[72, 1, 2]")), 1);
-        if (!orderId.isEmpty())
+        if (!orderId.isEmpty()) {
             QCOMPARE(cart.rest(), 1500);   // what the order still owes
-        else
-            QCOMPARE(host.said.last(), PaymentRoad::creationFailedText());
+            return;
+        }
+        // Only the user's new try creates again, once the server still holds no such order.
+        QCOMPARE(host.asked.last(), "offer");
+        cart.retryCreation();
+        QCOMPARE(host.asked.last(), "list 530 0");
+        cart.takeAnswer(PaymentRoad::kCreatedBack, kEmptyList);
+        QCOMPARE(host.asked.count(QStringLiteral("create 110 20.00 2 [71, 1, 1]|[72, 1, 2]")), 2);
+    }
+
+    // A new try after a late creation finds the order the server made meanwhile; when the orders
+    // cannot be read, the try is offered again.
+    void newTryReadsBackFirst()
+    {
+        Host host;
+        PaymentRoad cart(host, PaymentRoad::WayIn::Cart, cartRows, 2000);
+        cart.start();
+        cart.takeNoAnswer(PaymentRoad::kOrderCart);
+        cart.takeNoAnswer(PaymentRoad::kCreatedBack);
+        QCOMPARE(host.asked, (QStringList{"create 110 20.00 2 [71, 1, 1]|[72, 1, 2]", "list 530 0", "offer"}));
+        cart.retryCreation();
+        cart.takeAnswer(PaymentRoad::kCreatedBack, listWith(14));
+        QCOMPARE(cart.orderId(), "14");
+        QCOMPARE(host.asked.mid(3), (QStringList{"list 530 0", "created cart"}));
     }
 
     // A trade that is not this order's, or not for what it owes, is never signed.

@@ -111,6 +111,15 @@ void PaymentRoad::createAgain(bool isForce)
     }
 }
 
+void PaymentRoad::retryCreation()
+{
+    if (!m_orderId.isEmpty())
+        return;
+    m_retrying = true;
+    m_host.say(QStringLiteral("请稍候"), 0);
+    m_host.sendOrderList(kCreatedBack, QStringLiteral("0"));
+}
+
 void PaymentRoad::adopt(const QString &orderId, const QString &orderNum, std::optional<qint64> due)
 {
     m_orderId = orderId;
@@ -148,9 +157,14 @@ void PaymentRoad::takeCreation(int requestCode, const QVariant &answer)
 void PaymentRoad::takeCreatedBack(const QVariant &answer)
 {
     const OrderModel::ListAnswer read = OrderModel::readListAnswer(answer);
-    const QVariant order = read.readable && read.success ? orderHolding(read.orders, m_items) : QVariant();
+    const bool known = read.readable && read.success;
+    const QVariant order = known ? orderHolding(read.orders, m_items) : QVariant();
+    const bool retrying = std::exchange(m_retrying, false);
     if (!order.isValid()) {
-        m_host.say(creationFailedText(), 2);
+        if (known && retrying)
+            createAgain(false);
+        else
+            m_host.offerCreateAgain();
         return;
     }
     const QVariant payPrice = Values::value(order, QStringLiteral("payPrice"));
@@ -241,7 +255,8 @@ void PaymentRoad::takeNoAnswer(int requestCode)
         takeCreation(requestCode, QVariant());
         break;
     case kCreatedBack:
-        m_host.say(creationFailedText(), 2);
+        m_retrying = false;
+        m_host.offerCreateAgain();
         break;
     case kPayZero:
         // The settlement may or may not have happened: ask the server.

@@ -50,6 +50,8 @@ public:
         virtual void payAlipay(const QString &orderString) = 0;
         virtual void payUnionPay(const QString &tn) = 0;
         virtual void askCloseShowing(int requestCode) = 0;
+        // No order came of the creation (or none can be found): the user may try again.
+        virtual void offerCreateAgain() = 0;
         virtual void orderCreated(bool cart) = 0;
         virtual void amountChanged() = 0;
         virtual void attemptChanged(bool underWay) = 0;
@@ -77,6 +79,9 @@ public:
     // Creates the order of a showing or of cart rows (an unpaid order exists already).
     void start();
     void createAgain(bool isForce);
+    // The user's new try after offerCreateAgain: the server is asked first whether it made the
+    // order after all (a late creation may have); only when it holds none is the order created.
+    void retryCreation();
 
     // Starts a payment by the way chosen; false when none started (one under way, no order yet,
     // no amount, no way for an amount above zero: the text shown says so, except while under way).
@@ -118,6 +123,7 @@ private:
     QString m_orderId;
     QString m_orderNum;
     bool m_underWay = false;
+    bool m_retrying = false;   // the unpaid orders are read back for the user's new try
     int m_way = PayNone;
     Claim m_claim = Claim::Paid;
 };

@@ -342,6 +342,20 @@ void PaymentViewController::askCloseShowing(int requestCode)
     showForce(requestCode);
 }
 
+void PaymentViewController::offerCreateAgain()
+{
+    auto *alert = new AlertView(QStringLiteral("提示"), creationFailedText(), QStringLiteral("返回"), {QStringLiteral("重试")}, this);
+    alert->setObjectName(QStringLiteral("createAgainAlert"));
+    alert->setClickHandler([this](AlertView *, int index) {
+        if (index == 1) {
+            m_road->retryCreation();
+        } else if (NavigationController *nav = navigationController()) {
+            nav->popViewController(true);
+        }
+    });
+    alert->show();
+}
+
 void PaymentViewController::orderCreated(bool cart)
 {
     orderId = m_road->orderId();
@@ -616,6 +630,7 @@ QWidget *PaymentViewController::cellForRow(TableView *table, const IndexPath &in
     if (indexPath.section == 1) {
         auto *cell = new PaySelectCell;
         cell->iOption = PayWayNone;
+        cell->setEnabled(!m_road || !m_road->underWay());
         arraySelectPay.append(cell);
         return cell;
     }

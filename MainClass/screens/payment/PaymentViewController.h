@@ -144,6 +144,7 @@ private:
     void payAlipay(const QString &orderString) override;
     void payUnionPay(const QString &tn) override;
     void askCloseShowing(int requestCode) override;
+    void offerCreateAgain() override;
     void orderCreated(bool cart) override;
     void amountChanged() override;
     void attemptChanged(bool underWay) override;
