@@ -233,6 +233,8 @@ class TestPayment : public QObject
         return {cell->_labelName->text(), cell->_labelDate->text(), cell->_labelTv->text()};
     }
 
+    static QString sheetName(int way) { return way == Ali ? QStringLiteral("AlipayPaymentSheet") : QStringLiteral("UnionPayPaymentSheet"); }
+
     static QString payAction(int way) { return way == Ali ? QStringLiteral("PayAction_alipay") : QStringLiteral("servlet/PurchaseReceiver"); }
 
     // The cart tab with the rows, every row ticked, its buy button pressed.
@@ -922,9 +924,8 @@ private slots:
             }
         };
         tap();
-        const QString sheetName = way == Ali ? QStringLiteral("AlipayPaymentSheet") : QStringLiteral("UnionPayPaymentSheet");
-        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(sheetName), 10000);
-        QPointer<AlertView> sheet = alertNamed(sheetName);
+        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(sheetName(way)), 10000);
+        QPointer<AlertView> sheet = alertNamed(sheetName(way));
         QPushButton *under = qobject_cast<QPushButton *>(window->childAt(at));
         QVERIFY2(under && sheet->isAncestorOf(under), "a button of the payment dialog lies under the finger");
         tap();
@@ -1003,14 +1004,13 @@ private slots:
         QTRY_VERIFY(!screen->orderId.isEmpty());
         STEP(chooseWay(screen, way));
         STEP(pay(screen));
-        const QString sheetName = way == Ali ? QStringLiteral("AlipayPaymentSheet") : QStringLiteral("UnionPayPaymentSheet");
-        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(sheetName), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(sheetName(way)), 10000);
         // The merchant side's answer goes missing; the server holds what it holds.
         const QString merchant = way == Ali ? QStringLiteral("alipay/notify") : QStringLiteral("unionpay/settle");
         QVERIFY(env.server.injectFault(merchant, "drop", 0, -1));
         if (serverPaid)
             STEP(sql(QStringLiteral("UPDATE orders SET status = 1 WHERE id = %1").arg(screen->orderId)));
-        QTest::mouseClick(alertNamed(sheetName)->buttonAtIndex(1), Qt::LeftButton);
+        QTest::mouseClick(alertNamed(sheetName(way))->buttonAtIndex(1), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 15000);
         QCOMPARE(resultPage()->isSuccess, serverPaid);
         QTRY_COMPARE(received("EpkBatchForApkAction_orderCancelForEvcn").size(), serverPaid ? 0 : 1);

@@ -146,6 +146,10 @@ private slots:
         QTEST(read.kind, "kind");
         QTEST(read.tn, "tn");
         QTEST(read.msg, "msg");
+        // The transaction number never reaches the debug log.
+        const QString logged = PaymentAnswers::loggableReceiver(answer);
+        QVERIFY(read.tn.isEmpty() || !logged.contains(read.tn));
+        QVERIFY(logged.contains(read.msg));
     }
 
     void zeroPrice_data()

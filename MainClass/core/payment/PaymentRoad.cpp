@@ -40,6 +40,14 @@ QVariant orderHolding(const QVariantList &orders, const QList<QSharedPointer<Com
     return newest;
 }
 
+// What a payment call's refusal says: the server's "msg" in its raw text, or a plain text.
+QString refusalText(const QVariant &answer)
+{
+    const QString msg = Values::shownText(Values::fromJson(Values::value(answer, QStringLiteral("key")).toString().toUtf8()),
+                                          QStringLiteral("msg"));
+    return msg.isEmpty() ? PaymentRoad::payRequestFailedText() : msg;
+}
+
 } // namespace
 
 PaymentRoad::PaymentRoad(Host &host, WayIn wayIn, QList<QSharedPointer<CommandModel>> items, std::optional<qint64> amountDue,
@@ -278,9 +286,7 @@ void PaymentRoad::takeTrade(const QVariant &answer)
 {
     const std::optional<QVariantMap> trade = AlipayTrade::fromAnswer(answer);
     if (!trade || !AlipayTrade::checkAlipayDict(trade)) {
-        const QString msg = Values::shownText(Values::fromJson(Values::value(answer, QStringLiteral("key")).toString().toUtf8()),
-                                              QStringLiteral("msg"));
-        m_host.say(msg.isEmpty() ? payRequestFailedText() : msg, 2);
+        m_host.say(refusalText(answer), 2);
         end();
         return;
     }
@@ -352,13 +358,10 @@ void PaymentRoad::takeZeroPrice(const QVariant &answer)
         end();
         m_host.paid(PaidBy::ZeroPrice);
         break;
-    case PaymentAnswers::ZeroPrice::Refused: {
-        const QString msg = Values::shownText(Values::fromJson(Values::value(answer, QStringLiteral("key")).toString().toUtf8()),
-                                              QStringLiteral("msg"));
-        m_host.say(msg.isEmpty() ? payRequestFailedText() : msg, 2);
+    case PaymentAnswers::ZeroPrice::Refused:
+        m_host.say(refusalText(answer), 2);
         end();
         break;
-    }
     case PaymentAnswers::ZeroPrice::Unknown:
         // An answer that says nothing is no success: what does the server hold?
         readBack(Claim::Paid, PayNone);
