@@ -66,7 +66,7 @@ class TestPayment : public QObject
     QPointer<NavigationController> nav;
 
     // ------------------------------------------------------------------------------------------
-    // The server, on the side
+    // The server, on the side (its database keeps amounts in cents)
 
     QVariant ask(NetworkRequestPtr request, bool paymentCall = false) { return env.ask(request, paymentCall); }
 
@@ -836,7 +836,7 @@ private slots:
         QVERIFY(price > 200);
         QString id;
         PaymentViewController *screen = openUnpaid(item, &id, [this](const QString &orderId) {
-            sql(QStringLiteral("UPDATE orders SET evcn_price = 2 WHERE id = %1").arg(orderId));
+            sql(QStringLiteral("UPDATE orders SET evcn_price = 200 WHERE id = %1").arg(orderId));
         });
         const QString due = OrderModel::yuanText(price - 200);
         QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + due);
@@ -949,11 +949,11 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("trade for another order") << "UPDATE orders SET order_num = order_num || '9' WHERE id = %1" << int(Ali)
                                                  << "支付信息与订单不符，未支付";
-        QTest::newRow("trade for another amount") << "UPDATE orders SET price = 0.01 WHERE id = %1" << int(Ali)
+        QTest::newRow("trade for another amount") << "UPDATE orders SET price = 1 WHERE id = %1" << int(Ali)
                                                   << "支付信息与订单不符，未支付";
         QTest::newRow("trade refused") << "UPDATE orders SET status = 1 WHERE id = %1" << int(Ali) << "订单已支付";
-        QTest::newRow("receiver refused") << "UPDATE orders SET price = 0.01 WHERE id = %1" << int(Bank) << "支付金额与订单不符";
-        QTest::newRow("zero price refused") << "UPDATE orders SET price = 5 WHERE id = %1" << int(0) << "订单金额不为零，不能免费支付";
+        QTest::newRow("receiver refused") << "UPDATE orders SET price = 1 WHERE id = %1" << int(Bank) << "支付金额与订单不符";
+        QTest::newRow("zero price refused") << "UPDATE orders SET price = 500 WHERE id = %1" << int(0) << "订单金额不为零，不能免费支付";
     }
 
     void refusals()
