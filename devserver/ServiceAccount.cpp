@@ -1,4 +1,5 @@
 // Accounts, SMS codes, avatar and smart cards.
+#include "Demo.h"
 #include "Service.h"
 
 #include <openssl/crypto.h>
@@ -113,13 +114,13 @@ Json Service::loginAnswer(long long userId, const std::string &msg, const std::s
 
 std::string Service::issueCode(const std::string &phone)
 {
-    std::string code = "123456";
+    std::string code = kDemoSmsCode;
     if (!m_demo) {
         unsigned char b[4];
         RAND_bytes(b, sizeof b);
-        const unsigned v = (unsigned(b[0]) << 24 | unsigned(b[1]) << 16 | unsigned(b[2]) << 8 | b[3]) % 1000000u;
+        const unsigned v = (unsigned(b[0]) << 24 | unsigned(b[1]) << 16 | unsigned(b[2]) << 8 | b[3]) % 10000u;
         char buf[8];
-        std::snprintf(buf, sizeof buf, "%06u", v);
+        std::snprintf(buf, sizeof buf, "%04u", v);
         code = buf;
     }
     m_db.run("INSERT INTO sms_codes(phone, code, issued) VALUES(?, ?, ?)", {phone, code, nowSeconds()});
@@ -163,11 +164,11 @@ long long Service::findLogin(const std::string &phone, const std::string &pwd)
 static long long createUser(Db &db, const std::string &phone, const std::string &password, const Json &userName,
                             const std::string &cityId)
 {
-    const std::string salt = Service::randomHex(16);
+    const std::string salt = randomHex(16);
     db.run("INSERT INTO users(phone, user_name, pwd_salt, pwd_hash, login_key, city_id, created) "
            "VALUES(?, ?, ?, ?, ?, ?, ?)",
            {phone, userName.isNull() ? DbValue(nullptr) : DbValue(userName.str()), salt,
-            Service::hashPassword(salt, password), Service::randomHex(16), cityId, Service::nowText()});
+            Service::hashPassword(salt, password), randomHex(16), cityId, Service::nowText()});
     return db.lastId();
 }
 
@@ -221,7 +222,7 @@ static Reply bindSocial(Db &db, const Call &c, const char *column, const std::st
         return jsonReply(result(-1, kWrongCode));
     long long id = byPhone.value_or(0);
     if (!id)
-        id = createUser(db, phone, Service::randomHex(12), Json(phone), "");
+        id = createUser(db, phone, randomHex(12), Json(phone), "");
     const std::string set = std::string("UPDATE users SET ") + column + " = ? WHERE id = ?";
     db.run(set.c_str(), {socialId, id});
     return jsonReply(answer(id));
@@ -277,10 +278,10 @@ Reply Service::lostPwdGetVeriCode(const Call &c)
 
 static void setPassword(Db &db, long long id, const std::string &pwd)
 {
-    const std::string salt = Service::randomHex(16);
+    const std::string salt = randomHex(16);
     // A new password also retires the login key handed to social logins.
     db.run("UPDATE users SET pwd_salt = ?, pwd_hash = ?, login_key = ? WHERE id = ?",
-           {salt, Service::hashPassword(salt, pwd), Service::randomHex(16), id});
+           {salt, Service::hashPassword(salt, pwd), randomHex(16), id});
 }
 
 Reply Service::lostPwd(const Call &c)

@@ -1,15 +1,15 @@
 // The home tab finds the city it is in: a fixed position in a demo city, the reverse geocoder
 // and the id lookup of the stand-in server, then the silent take-over or the switch question.
-#include "app/AppDelegate.h"
-#include "base/AppConfig.h"
-#include "cities/CitysListViewController.h"
+#include "screens/app/AppDelegate.h"
+#include "core/base/AppConfig.h"
+#include "screens/cities/CitysListViewController.h"
 #include "common/AppEnvironment.h"
 #include "common/WidgetTest.h"
-#include "movies/HomePageController.h"
-#include "platform/AlertView.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ReverseGeocoder.h"
-#include "platform/UserDefaults.h"
+#include "screens/movies/HomePageController.h"
+#include "Platform/ui/AlertView.h"
+#include "Platform/core/NotificationCenter.h"
+#include "Platform/core/ReverseGeocoder.h"
+#include "Platform/core/UserDefaults.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -82,7 +82,7 @@ private slots:
         // The panel offers the GPS city at the top; choosing it keeps it.
         QTRY_VERIFY_WITH_TIMEOUT(!home->_cityListArray.isEmpty(), 10000);
         home->_homeBtnLeft->click();
-        CitysListViewController *panel = home->cityListViewController;
+        auto *panel = qobject_cast<CitysListViewController *>(home->cityListViewController.data());
         QVERIFY(panel);
         QWidget *gpsRow = panel->cityListTableView->cellForRowAtIndexPath({0, 0});
         QCOMPARE(gpsRow->findChild<QLineEdit *>("provinceLabel")->text(), QString::fromUtf8("广州市"));

@@ -1,18 +1,19 @@
 #include "common/AppEnvironment.h"
 
-#include "account/AccountModel.h"
-#include "app/AppDelegate.h"
-#include "app/DataDirectory.h"
-#include "app/RootViewController.h"
-#include "base/AppConfig.h"
-#include "base/ShopCarStore.h"
-#include "base/Clock.h"
+#include "core/account/AccountModel.h"
+#include "screens/app/AppDelegate.h"
+#include "screens/app/DataDirectory.h"
+#include "screens/app/RootViewController.h"
+#include "core/base/AppConfig.h"
+#include "core/cart/ShopCarStore.h"
+#include "core/base/Clock.h"
+#include "Platform/ui/AlipayClient.h"
+#include "Platform/ui/CodeReader.h"
+#include "Platform/core/CredentialStore.h"
+#include "Platform/core/Reachability.h"
+#include "Platform/ui/UnionPayClient.h"
+#include "Platform/core/UserDefaults.h"
 #include "common/FixedNow.h"
-#include "platform/AlipayClient.h"
-#include "platform/CredentialStore.h"
-#include "platform/Reachability.h"
-#include "platform/UnionPayClient.h"
-#include "platform/UserDefaults.h"
 #include "service/NetworkHelper.h"
 #include "service/NetworkQueueShared.h"
 #include "service/RequestMaker.h"
@@ -51,6 +52,7 @@ void AppEnvironment::reset()
     Clock::setNow([] { return FixedNow::moment(); });
     AlipayClient::clearScript();
     UnionPayClient::clearScript();
+    CodeReader::clearScriptedPicture();
     // No position unless a test gives one: the machine's own positioning plays no part.
     AppConfig &config = AppConfig::instance();
     config.setValue(QStringLiteral("location_services"), QStringLiteral("off"));
