@@ -1,6 +1,7 @@
 #include "common/AppEnvironment.h"
 
 #include "core/account/AccountModel.h"
+#include "screens/account/SmsCountdown.h"
 #include "screens/app/AppDelegate.h"
 #include "screens/app/DataDirectory.h"
 #include "screens/app/RootViewController.h"
@@ -10,6 +11,8 @@
 #include "Platform/ui/AlipayClient.h"
 #include "Platform/ui/CodeReader.h"
 #include "Platform/core/CredentialStore.h"
+#include "Platform/ui/ImagePicker.h"
+#include "Platform/ui/SystemBrowser.h"
 #include "Platform/core/Reachability.h"
 #include "Platform/ui/UnionPayClient.h"
 #include "Platform/core/UserDefaults.h"
@@ -53,6 +56,11 @@ void AppEnvironment::reset()
     AlipayClient::clearScript();
     UnionPayClient::clearScript();
     CodeReader::clearScriptedPicture();
+    ImagePicker::clearScript();
+    // No browser is ever started by a test: the system's browser is replaced by one that opens nothing.
+    SystemBrowser::setOpener([](const QUrl &) { return true; });
+    SmsCountdown::lockMs = SmsCountdown::kSeconds * 1000;
+    SmsCountdown::tickMs = 1000;
     // No position unless a test gives one: the machine's own positioning plays no part.
     AppConfig &config = AppConfig::instance();
     config.setValue(QStringLiteral("location_services"), QStringLiteral("off"));

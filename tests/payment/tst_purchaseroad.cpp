@@ -11,6 +11,7 @@
 #include "screens/movies/DescViewController.h"
 #include "screens/movies/HomePageController.h"
 #include "screens/account/LoginViewController.h"
+#include "screens/account/MyController.h"
 #include "screens/payment/OrderController.h"
 #include "screens/payment/PayOkViewController.h"
 #include "screens/payment/PaymentViewController.h"
@@ -95,6 +96,12 @@ private slots:
         QTest::keyClicks(login->findChild<QLineEdit *>("tfUserPass"), AppEnvironment::kDemoPassword);
         QTest::mouseClick(login->findChild<QPushButton *>("btnLogin"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(app->isUserLogin, 10000);
+        // The phone login shows the user centre; its back button leads to the home tab, and the
+        // user opens the movie again.
+        QTRY_VERIFY(top<MyController>(0));
+        QTest::mouseClick(top<MyController>(0)->findChild<QPushButton *>(QStringLiteral("btnBack")), Qt::LeftButton);
+        QTRY_VERIFY(top<HomePageController>(0));
+        STEP(tapFirstMovie());
         QTRY_VERIFY(top<DescViewController>(0));
 
         // Back on the movie; into the cart: the last date of the current city, its first showing.
