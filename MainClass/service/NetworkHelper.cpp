@@ -1,7 +1,6 @@
 #include "service/NetworkHelper.h"
 
 #include "base/AppConfig.h"
-#include "base/StringUtils.h"
 #include "base/Values.h"
 #include "service/OnCompleteProtocol.h"
 #include "service/PaymentCall.h"
@@ -54,7 +53,7 @@ void NetworkHelper::startURLInBackground()
     const QString base = AppConfig::instance().baseUrl();
     const QByteArray wire = m_request->encodedUrl(base, m_paymentCall);
     qDebug().noquote() << "urlString --------" << m_request->loggedUrlString(base, m_paymentCall);
-    qDebug().noquote() << "url = = =" << QString::fromLatin1(StringUtils::escapeUrl(m_request->loggedUrlString(base, m_paymentCall)));
+    qDebug().noquote() << "url = = =" << QString::fromLatin1(m_request->loggedEncodedUrl(base, m_paymentCall));
 
     QNetworkRequest request(QUrl::fromEncoded(wire, QUrl::StrictMode));
     request.setTransferTimeout(timeOutMs);

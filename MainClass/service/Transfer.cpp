@@ -2,6 +2,7 @@
 
 #include "service/NetworkQueueShared.h"
 
+#include <QDebug>
 #include <QIODevice>
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -83,12 +84,26 @@ QNetworkReply *start(QNetworkRequest request, const QByteArray &verb, const QByt
 
 void whenFinished(QNetworkReply *reply, QObject *receiver, Transfer::Done done)
 {
+    // An answer past the limit is no answer the app can use: it is cut off as it comes, before
+    // it fills the memory.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > Transfer::maxAnswerBytes || total > Transfer::maxAnswerBytes) {
+            if (reply->property("overLimit").toBool())
+                return;
+            qDebug().noquote() << "answer refused: over" << Transfer::maxAnswerBytes << "bytes";
+            reply->setProperty("overLimit", true);
+            reply->abort();
+        }
+    });
     QObject::connect(reply, &QNetworkReply::finished, receiver, [reply, done = std::move(done)] {
         TransferResult result;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        result.answered = Transfer::isAnswer(status.isValid() ? status.toInt() : 0, reply->error());
+        const bool overLimit = reply->property("overLimit").toBool();
+        result.answered = !overLimit && Transfer::isAnswer(status.isValid() ? status.toInt() : 0, reply->error());
         result.status = result.answered ? status.toInt() : 0;
-        result.body = reply->readAll();
+        // A transfer that was aborted (a time-out, the limit) has closed its reply: nothing to read.
+        if (!overLimit && reply->isOpen())
+            result.body = reply->readAll();
         result.text = Transfer::decodeAnswer(result.body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
         result.error = reply->errorString();
         result.reply = reply;

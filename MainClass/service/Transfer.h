@@ -31,6 +31,9 @@ using Done = std::function<void(const TransferResult &result)>;
 void get(const QNetworkRequest &request, QObject *receiver, Done done);
 void post(const QNetworkRequest &request, const QByteArray &body, QObject *receiver, Done done);
 
+// The largest answer taken (4 MiB; tests lower it): a longer one ends the exchange as a failure.
+inline qint64 maxAnswerBytes = 4 * 1024 * 1024;
+
 // Whether an exchange that ended with this status (0: none) and this error is an answer.
 bool isAnswer(int status, QNetworkReply::NetworkError error);
 

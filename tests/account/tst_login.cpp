@@ -287,6 +287,18 @@ private slots:
         QVERIFY(!LogCapture::all().contains(password));
     }
 
+    // A refusal whose msg is JSON null shows no text of its own, never "<null>".
+    void nullMessageShowsNoText()
+    {
+        openLogin();
+        typeLogin(kDemoPhone, kDemoPassword);
+        const QVariantMap refusal{{"errCode", -1}, {"msg", QVariant::fromValue(nullptr)}};
+        login->requestUserCallBack(refusal, LoginViewController::kPhoneLogin);
+        QVERIFY(login->_baseProgRessHUD);
+        QCOMPARE(hudText(login), QString());
+        QVERIFY(!app->isUserLogin);
+    }
+
     void socialLoginNotBound_data()
     {
         QTest::addColumn<bool>("sina");

@@ -328,14 +328,49 @@ private slots:
             QVERIFY2(!line.contains(secret) && !line.contains(QUrl::toPercentEncoding(secret)), qPrintable(line));
     }
 
+    // An answer past the byte limit is a failure.
+    void answerOverTheLimitIsAFailure()
+    {
+        const qint64 limit = Transfer::maxAnswerBytes;
+        Transfer::maxAnswerBytes = 200;
+        Listener listener;
+        send(maker.getProgrameAction_SelectMovie("", "1"), &listener, 102);
+        QTRY_COMPARE(listener.deliveries.size(), 1);
+        QVERIFY(listener.deliveries[0].failed);
+        QCOMPARE(listener.deliveries[0].failure, QStringLiteral("网络连接失败..."));
+        Transfer::maxAnswerBytes = limit;
+        send(maker.getProgrameAction_SelectMovie("", "1"), &listener, 102);
+        QTRY_COMPARE(listener.deliveries.size(), 2);
+        QVERIFY(!listener.deliveries[1].failed);
+    }
+
+    // The log shows the address as it went out: values escaped exactly as on the wire.
+    void loggedUrlIsTheWireForm()
+    {
+        LogCapture log;
+        Listener listener;
+        const NetworkRequestPtr request = maker.updateUserName("", "7", "a&b c");
+        send(request, &listener, 100);
+        QTRY_COMPARE(listener.deliveries.size(), 1);
+        const QStringList lines = log.lines().filter("url = = =");
+        QCOMPARE(lines.size(), 1);
+        const QByteArray wire = request->encodedUrl(server.baseUrl(), false);
+        const QByteArray info = wire.mid(wire.indexOf("&info="));
+        QVERIFY(info.contains("a%26b%20c"));
+        QVERIFY2(lines.first().endsWith(QString::fromLatin1(info)), qPrintable(lines.first()));
+    }
+
     void timeOutIsAFailure()
     {
         NetworkHelper::timeOutMs = 300;
         QVERIFY(server.injectFault("ProgrameAction_selectHot", "delay", 3000));
+        LogCapture log;
         Listener listener;
         send(maker.getProgrameAction_selectHot("", "1"), &listener, 103);
         QTRY_COMPARE_WITH_TIMEOUT(listener.deliveries.size(), 1, 5000);
         QVERIFY(listener.deliveries[0].failed);
+        // Nothing is read from the reply the time-out closed.
+        QVERIFY2(log.lines().filter("device not open").isEmpty(), qPrintable(log.lines().join('\n')));
     }
 
     void answersComeInTheServersOrder()
