@@ -1,7 +1,7 @@
 #include "service/NetworkHelper.h"
 
-#include "base/AppConfig.h"
-#include "base/Values.h"
+#include "core/base/AppConfig.h"
+#include "core/base/Values.h"
 #include "service/OnCompleteProtocol.h"
 #include "service/PaymentCall.h"
 #include "service/Transfer.h"
