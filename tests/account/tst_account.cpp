@@ -12,6 +12,7 @@
 #include "Platform/core/UserDefaults.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 using Kind = AccountModel::LoginAnswer;
@@ -227,6 +228,29 @@ private slots:
         QTRY_COMPARE(heard.size(), 2);
         QCOMPARE(heard.last(), int(CredentialStore::Read::Found));
         QCOMPARE(store->reads, found ? reads : reads + 1);
+    }
+
+    // The system store: an error is no reason to stop asking it. Where no keyring runs, each
+    // write fails on its own and says so; a store that took the first write has no error to show.
+    void systemStoreTriesEachWrite()
+    {
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            lines.append(text);
+        });
+        auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        CredentialStore::install(CredentialStore::makeSystem(QStringLiteral("corvina-test-unreachable")));
+        const QString failed = QStringLiteral("credential store");
+        CredentialStore::shared().setPassword(QStringLiteral("anna"), QStringLiteral("pw1"));
+        QTest::qWait(1500);
+        if (lines.filter(failed).isEmpty()) {
+            CredentialStore::shared().removePassword(QStringLiteral("anna"));
+            QSKIP("a credential store answers on this machine");
+        }
+        CredentialStore::shared().setPassword(QStringLiteral("anna"), QStringLiteral("pw2"));
+        QTRY_COMPARE(lines.filter(failed).size(), 2);
+        QCOMPARE(CredentialStore::shared().password(QStringLiteral("anna")), QStringLiteral("pw2"));
     }
 
     void storedLoginPresent_data()

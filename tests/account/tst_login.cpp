@@ -299,6 +299,21 @@ private slots:
         QVERIFY(!app->isUserLogin);
     }
 
+    // The login answer in the debug log: neither the login key nor a card number.
+    void loggedAnswerMasksCardNumbers()
+    {
+        LogCapture log;
+        openLogin();
+        const QVariantMap refused{{"errCode", -1},
+                                  {"msg", "refused"},
+                                  {"user", QVariantMap{{"userId", 9}, {"pwd", "0123456789abcdef0123456789abcdef"}}},
+                                  {"cards", QVariantList{QVariantMap{{"id", 1}, {"smartCardID", "8610012345678901"}}}}};
+        login->requestUserCallBack(refused, LoginViewController::kQQLogin);
+        QVERIFY(LogCapture::all().contains("dict ="));
+        QVERIFY(!LogCapture::all().contains("8610012345678901"));
+        QVERIFY(!LogCapture::all().contains("0123456789abcdef0123456789abcdef"));
+    }
+
     void socialLoginNotBound_data()
     {
         QTest::addColumn<bool>("sina");
