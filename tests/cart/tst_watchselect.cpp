@@ -102,12 +102,9 @@ class TestWatchSelect : public QObject
     void tap(const QString &name)
     {
         QTRY_VERIFY(!chooser->_baseProgRessHUD);
-        // A tap reaches only what is in view: the row of the button is scrolled to first.
-        const int section = name.startsWith("dateBtn") ? 1 : name.startsWith("timeBtn") ? 2 : 3;
-        chooser->tabView->scrollToRowAtIndexPath(IndexPath(section, 0), TableView::ScrollPosition::Top, false);
         QPushButton *button = option(name);
-        QVERIFY2(button && button->isVisible(), qPrintable(name));
-        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY2(button, qPrintable(name));
+        WidgetTest::tap(button);
     }
 
     void confirm()
