@@ -57,6 +57,7 @@ void NetworkHelper::startURLInBackground()
 
     QNetworkRequest request(QUrl::fromEncoded(wire, QUrl::StrictMode));
     request.setTransferTimeout(timeOutMs);
+    const bool read = !m_paymentCall && m_request->serverInterfaceModel().onlyReads();
     Transfer::get(request, this, [this](const TransferResult &result) {
         deleteLater();
         if (!result.answered)
@@ -70,7 +71,7 @@ void NetworkHelper::startURLInBackground()
             m_answered(m_paymentCall ? QVariant(QVariantMap{{QStringLiteral("key"), result.text}})
                                      : Values::fromJson(result.text.toUtf8()));
         }
-    });
+    }, read ? Transfer::Resend::Once : Transfer::Resend::Never);
 }
 
 QString NetworkHelper::decodeAnswer(const QByteArray &body, const QByteArray &contentType)

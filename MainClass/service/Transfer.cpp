@@ -15,7 +15,7 @@ namespace {
 // The body of one exchange, readable once. The access manager re-sends a request whose
 // connection closed before the answer; it cannot rewind this body, so it reports the exchange as
 // failed instead, and the server sees each request at most once (an order, a charge or a coupon
-// spend is never made twice by the transport).
+// spend is never made twice by the transport). Only the app re-sends, and only a read.
 class OneShotBody : public QIODevice
 {
 public:
@@ -70,9 +70,9 @@ bool isStatusError(QNetworkReply::NetworkError error)
 
 QNetworkReply *start(QNetworkRequest request, const QByteArray &verb, const QByteArray &body)
 {
-    // Each exchange on a connection of its own, so a closed connection is never an idle one
-    // that the server timed out, but a failure of this request.
-    request.setRawHeader("Connection", "close");
+    // Connections are kept alive between exchanges, and retired while idle before the server
+    // closes them on its side, so that a request rarely meets a connection closing under it.
+    request.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, Transfer::kIdleConnectionSeconds);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
@@ -82,7 +82,9 @@ QNetworkReply *start(QNetworkRequest request, const QByteArray &verb, const QByt
     return reply;
 }
 
-void whenFinished(QNetworkReply *reply, QObject *receiver, Transfer::Done done)
+using Start = std::function<QNetworkReply *()>;
+
+void whenFinished(QNetworkReply *reply, QObject *receiver, Transfer::Done done, Start again = {})
 {
     // An answer past the limit is no answer the app can use: it is cut off as it comes, before
     // it fills the memory.
@@ -95,9 +97,19 @@ void whenFinished(QNetworkReply *reply, QObject *receiver, Transfer::Done done)
             reply->abort();
         }
     });
-    QObject::connect(reply, &QNetworkReply::finished, receiver, [reply, done = std::move(done)] {
+    QObject::connect(reply, &QNetworkReply::finished, receiver, [reply, receiver, done = std::move(done), again = std::move(again)] {
         TransferResult result;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        // A read whose connection closed before any answer (a kept-alive connection the server
+        // had just dropped) goes out once more, on a connection of its own.
+        const bool closedBeforeAnswer = reply->error() == QNetworkReply::ContentReSendError
+                                        || reply->error() == QNetworkReply::RemoteHostClosedError;
+        if (again && !status.isValid() && closedBeforeAnswer) {
+            reply->deleteLater();
+            qDebug().noquote() << "connection closed before the answer; asked once more";
+            whenFinished(again(), receiver, done);
+            return;
+        }
         const bool overLimit = reply->property("overLimit").toBool();
         result.answered = !overLimit && Transfer::isAnswer(status.isValid() ? status.toInt() : 0, reply->error());
         result.status = result.answered ? status.toInt() : 0;
@@ -121,9 +133,12 @@ bool Transfer::isAnswer(int status, QNetworkReply::NetworkError error)
     return error == QNetworkReply::NoError || (status >= 400 && isStatusError(error));
 }
 
-void Transfer::get(const QNetworkRequest &request, QObject *receiver, Done done)
+void Transfer::get(const QNetworkRequest &request, QObject *receiver, Done done, Resend resend)
 {
-    whenFinished(start(request, "GET", {}), receiver, std::move(done));
+    Start again;
+    if (resend == Resend::Once)
+        again = [request] { return start(request, "GET", {}); };
+    whenFinished(start(request, "GET", {}), receiver, std::move(done), std::move(again));
 }
 
 void Transfer::post(const QNetworkRequest &request, const QByteArray &body, QObject *receiver, Done done)

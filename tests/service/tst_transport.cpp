@@ -80,6 +80,42 @@ private:
     QHash<QTcpSocket *, QByteArray> m_seen;
 };
 
+// A server that answers every request at once with a small JSON object and keeps the connection
+// open unless the request asks it to close; it counts the connections it was given.
+class KeepAliveServer : public QTcpServer
+{
+public:
+    int connections = 0;
+    int requests = 0;
+
+    KeepAliveServer()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                ++connections;
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    QByteArray &seen = m_seen[socket];
+                    seen += socket->readAll();
+                    for (qsizetype end = seen.indexOf("\r\n\r\n"); end >= 0; end = seen.indexOf("\r\n\r\n")) {
+                        const bool close = seen.left(end).toLower().contains("\r\nconnection: close");
+                        seen.remove(0, end + 4);
+                        ++requests;
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
+                                      "Content-Length: 13\r\n\r\n{\"errCode\":0}");
+                        if (close)   // as an HTTP server does when the client asks it to
+                            socket->disconnectFromHost();
+                    }
+                });
+            }
+        });
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1/epg/").arg(serverPort()); }
+
+private:
+    QHash<QTcpSocket *, QByteArray> m_seen;
+};
+
 // Every log line written while it lives.
 class LogCapture
 {
@@ -260,6 +296,9 @@ private slots:
     {
         QFETCH(QString, sender);
         QFETCH(QString, action);
+        // Fresh connections for each row: the access manager's own re-send allowance belongs to a
+        // connection, and an earlier row must not have spent it.
+        NetworkQueueShared::accessManager()->clearConnectionCache();
         // One dropped connection only: a re-send would get through and be answered.
         QVERIFY(server.injectFault(action, "drop", 0, 1));
         Listener listener;
@@ -288,6 +327,49 @@ private slots:
             QVERIFY(listener.deliveries[0].failed);
         }
         QCOMPARE(server.actions(), QStringList{action});
+    }
+
+    // Requests in a row share one kept-alive connection, whatever they are.
+    void connectionsAreKeptAlive()
+    {
+        KeepAliveServer keepAlive;
+        AppConfig::instance().setValue("base_url", keepAlive.base());
+        NetworkQueueShared::accessManager()->clearConnectionCache();
+        Listener listener;
+        const QList<NetworkRequestPtr> requests{maker.getProgrameAction_selectHot("", "1"),
+                                                maker.getOrderAction_addOrder("", "20", {"[1, 1, 1]"}, "1", "1", false),
+                                                maker.getProgrameAction_SelectMovie("", "1")};
+        for (const NetworkRequestPtr &request : requests) {
+            const qsizetype before = listener.deliveries.size();
+            send(request, &listener, 100);
+            QTRY_COMPARE(listener.deliveries.size(), before + 1);
+        }
+        QCOMPARE(listener.deliveries.size(), 3);
+        QCOMPARE(keepAlive.connections, 1);
+    }
+
+    // A read whose connection closes before any answer is asked once more, and only once.
+    void readIsAskedOnceMoreAfterAClosedConnection_data()
+    {
+        QTest::addColumn<int>("drops");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("one drop") << 1 << true;
+        QTest::newRow("every time") << -1 << false;
+    }
+
+    void readIsAskedOnceMoreAfterAClosedConnection()
+    {
+        QFETCH(int, drops);
+        QFETCH(bool, answered);
+        NetworkQueueShared::accessManager()->clearConnectionCache();
+        QVERIFY(server.injectFault("ProgrameAction_selectHot", "drop", 0, drops));
+        Listener listener;
+        send(maker.getProgrameAction_selectHot("", "1"), &listener, 103);
+        QTRY_COMPARE(listener.deliveries.size(), 1);
+        QTest::qWait(200);  // room for another re-send, were there one
+        QCOMPARE(listener.deliveries.size(), 1);
+        QCOMPARE(!listener.deliveries[0].failed, answered);
+        QCOMPARE(server.actions().count("ProgrameAction_selectHot"), 2);
     }
 
     void nilRequestTakesThePaymentFlag()
