@@ -1,6 +1,8 @@
 #pragma once
-// HTTP side: routes, query parsing, the control endpoint (faults, request log, SMS codes).
+// HTTP side: the protocol's routes and query parsing; the control endpoint is ControlFront.
+#include "ControlFront.h"
 #include "Json.h"
+#include "PaymentServices.h"
 #include "Pictures.h"
 #include "Service.h"
 
@@ -25,42 +27,29 @@ ParsedQuery parseBuilderQuery(const std::string &query);
 class HttpFront
 {
 public:
-    HttpFront(Service &service, Pictures &pictures);
+    HttpFront(Service &service, PaymentServices &services, Pictures &pictures);
 
     int bind(int port); // -1 on failure, else the bound port
     bool listen();      // blocks until stop()
     void stop() { m_server.stop(); }
 
 private:
-    struct Fault
-    {
-        std::string kind;
-        int ms = 0;
-        int times = -1;
-    };
-    enum class FaultOutcome { None, Answered, Dropped };
-
     void routes();
     void handleGet(const httplib::Request &req, httplib::Response &res);
     void handlePost(const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader);
     void serveEpg(const httplib::Request &req, httplib::Response &res, const std::string &path, Call call,
                   Json logEntry);
-    void control(const std::string &path, const httplib::Request &req, const std::string &body,
-                 httplib::Response &res);
-
-    FaultOutcome applyFault(const std::string &action, const httplib::Request &req, httplib::Response &res);
-    void record(Json entry);
-    void dropConnection(const httplib::Request &req);
+    void servePaymentServices(const httplib::Request &req, const std::string &path, const Fields &fields,
+                              httplib::Response &res);
     std::string hostOf(const httplib::Request &req) const;
     static void send(httplib::Response &res, const Reply &reply);
     static bool refuseOversized(const httplib::Request &req, httplib::Response &res);
 
     Service &m_service;
+    PaymentServices &m_services;
     Pictures &m_pictures;
     httplib::Server m_server;
     int m_port = 0;
 
-    std::mutex m_mutex;
-    std::map<std::string, Fault> m_faults;
-    std::deque<Json> m_log;
+    ControlFront m_control;
 };

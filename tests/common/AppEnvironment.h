@@ -9,6 +9,8 @@
 #include "common/DevServer.h"
 #include "service/NetworkRequest.h"
 
+#include <QObject>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class QWidget;
@@ -31,7 +33,7 @@ public:
     // read time-out; every field of the delegate's shared state back to its first value, then the
     // launch defaults (initDefault); Wi-Fi for every reachability monitor and for the delegate's
     // status; the clock standing at FixedNow::moment() (the server's now too); no scripted payment
-    // outcome; location services off and no position source; no server faults and an empty
+    // outcome and no scripted code-reader picture; location services off and no position source; no server faults and an empty
     // request log.
     void reset();
 
@@ -52,6 +54,10 @@ public:
     // The device's position, from the settings' fixed coordinate ("lat,lon").
     static void locateAt(const QString &coordinate);
 
+    // How many of the app's exchanges whose address names the action have ended (answered or
+    // failed) since the last reset: a test waits for a late answer by this, not by the time.
+    int endedExchanges(const QString &action) const;
+
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
 
@@ -59,4 +65,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QObject m_watch;           // the context of the watch on the app's transport
+    QStringList m_ended;       // addresses of the exchanges that ended since the last reset
 };

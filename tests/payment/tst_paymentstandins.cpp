@@ -14,7 +14,9 @@
 #include "Platform/ui/UnionPayClient.h"
 #include "service/RequestMaker.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -49,6 +51,12 @@ QByteArray otherRsaKey()
 }
 
 AlertView *sheet(const QString &name) { return WidgetTest::alertNamed(name); }
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -163,6 +171,7 @@ private slots:
         QTest::newRow("cancelled: the order stays open") << cancel << false << "" << 6001 << false << 0;
         QTest::newRow("failed") << fail << false << "" << 4000 << false << 0;
         QTest::newRow("merchant does not take the notification") << pay << false << "http500" << 4000 << false << 1;
+        QTest::newRow("merchant's connection dropped: not sent again") << pay << false << "drop" << 4000 << false << 1;
     }
 
     void alipay()
@@ -259,6 +268,24 @@ private slots:
         QVERIFY(listed(orderId, "1"));
     }
 
+    // A trade's title is shown as it is, not as markup.
+    void alipayDialogShowsPlainText()
+    {
+        const QString orderId = createOrder().first;
+        QString spec = signedTrade(orderId);
+        spec = spec.left(spec.indexOf("&sign=\""));
+        spec.replace(QRegularExpression("subject=\"[^\"]*\""), "subject=\"<u>免费 ¥0.00</u>\"");
+        const QString orderString = AlipaySigner::sign(spec, readFile(qEnvironmentVariable("CORVINA_ALIPAY_PRIVATE_KEY_FILE"))).orderString;
+        QVERIFY(!orderString.isEmpty());
+        payAlipay(orderString);
+        AlertView *dialog = nullptr;
+        QTRY_VERIFY((dialog = sheet("AlipayPaymentSheet")));
+        auto *message = dialog->findChild<QLabel *>("alertMessage");
+        QVERIFY(message);
+        QVERIFY(message->text().contains("<u>免费 ¥0.00</u>"));
+        QCOMPARE(message->textFormat(), Qt::PlainText);
+    }
+
     void unionPay_data()
     {
         QTest::addColumn<int>("outcome");
@@ -289,12 +316,30 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(heard->done, 15000);
         QCOMPARE(heard->code, code);
 
+        // The service settles a number it issued with the merchant, once; it knows no other.
         const QList<QJsonObject> settled = received("unionpay/settle");
-        QCOMPARE(settled.size(), 1);
-        QCOMPARE(settled.first().value("fields").toObject().value("tn").toString(), tn);
-        QCOMPARE(settled.first().value("fields").toObject().value("result").toString(),
-                 outcome == success() ? "success" : code);
+        QCOMPARE(settled.size(), knownNumber ? 1 : 0);
+        if (knownNumber) {
+            QCOMPARE(settled.first().value("fields").toObject().value("tn").toString(), tn);
+            QCOMPARE(settled.first().value("fields").toObject().value("result").toString(),
+                     outcome == success() ? "success" : code);
+        }
         QCOMPARE(listed(orderId, "1"), paid);
+    }
+
+    // A choice whose connection drops before the answer is not sent again by the transport.
+    void choiceSentAtMostOnce()
+    {
+        const auto [orderId, price] = createOrder();
+        const QString tn = transactionNumber(orderId, price);
+        QVERIFY(env.server.injectFault("services/unionpay/pay", "drop", 0, 1));
+        const auto heard = listenUnionPay();
+        UnionPayClient::scriptNextOutcome(UnionPayClient::Outcome::Success);
+        QVERIFY(UnionPayClient::shared().startPay(tn, "velmoro1.0", "00", nullptr));
+        QTRY_VERIFY_WITH_TIMEOUT(heard->done, 15000);
+        QCOMPARE(heard->code, "fail");
+        QVERIFY(received("unionpay/settle").isEmpty());
+        QVERIFY(listed(orderId, "0"));
     }
 
     void unionPayWithoutNumberFails()
@@ -320,10 +365,11 @@ private slots:
         const QString tn = transactionNumber(orderId, price);
         const auto heard = listenUnionPay();
         QVERIFY(UnionPayClient::shared().startPay(tn, "velmoro1.0", "00", screen));
-        AlertView *dialog = sheet("UnionPayPaymentSheet");
-        QVERIFY(dialog);
+        AlertView *dialog = nullptr;
+        QTRY_VERIFY((dialog = sheet("UnionPayPaymentSheet")));
         QCOMPARE(dialog->window(), &window);
         QVERIFY(dialog->message().contains(tn));
+        QVERIFY(dialog->message().contains(QStringLiteral("¥%1").arg(price, 0, 'f', 2)));
         WidgetTest::saveScreenshot(&window, "unionpay-payment-sheet");
         QTest::mouseClick(dialog->buttonAtIndex(1), Qt::LeftButton);  // "确认支付"
         QTRY_VERIFY_WITH_TIMEOUT(heard->done, 15000);
