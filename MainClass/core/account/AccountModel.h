@@ -64,6 +64,8 @@ public:
     // record at all, which matches no cart row.
     static QString cartUserName(const QVariantMap &record);
     static QString currentCartUserName();
+    // A login-type answer or a record for the debug log: the login key and the card numbers masked.
+    static QString loggable(const QVariant &answer);
     static QList<SmartCardModel> cards(const QVariantMap &record);
 
     // The stored login.
