@@ -54,9 +54,6 @@ public:
     // the record is that user's; false otherwise.
     static bool takeAvatarAddress(const QString &userId, const QString &imageUrl);
 
-    // An answer or a record for the debug log, the user's password masked.
-    static QString loggable(const QVariant &answerOrRecord);
-
     // Readings of a record (the delegate's userModel unless given).
     static QVariant user(const QVariantMap &record);
     static QString userId(const QVariantMap &record);  // "%@" of user.userId
