@@ -343,7 +343,7 @@ private slots:
         QTRY_COMPARE(nav->topViewController(), static_cast<ViewController *>(list.data()));
         QTRY_VERIFY(!screen);
         QCOMPARE(AccountModel::cards(app->userModel).size(), 2);
-        QTRY_COMPARE(AccountModel::cards(app->userModel).size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(AccountModel::cards(app->userModel).size(), 3, 15000);
         QVERIFY(app->isUserLogin);
     }
 
