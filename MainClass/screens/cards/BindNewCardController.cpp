@@ -58,16 +58,16 @@ void BindNewCardController::viewDidLoad()
     form->installEventFilter(this);
 
     const QString fieldStyle = QStringLiteral("QLineEdit { border: 1px solid #dbdbdb; border-radius: 3px; padding: 0 6px; "
-                                              "font-size: 15px; color: #303030; background: white; }");
+                                              "font-size: 14px; color: #303030; background: white; }");
     const QString buttonStyle = QStringLiteral("QPushButton { background: #0091a8; color: white; font-size: 15px; border-radius: 3px; }");
     auto field = [&](const QString &name, const QString &caption, const QString &placeholder, int y, int fieldWidth) {
-        QLabel *label = ViewParts::plainLabel(form, name + QStringLiteral("Caption"), QRect(15, y, 60, 40));
+        QLabel *label = ViewParts::plainLabel(form, name + QStringLiteral("Caption"), QRect(15, y, 45, 40));
         label->setText(caption);
         label->setStyleSheet(QStringLiteral("font-size: 15px; color: #303030;"));
         auto *edit = new QLineEdit(form);
         edit->setObjectName(name);
         edit->setPlaceholderText(placeholder);
-        edit->setGeometry(75, y, fieldWidth, 40);
+        edit->setGeometry(60, y, fieldWidth, 40);
         edit->setStyleSheet(fieldStyle);
         connect(edit, &QLineEdit::returnPressed, this, &BindNewCardController::closeKey);
         return edit;
@@ -80,13 +80,13 @@ void BindNewCardController::viewDidLoad()
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
-    textNewCard = field(QStringLiteral("textNewCard"), QStringLiteral("卡号"), QStringLiteral("机顶盒卡号"), 20, 150);
+    textNewCard = field(QStringLiteral("textNewCard"), QStringLiteral("卡号"), QStringLiteral("机顶盒卡号"), 20, 168);
     btnSaoMiao = button(QStringLiteral("btnSaoMiao"), QStringLiteral("扫一扫"), QRect(235, 20, 70, 40));
-    textNewCity = field(QStringLiteral("textNewCity"), QStringLiteral("城市"), QStringLiteral("机顶盒所在城市"), 75, 150);
+    textNewCity = field(QStringLiteral("textNewCity"), QStringLiteral("城市"), QStringLiteral("机顶盒所在城市"), 75, 168);
     // Filled only by the card-city picker, which also stores the city's id.
     textNewCity->setReadOnly(true);
     btnCity = button(QStringLiteral("btnCity"), QStringLiteral("选择"), QRect(235, 75, 70, 40));
-    textNewDesc = field(QStringLiteral("textNewDesc"), QStringLiteral("备注"), QStringLiteral("如：客厅（12个字以内）"), 130, 230);
+    textNewDesc = field(QStringLiteral("textNewDesc"), QStringLiteral("备注"), QStringLiteral("如：客厅（12个字以内）"), 130, 245);
     clickOk = button(QStringLiteral("clickOk"), QStringLiteral("确定"), QRect(15, 200, 290, 44));
     connect(btnSaoMiao, &QPushButton::clicked, this, &BindNewCardController::clickSaoMiao);
     connect(btnCity, &QPushButton::clicked, this, &BindNewCardController::clickCityBtn);
