@@ -5,6 +5,13 @@
 #include "Platform/core/CredentialStore.h"
 
 #include "common/DevServer.h"
+#include "screens/app/AppDelegate.h"
+#include "screens/movies/HomePageController.h"
+#include "Platform/core/UserDefaults.h"
+#include "Platform/ui/PullTableView.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,6 +57,38 @@ long peakRssKb()
             return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+void ready()
+{
+    std::printf("ready %ld\n", peakRssKb());
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+}
+
+int runAppToFirstPage(int argc, char **argv, const QString &base)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    useFreshApp(dir, base);
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.setBool(true, QStringLiteral("isStart"));
+    defaults.setObject(QStringLiteral("1"), QStringLiteral("islodding"));
+
+    AppDelegate::getAppDelegate()->didFinishLaunching();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *window = AppDelegate::getAppDelegate()->window;
+        auto *home = window ? window->findChild<HomePageController *>() : nullptr;
+        if (home && home->_homeTableView && home->_homeTableView->numberOfRowsInSection(1) > 0 && home->isVisible()) {
+            poll.stop();
+            // Let the rows paint before calling it shown.
+            QTimer::singleShot(0, [] { ready(); });
+        }
+    });
+    poll.start(1);
+    return app.exec();
 }
 
 } // namespace BenchSupport

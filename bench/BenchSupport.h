@@ -23,4 +23,11 @@ void useFreshApp(const QTemporaryDir &dir, const QString &base);
 // The process's peak resident memory in KiB, or -1.
 long peakRssKb();
 
+// Prints "ready <peak KiB>" for the parent and ends the child's event loop.
+void ready();
+
+// A child process: the app as it starts on a later launch whose splash list came back empty, up
+// to its first page of movies shown on the home tab; then ready().
+int runAppToFirstPage(int argc, char **argv, const QString &base);
+
 } // namespace BenchSupport

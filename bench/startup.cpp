@@ -6,11 +6,7 @@
 // Targets: ratio at most 1.5, memory at most 120 MiB.
 #include "BenchSupport.h"
 
-#include "screens/app/AppDelegate.h"
 #include "common/DevServer.h"
-#include "screens/movies/HomePageController.h"
-#include "Platform/ui/PullTableView.h"
-#include "Platform/core/UserDefaults.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,39 +25,6 @@
 #include <cstdio>
 
 namespace {
-
-void ready()
-{
-    std::printf("ready %ld\n", BenchSupport::peakRssKb());
-    std::fflush(stdout);
-    QCoreApplication::exit(0);
-}
-
-// The app as it starts on a later launch whose splash list came back empty.
-int runApp(int argc, char **argv, const QString &base)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    BenchSupport::useFreshApp(dir, base);
-    UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    defaults.setBool(true, QStringLiteral("isStart"));
-    defaults.setObject(QStringLiteral("1"), QStringLiteral("islodding"));
-
-    AppDelegate::getAppDelegate()->didFinishLaunching();
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *window = AppDelegate::getAppDelegate()->window;
-        auto *home = window ? window->findChild<HomePageController *>() : nullptr;
-        if (home && home->_homeTableView && home->_homeTableView->numberOfRowsInSection(1) > 0 && home->isVisible()) {
-            poll.stop();
-            // Let the rows paint before calling it shown.
-            QTimer::singleShot(0, [] { ready(); });
-        }
-    });
-    poll.start(1);
-    return app.exec();
-}
 
 QUrl builderUrl(const QString &base, const QString &action, const QString &info)
 {
@@ -103,7 +66,7 @@ int runFloor(int argc, char **argv, const QString &base)
                 for (const QJsonValue &movie : movies)
                     rows->addWidget(new QLabel(movie.toObject()["name"].toString()));
                 // Let the rows paint before calling it shown.
-                QTimer::singleShot(0, [] { ready(); });
+                QTimer::singleShot(0, [] { BenchSupport::ready(); });
             });
     });
     return app.exec();
@@ -191,7 +154,7 @@ int runBenchmark(int argc, char **argv)
 int main(int argc, char **argv)
 {
     if (argc >= 3 && QByteArray(argv[1]) == "--app")
-        return runApp(argc, argv, QString::fromLocal8Bit(argv[2]));
+        return BenchSupport::runAppToFirstPage(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc >= 3 && QByteArray(argv[1]) == "--floor")
         return runFloor(argc, argv, QString::fromLocal8Bit(argv[2]));
     return runBenchmark(argc, argv);

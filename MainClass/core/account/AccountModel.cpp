@@ -161,21 +161,6 @@ bool AccountModel::takeAvatarAddress(const QString &id, const QString &imageUrl)
     return true;
 }
 
-QString AccountModel::loggable(const QVariant &answerOrRecord)
-{
-    if (!Values::isMap(answerOrRecord))
-        return Values::describe(answerOrRecord);
-    QVariantMap copy = answerOrRecord.toMap();
-    const QVariant fields = copy.value(kUser);
-    if (Values::isMap(fields)) {
-        QVariantMap masked = fields.toMap();
-        if (masked.contains(QStringLiteral("pwd")))
-            masked.insert(QStringLiteral("pwd"), QStringLiteral("***"));
-        copy.insert(kUser, masked);
-    }
-    return Values::describe(copy);
-}
-
 QVariant AccountModel::user(const QVariantMap &record)
 {
     return record.value(kUser);
@@ -201,12 +186,12 @@ QString AccountModel::currentCartUserName()
     return cartUserName(AppDelegateState::shared().userModel);
 }
 
-QString AccountModel::loggable(const QVariant &answer)
+QString AccountModel::loggable(const QVariant &answerOrRecord)
 {
-    if (!Values::isMap(answer))
-        return Values::describe(answer);
+    if (!Values::isMap(answerOrRecord))
+        return Values::describe(answerOrRecord);
     const QString masked = QStringLiteral("***");
-    QVariantMap copy = answer.toMap();
+    QVariantMap copy = answerOrRecord.toMap();
     const QVariant user = copy.value(kUser);
     if (Values::isMap(user)) {
         QVariantMap fields = user.toMap();
