@@ -11,10 +11,14 @@
 #include "Platform/ui/PullTableView.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 namespace BenchSupport {
@@ -57,6 +61,44 @@ long peakRssKb()
             return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+ChildRun runChild(const QString &mode, const QString &base)
+{
+    ChildRun run;
+    QProcess child;
+    child.setProcessEnvironment(childEnvironment());
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), {mode, base});
+    if (!child.waitForStarted(10000))
+        return run;
+    static const QRegularExpression readyLine(QStringLiteral("ready (\\S+)\\n"));
+    QByteArray seen;
+    while (clock.elapsed() < 60000) {
+        if (!child.waitForReadyRead(20) && child.state() != QProcess::Running)
+            break;
+        seen += child.readAllStandardOutput();
+        const auto match = readyLine.match(QString::fromLatin1(seen));
+        if (match.hasMatch()) {
+            run.ms = clock.nsecsElapsed() / 1e6;
+            run.ready = match.captured(1);
+            run.ok = true;
+            child.waitForFinished(10000);
+            return run;
+        }
+    }
+    std::fprintf(stderr, "%s: %s\n", qPrintable(mode), child.readAllStandardError().constData());
+    child.kill();
+    child.waitForFinished();
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void ready()

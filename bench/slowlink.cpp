@@ -28,8 +28,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -263,36 +261,10 @@ struct Sample
 bool runChild(const QString &mode, const QString &base, ProxyThread &proxy, Sample *out)
 {
     const int before = proxy.proxy->connections;
-    QProcess child;
-    child.setProcessEnvironment(BenchSupport::childEnvironment());
-    QElapsedTimer clock;
-    clock.start();
-    child.start(QCoreApplication::applicationFilePath(), {mode, base});
-    if (!child.waitForStarted(10000))
-        return false;
-    QByteArray seen;
-    while (clock.elapsed() < 60000) {
-        if (!child.waitForReadyRead(20) && child.state() != QProcess::Running)
-            break;
-        seen += child.readAllStandardOutput();
-        const auto match = QRegularExpression(QStringLiteral("ready ([\\d.]+)")).match(QString::fromLatin1(seen));
-        if (match.hasMatch()) {
-            out->ms = mode.contains("startup") ? clock.nsecsElapsed() / 1e6 : match.captured(1).toDouble();
-            child.waitForFinished(10000);
-            out->connections = proxy.proxy->connections - before;
-            return true;
-        }
-    }
-    std::fprintf(stderr, "%s: %s\n", qPrintable(mode), child.readAllStandardError().constData());
-    child.kill();
-    child.waitForFinished();
-    return false;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    const BenchSupport::ChildRun run = BenchSupport::runChild(mode, base);
+    out->ms = mode.contains("startup") ? run.ms : run.ready.toDouble();
+    out->connections = proxy.proxy->connections - before;
+    return run.ok;
 }
 
 int runBenchmark(int argc, char **argv)
@@ -341,7 +313,7 @@ int runBenchmark(int argc, char **argv)
                 appMs.push_back(app.ms);
                 floorMs.push_back(floor.ms);
             }
-            const double a = median(appMs), f = median(floorMs);
+            const double a = BenchSupport::median(appMs), f = BenchSupport::median(floorMs);
             if (delay == 0) {
                 appAtZero = a;
                 floorAtZero = f;

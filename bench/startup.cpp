@@ -9,19 +9,15 @@
 #include "common/DevServer.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -80,36 +76,10 @@ struct Sample
 
 bool runChild(const QString &mode, const QString &base, Sample *out)
 {
-    QProcess child;
-    child.setProcessEnvironment(BenchSupport::childEnvironment());
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    QElapsedTimer clock;
-    clock.start();
-    child.start(QCoreApplication::applicationFilePath(), {mode, base});
-    if (!child.waitForStarted(10000))
-        return false;
-    QByteArray seen;
-    while (clock.elapsed() < 60000) {
-        if (!child.waitForReadyRead(50) && child.state() != QProcess::Running)
-            break;
-        seen += child.readAllStandardOutput();
-        const auto match = QRegularExpression(QStringLiteral("ready (-?\\d+)")).match(QString::fromLatin1(seen));
-        if (match.hasMatch()) {
-            out->ms = clock.nsecsElapsed() / 1e6;
-            out->rssKb = match.captured(1).toLong();
-            child.waitForFinished(10000);
-            return true;
-        }
-    }
-    child.kill();
-    child.waitForFinished();
-    return false;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    const BenchSupport::ChildRun run = BenchSupport::runChild(mode, base);
+    out->ms = run.ms;
+    out->rssKb = run.ready.toLong();
+    return run.ok;
 }
 
 int runBenchmark(int argc, char **argv)
@@ -142,7 +112,7 @@ int runBenchmark(int argc, char **argv)
     }
     server.stop();
 
-    const double appMedian = median(appMs), floorMedian = median(floorMs);
+    const double appMedian = BenchSupport::median(appMs), floorMedian = BenchSupport::median(floorMs);
     std::printf("start-up to first movie page: app %.1f ms, floor %.1f ms (median of %d)\n", appMedian, floorMedian, runs);
     std::printf("ratio %.2f (target <= 1.5)\n", floorMedian > 0 ? appMedian / floorMedian : 0.0);
     std::printf("peak resident memory %.1f MiB (target <= 120)\n", peakKb / 1024.0);
