@@ -248,12 +248,24 @@ Reply Service::showComments(const Call &c)
     return jsonReply(answer);
 }
 
+namespace {
+// The city of a showing query: 0 for none given (every city), -1 for one that no city has.
+long long cityFilter(const std::string &cityId)
+{
+    if (cityId.empty())
+        return 0;
+    const long long id = idFrom(cityId);
+    return id == 0 ? -1 : id;
+}
+} // namespace
+
 Reply Service::castDate(const Call &c)
 {
+    // Without a city (older screens): the dates of every city.
     const std::string sql = std::string("SELECT DISTINCT s.cast_date FROM showings s WHERE ") + kUpcoming
-                            + " AND s.movie_id = ?3 AND s.city_id = ?4 ORDER BY s.cast_date";
+                            + " AND s.movie_id = ?3 AND (?4 = 0 OR s.city_id = ?4) ORDER BY s.cast_date";
     Stmt s(m_db.handle(), sql.c_str());
-    s.bind(1, today()).bind(2, nowHHMM()).bind(3, idFrom(c.get("pid"))).bind(4, idFrom(c.get("cityId")));
+    s.bind(1, today()).bind(2, nowHHMM()).bind(3, idFrom(c.get("pid"))).bind(4, cityFilter(c.get("cityId")));
     Json dates = Json::array();
     while (s.step())
         dates.push(s.text(0));
@@ -265,9 +277,10 @@ Reply Service::castDate(const Call &c)
 Reply Service::castNums(const Call &c)
 {
     const std::string sql = std::string("SELECT s.cast_num FROM showings s WHERE ") + kUpcoming
-                            + " AND s.movie_id = ?3 AND s.city_id = ?4 AND s.cast_date = ?5 ORDER BY s.cast_num";
+                            + " AND s.movie_id = ?3 AND (?4 = 0 OR s.city_id = ?4) AND s.cast_date = ?5 "
+                            "GROUP BY s.cast_num ORDER BY s.cast_num";
     Stmt s(m_db.handle(), sql.c_str());
-    s.bind(1, today()).bind(2, nowHHMM()).bind(3, idFrom(c.get("pid"))).bind(4, idFrom(c.get("cityId")));
+    s.bind(1, today()).bind(2, nowHHMM()).bind(3, idFrom(c.get("pid"))).bind(4, cityFilter(c.get("cityId")));
     s.bind(5, c.get("date"));
     Json nums = Json::array();
     while (s.step())
@@ -310,12 +323,12 @@ Reply Service::channelAndCastTime(const Call &c)
 Reply Service::activities(const Call &c)
 {
     Json list = Json::array();
-    Stmt s(m_db.handle(), "SELECT id, name, status, sort FROM activities WHERE city_id = ? ORDER BY sort DESC, id");
+    Stmt s(m_db.handle(), "SELECT id, name, status, sort FROM activities WHERE city_id = ? ORDER BY id");
     s.bind(1, idFrom(c.get("cityId")));
     while (s.step()) {
         const std::string id = std::to_string(s.integer(0));
         list.push(Json::object({{"actId", s.integer(0)},
-                                {"actSort", s.integer(3)},
+                                {"actSort", s.integer(3) >= 10 ? Json(std::to_string(s.integer(3))) : Json(s.integer(3))},
                                 {"actName", s.text(1)},
                                 {"actStatus", s.integer(2)},
                                 {"actSimpleImgUrl", c.base() + "pics/act_" + id + ".png"},

@@ -4,6 +4,7 @@
 #include "account/LoginViewController.h"
 #include "cart/ShopCarController.h"
 #include "cities/CitysListViewController.h"
+#include "movies/ActivityViewController.h"
 #include "movies/DescViewController.h"
 #include "movies/HomePageController.h"
 #include "payment/OrderController.h"
@@ -23,6 +24,7 @@ void registerMakers(ScreenRegistry &registry)
     registry.loginScreen = [] { return new LoginViewController; };
     registry.cartTab = []() -> ViewController * { return new ShopCarController; };
     registry.ordersTab = []() -> ViewController * { return new OrderController; };
+    registry.activitiesTab = []() -> ViewController * { return new ActivityViewController; };
     registry.toggleCityPanel = &CitysListViewController::toggleOnHomeTab;
     registry.startLocationLookup = [](HomePageController *home) { home->refreshLocalCity(); };
     registry.paymentScreen = [](const PaymentOpening &opening) -> ViewController * { return new PaymentViewController(opening); };
