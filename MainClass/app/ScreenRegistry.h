@@ -22,6 +22,8 @@ struct ScreenRegistry
     std::function<ViewController *()> regScreen;
     std::function<ViewController *()> findPwdScreen;
     std::function<ViewController *(const QString &openID, bool isSina)> bindScreen;
+    // Binding a new smart card to the account.
+    std::function<ViewController *()> addCardScreen;
     // The payment screen, for one showing, the ticked cart rows or an unpaid order.
     std::function<ViewController *(const PaymentOpening &)> paymentScreen;
     // The home tab's current-city panel: slides it in or out over the tab bar controller.
