@@ -1,8 +1,8 @@
 #include "BenchSupport.h"
 
-#include "app/DataDirectory.h"
-#include "base/AppConfig.h"
-#include "platform/CredentialStore.h"
+#include "screens/app/DataDirectory.h"
+#include "core/base/AppConfig.h"
+#include "Platform/core/CredentialStore.h"
 
 #include "common/DevServer.h"
 

@@ -6,13 +6,13 @@
 // Targets: longest stall at most 16 ms, memory at most 150 MiB.
 #include "BenchSupport.h"
 
-#include "app/AppDelegate.h"
-#include "base/AppConfig.h"
+#include "screens/app/AppDelegate.h"
+#include "core/base/AppConfig.h"
 #include "common/DevServer.h"
-#include "movies/HomePageController.h"
-#include "platform/PullTableView.h"
-#include "platform/Reachability.h"
-#include "widgets/SliderScrollView.h"
+#include "screens/movies/HomePageController.h"
+#include "Platform/ui/PullTableView.h"
+#include "Platform/core/Reachability.h"
+#include "ui/widgets/SliderScrollView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

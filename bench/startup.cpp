@@ -6,11 +6,11 @@
 // Targets: ratio at most 1.5, memory at most 120 MiB.
 #include "BenchSupport.h"
 
-#include "app/AppDelegate.h"
+#include "screens/app/AppDelegate.h"
 #include "common/DevServer.h"
-#include "movies/HomePageController.h"
-#include "platform/PullTableView.h"
-#include "platform/UserDefaults.h"
+#include "screens/movies/HomePageController.h"
+#include "Platform/ui/PullTableView.h"
+#include "Platform/core/UserDefaults.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

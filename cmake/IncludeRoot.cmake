@@ -1,28 +1,34 @@
-# corvina_include_root(target [PREFIX name])
+# corvina_include_root(target BASE dir FOLDER folder)
 #
 # Gives a library a generated include root in the build tree that holds only its own headers,
-# each as a link named "<prefix>/<file>.h": the header's folder name (base/Values.h), or PREFIX
-# for every header when given (platform/TableView.h). The root is PUBLIC, so a target sees its
-# own root and those of the libraries it links, and no other: including a header of a layer
-# above fails to compile. Sources include headers only by these qualified names.
+# each as a link named by the header's path below BASE (MainClass/ for the app, giving
+# "core/base/Values.h"; the repository for the platform, giving "Platform/ui/TableView.h"), so
+# an include names the file a reader finds on disk. Every source of the library must lie in
+# FOLDER below BASE (core/, ui/, screens/, ...): a file listed in the wrong library fails here.
+# The root is PUBLIC, so a target sees its own root and those of the libraries it links, and no
+# other: including a header of a layer above fails to compile.
 function(corvina_include_root target)
-  cmake_parse_arguments(ROOT "" "PREFIX" "" ${ARGN})
+  cmake_parse_arguments(ROOT "" "BASE;FOLDER" "" ${ARGN})
+  if(NOT ROOT_BASE OR NOT ROOT_FOLDER)
+    message(FATAL_ERROR "corvina_include_root(${target}): BASE and FOLDER are required")
+  endif()
   set(root ${CMAKE_BINARY_DIR}/include/${target})
   file(REMOVE_RECURSE ${root})
   get_target_property(sources ${target} SOURCES)
   foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(h|cpp)$")
+      continue()
+    endif()
+    file(RELATIVE_PATH path ${ROOT_BASE} ${source})
+    if(NOT path MATCHES "^${ROOT_FOLDER}/")
+      message(FATAL_ERROR "${target}: ${path} lies outside its folder ${ROOT_FOLDER}/")
+    endif()
     if(NOT source MATCHES "\\.h$")
       continue()
     endif()
-    get_filename_component(name ${source} NAME)
-    if(ROOT_PREFIX)
-      set(prefix ${ROOT_PREFIX})
-    else()
-      get_filename_component(folder ${source} DIRECTORY)
-      get_filename_component(prefix ${folder} NAME)
-    endif()
-    file(MAKE_DIRECTORY ${root}/${prefix})
-    file(CREATE_LINK ${source} ${root}/${prefix}/${name} SYMBOLIC)
+    get_filename_component(folder ${path} DIRECTORY)
+    file(MAKE_DIRECTORY ${root}/${folder})
+    file(CREATE_LINK ${source} ${root}/${path} SYMBOLIC)
   endforeach()
   target_include_directories(${target} PUBLIC ${root})
 endfunction()

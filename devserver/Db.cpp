@@ -56,6 +56,7 @@ void Stmt::reset()
 }
 
 bool Stmt::isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+bool Stmt::isText(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_TEXT; }
 long long Stmt::integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
 double Stmt::real(int col) const { return sqlite3_column_double(m_stmt, col); }
 

@@ -32,6 +32,7 @@ public:
     void reset();
 
     bool isNull(int col) const;
+    bool isText(int col) const;
     long long integer(int col) const;
     double real(int col) const;
     std::string text(int col) const;

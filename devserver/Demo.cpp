@@ -147,13 +147,10 @@ void seedDemo(Db &db, int movies)
 
         for (const auto &c : kCities) {
             const std::string city = c.name;
-            // The demo city's come in no order, with keys of one and two digits.
-            if (c.id == 101)
-                db.run("INSERT INTO activities(city_id, name, status, sort) VALUES(?, ?, 1, 9), (?, ?, 1, 10), (?, ?, 2, 3)",
-                       {c.id, city + "新片首映会", c.id, city + "周末影院狂欢夜", c.id, city + "暑期观影季"});
-            else
-                db.run("INSERT INTO activities(city_id, name, status, sort) VALUES(?, ?, 1, 30), (?, ?, 1, 20), (?, ?, 2, 10)",
-                       {c.id, city + "周末影院狂欢夜", c.id, city + "新片首映会", c.id, city + "暑期观影季"});
+            // In the order the service keeps them, not by their sort keys; one key comes as text,
+            // as the service sends some.
+            db.run("INSERT INTO activities(city_id, name, status, sort) VALUES(?, ?, 1, 9), (?, ?, 1, '10'), (?, ?, 2, 1)",
+                   {c.id, city + "新片首映会", c.id, city + "周末影院狂欢夜", c.id, city + "暑期观影季"});
         }
         db.run("INSERT INTO splash(id, display_time, sort) VALUES(1, 3, 1), (2, 4, 2)");
 

@@ -5,6 +5,8 @@
 
 inline constexpr const char *kDemoPhone = "13800138000";
 inline constexpr const char *kDemoPassword = "demo1234abc";
+// Every SMS code in demo mode.
+inline constexpr const char *kDemoSmsCode = "1234";
 // Social ids bound to the demo account; any other id is not bound yet.
 inline constexpr const char *kDemoQQToken = "DEMOQQTOKEN0001";
 inline constexpr const char *kDemoSinaUid = "5000000001";

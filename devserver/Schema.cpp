@@ -50,7 +50,7 @@ CREATE TABLE IF NOT EXISTS evcns(
   used_order_id INTEGER, used_time TEXT, used_city TEXT, used_programe TEXT);
 CREATE TABLE IF NOT EXISTS activities(
   id INTEGER PRIMARY KEY AUTOINCREMENT, city_id INTEGER NOT NULL, name TEXT NOT NULL,
-  status INTEGER NOT NULL, sort INTEGER NOT NULL);
+  status INTEGER NOT NULL, sort NOT NULL); -- a sort key kept as it was given, number or text
 CREATE TABLE IF NOT EXISTS splash(id INTEGER PRIMARY KEY, display_time INTEGER NOT NULL, sort INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS comments(
   id INTEGER PRIMARY KEY AUTOINCREMENT, movie_id INTEGER NOT NULL, user_id INTEGER, fake_name TEXT NOT NULL,

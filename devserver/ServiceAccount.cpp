@@ -1,4 +1,5 @@
 // Accounts, SMS codes, avatar and smart cards.
+#include "Demo.h"
 #include "Service.h"
 
 #include <openssl/crypto.h>
@@ -113,13 +114,13 @@ Json Service::loginAnswer(long long userId, const std::string &msg, const std::s
 
 std::string Service::issueCode(const std::string &phone)
 {
-    std::string code = "123456";
+    std::string code = kDemoSmsCode;
     if (!m_demo) {
         unsigned char b[4];
         RAND_bytes(b, sizeof b);
-        const unsigned v = (unsigned(b[0]) << 24 | unsigned(b[1]) << 16 | unsigned(b[2]) << 8 | b[3]) % 1000000u;
+        const unsigned v = (unsigned(b[0]) << 24 | unsigned(b[1]) << 16 | unsigned(b[2]) << 8 | b[3]) % 10000u;
         char buf[8];
-        std::snprintf(buf, sizeof buf, "%06u", v);
+        std::snprintf(buf, sizeof buf, "%04u", v);
         code = buf;
     }
     m_db.run("INSERT INTO sms_codes(phone, code, issued) VALUES(?, ?, ?)", {phone, code, nowSeconds()});

@@ -30,6 +30,13 @@ long long idFrom(const std::string &text)
     return std::stoll(text);
 }
 
+// The city a showing query is narrowed to: 0 for none given (every city), -1 for one not readable.
+long long cityFilter(const Call &c)
+{
+    const std::string city = c.get("cityId");
+    return city.empty() ? 0 : idFrom(city) ? idFrom(city) : -1;
+}
+
 std::string join(const std::vector<std::string> &parts)
 {
     std::string out;
@@ -248,24 +255,13 @@ Reply Service::showComments(const Call &c)
     return jsonReply(answer);
 }
 
-namespace {
-// The city of a showing query: 0 for none given (every city), -1 for one that no city has.
-long long cityFilter(const std::string &cityId)
-{
-    if (cityId.empty())
-        return 0;
-    const long long id = idFrom(cityId);
-    return id == 0 ? -1 : id;
-}
-} // namespace
-
 Reply Service::castDate(const Call &c)
 {
-    // Without a city (older screens): the dates of every city.
+    // Without a city (an older chooser sends an empty one) the dates of every city count.
     const std::string sql = std::string("SELECT DISTINCT s.cast_date FROM showings s WHERE ") + kUpcoming
                             + " AND s.movie_id = ?3 AND (?4 = 0 OR s.city_id = ?4) ORDER BY s.cast_date";
     Stmt s(m_db.handle(), sql.c_str());
-    s.bind(1, today()).bind(2, nowHHMM()).bind(3, idFrom(c.get("pid"))).bind(4, cityFilter(c.get("cityId")));
+    s.bind(1, today()).bind(2, nowHHMM()).bind(3, idFrom(c.get("pid"))).bind(4, cityFilter(c));
     Json dates = Json::array();
     while (s.step())
         dates.push(s.text(0));
@@ -276,11 +272,10 @@ Reply Service::castDate(const Call &c)
 
 Reply Service::castNums(const Call &c)
 {
-    const std::string sql = std::string("SELECT s.cast_num FROM showings s WHERE ") + kUpcoming
-                            + " AND s.movie_id = ?3 AND (?4 = 0 OR s.city_id = ?4) AND s.cast_date = ?5 "
-                            "GROUP BY s.cast_num ORDER BY s.cast_num";
+    const std::string sql = std::string("SELECT DISTINCT s.cast_num FROM showings s WHERE ") + kUpcoming
+                            + " AND s.movie_id = ?3 AND (?4 = 0 OR s.city_id = ?4) AND s.cast_date = ?5 ORDER BY s.cast_num";
     Stmt s(m_db.handle(), sql.c_str());
-    s.bind(1, today()).bind(2, nowHHMM()).bind(3, idFrom(c.get("pid"))).bind(4, cityFilter(c.get("cityId")));
+    s.bind(1, today()).bind(2, nowHHMM()).bind(3, idFrom(c.get("pid"))).bind(4, cityFilter(c));
     s.bind(5, c.get("date"));
     Json nums = Json::array();
     while (s.step())
@@ -293,7 +288,7 @@ Reply Service::castNums(const Call &c)
 Reply Service::channelAndCastTime(const Call &c)
 {
     // Without a city (older screens) the showing of the lowest city id is taken.
-    const bool withCity = c.has("cityId");
+    const bool withCity = !c.get("cityId").empty();
     const std::string sql = std::string("SELECT s.id, s.price, ch.name, ch.number, s.city_id FROM showings s "
                                         "JOIN channels ch ON ch.id = s.channel_id WHERE ")
                             + kUpcoming + " AND s.movie_id = ?3 AND s.cast_date = ?4 AND s.cast_num = ?5"
@@ -323,12 +318,13 @@ Reply Service::channelAndCastTime(const Call &c)
 Reply Service::activities(const Call &c)
 {
     Json list = Json::array();
+    // In the service's own order; the app sorts them by their keys.
     Stmt s(m_db.handle(), "SELECT id, name, status, sort FROM activities WHERE city_id = ? ORDER BY id");
     s.bind(1, idFrom(c.get("cityId")));
     while (s.step()) {
         const std::string id = std::to_string(s.integer(0));
         list.push(Json::object({{"actId", s.integer(0)},
-                                {"actSort", s.integer(3) >= 10 ? Json(std::to_string(s.integer(3))) : Json(s.integer(3))},
+                                {"actSort", s.isText(3) ? Json(s.text(3)) : Json(s.integer(3))},
                                 {"actName", s.text(1)},
                                 {"actStatus", s.integer(2)},
                                 {"actSimpleImgUrl", c.base() + "pics/act_" + id + ".png"},

@@ -116,7 +116,7 @@ int main(int argc, char **argv)
         std::printf("corvina-devserver listening on http://127.0.0.1:%d/epg/\n", bound);
         std::fflush(stdout);
         if (demo) {
-            std::printf("demo account: phone %s password %s\n", kDemoPhone, kDemoPassword);
+            std::printf("demo account: phone %s password %s SMS code %s\n", kDemoPhone, kDemoPassword, kDemoSmsCode);
             std::fflush(stdout);
         }
 

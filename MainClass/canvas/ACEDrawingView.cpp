@@ -2,7 +2,7 @@
 
 #include "canvas/ACEDrawingShapes.h"
 #include "canvas/ACEDrawingTools.h"
-#include "platform/NotificationCenter.h"
+#include "Platform/core/NotificationCenter.h"
 
 #include <QDebug>
 #include <QMouseEvent>

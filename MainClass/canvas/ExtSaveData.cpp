@@ -1,6 +1,6 @@
 #include "canvas/ExtSaveData.h"
 
-#include "platform/NotificationCenter.h"
+#include "Platform/core/NotificationCenter.h"
 
 #include <algorithm>
 

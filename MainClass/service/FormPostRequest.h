@@ -1,7 +1,7 @@
 #pragma once
 // A direct multipart form post to the service. The answer's blocks run on the main thread and
 // are dropped when the delegate (the screen that posted) is gone by then.
-#include "platform/WeakInterface.h"
+#include "Platform/core/WeakInterface.h"
 
 #include <QByteArray>
 #include <QList>

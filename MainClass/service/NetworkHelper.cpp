@@ -1,8 +1,8 @@
 #include "service/NetworkHelper.h"
 
-#include "base/AppConfig.h"
-#include "base/StringUtils.h"
-#include "base/Values.h"
+#include "core/base/AppConfig.h"
+#include "core/base/StringUtils.h"
+#include "core/base/Values.h"
 #include "service/OnCompleteProtocol.h"
 #include "service/PaymentCall.h"
 #include "service/Transfer.h"

@@ -1,6 +1,6 @@
 #include "service/NetworkQueueShared.h"
 
-#include "platform/ApplicationOwned.h"
+#include "Platform/core/ApplicationOwned.h"
 
 #include <memory>
 

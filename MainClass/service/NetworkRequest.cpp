@@ -1,6 +1,6 @@
 #include "service/NetworkRequest.h"
 
-#include "base/StringUtils.h"
+#include "core/base/StringUtils.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #include "service/PaymentCall.h"
 
-#include "app/AppDelegateState.h"
+#include "core/app/AppDelegateState.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "service/RequestEnvelope.h"
 
-#include "base/AppConfig.h"
+#include "core/base/AppConfig.h"
 
 #include <QSysInfo>
 

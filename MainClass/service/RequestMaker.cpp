@@ -1,6 +1,6 @@
 #include "service/RequestMaker.h"
 
-#include "base/Values.h"
+#include "core/base/Values.h"
 
 RequestMaker &RequestMaker::sharedInstance()
 {

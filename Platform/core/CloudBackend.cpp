@@ -1,4 +1,4 @@
-#include "platform/CloudBackend.h"
+#include "Platform/core/CloudBackend.h"
 
 namespace {
 QString &appId() { static QString s; return s; }

@@ -1,4 +1,4 @@
-#include "platform/CredentialStore.h"
+#include "Platform/core/CredentialStore.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "platform/HostApplication.h"
+#include "Platform/core/HostApplication.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/LocationService.h"
+#include "Platform/core/LocationService.h"
 
 #include <QFile>
 #include <QGeoPositionInfoSource>

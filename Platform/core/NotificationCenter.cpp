@@ -1,4 +1,4 @@
-#include "platform/NotificationCenter.h"
+#include "Platform/core/NotificationCenter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/QQLogin.h"
+#include "Platform/core/QQLogin.h"
 
 #include <QTimer>
 

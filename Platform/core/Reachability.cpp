@@ -1,6 +1,6 @@
-#include "platform/Reachability.h"
+#include "Platform/core/Reachability.h"
 
-#include "platform/NotificationCenter.h"
+#include "Platform/core/NotificationCenter.h"
 
 #include <QNetworkInformation>
 #include <QTcpSocket>

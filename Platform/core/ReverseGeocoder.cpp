@@ -1,6 +1,6 @@
-#include "platform/ReverseGeocoder.h"
+#include "Platform/core/ReverseGeocoder.h"
 
-#include "platform/ApplicationOwned.h"
+#include "Platform/core/ApplicationOwned.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

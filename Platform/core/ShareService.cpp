@@ -1,4 +1,4 @@
-#include "platform/ShareService.h"
+#include "Platform/core/ShareService.h"
 
 #include <QPointer>
 #include <QTimer>

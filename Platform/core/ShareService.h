@@ -100,7 +100,7 @@ public:
     // scripted outcome no sheet shows; without one and without a sheet the share fails.
     void showShareActionSheet(QObject *container, const QList<int> &shareList, const ShareContent &content,
                               const ShareOptions &options, ShareResult result);
-    // The widget layer's sheet (platform/ShareSheet.h installs it).
+    // The widget layer's sheet (Platform/ui/ShareSheet.h installs it).
     void setSheetPresenter(SheetPresenter presenter) { m_sheetPresenter = std::move(presenter); }
     // A platform's name as the sheet shows it ("微信好友", "微信朋友圈", "QQ空间", "新浪微博").
     static QString platformName(int shareType);

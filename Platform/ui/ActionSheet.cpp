@@ -1,4 +1,4 @@
-#include "platform/ActionSheet.h"
+#include "Platform/ui/ActionSheet.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -10,7 +10,7 @@
 // Choosing a button (a tap, or clickButtonAtIndex) reports clickedButtonAtIndex (the handler and
 // the signal), closes the sheet, reports didDismissWithButtonIndex and deletes it (deleteLater).
 // Buttons have the objectName "actionSheetButton<index>"; the title "actionSheetTitle".
-#include "platform/ButtonOverlay.h"
+#include "Platform/ui/ButtonOverlay.h"
 
 class QLabel;
 

@@ -1,4 +1,4 @@
-#include "platform/ActivityIndicatorView.h"
+#include "Platform/ui/ActivityIndicatorView.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "platform/AlertView.h"
+#include "Platform/ui/AlertView.h"
 
 #include <QApplication>
 #include <QLabel>

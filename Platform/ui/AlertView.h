@@ -10,7 +10,7 @@
 // the signal), closes the alert, reports didDismissWithButtonIndex and deletes it (deleteLater).
 // Buttons have the objectName "alertButton<index>"; the title "alertTitle", the message
 // "alertMessage", the text field "alertTextField0".
-#include "platform/ButtonOverlay.h"
+#include "Platform/ui/ButtonOverlay.h"
 
 class QLabel;
 class QLineEdit;

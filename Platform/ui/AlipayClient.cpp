@@ -1,8 +1,8 @@
-#include "platform/AlipayClient.h"
+#include "Platform/ui/AlipayClient.h"
 
-#include "platform/AlertView.h"
-#include "platform/HostApplication.h"
-#include "platform/StandInTransfer.h"
+#include "Platform/ui/AlertView.h"
+#include "Platform/core/HostApplication.h"
+#include "Platform/ui/StandInTransfer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "platform/Animations.h"
+#include "Platform/ui/Animations.h"
 
 #include <QGuiApplication>
 

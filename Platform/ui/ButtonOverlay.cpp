@@ -1,4 +1,4 @@
-#include "platform/ButtonOverlay.h"
+#include "Platform/ui/ButtonOverlay.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "platform/ImageLoader.h"
+#include "Platform/ui/ImageLoader.h"
 
-#include "platform/ApplicationOwned.h"
+#include "Platform/core/ApplicationOwned.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 // Ownership: the controller takes what is pushed. A popped controller goes back, hidden, to the
 // parent widget it had before it was pushed; one that had none is deleted (deleteLater), so the
 // pointers the pop calls return are good until the event loop runs again.
-#include "platform/ViewController.h"
+#include "Platform/ui/ViewController.h"
 
 class QLabel;
 class QPushButton;

@@ -1,7 +1,7 @@
-#include "platform/PagingScrollView.h"
+#include "Platform/ui/PagingScrollView.h"
 
-#include "platform/Animations.h"
-#include "platform/ScrollGesture.h"
+#include "Platform/ui/Animations.h"
+#include "Platform/ui/ScrollGesture.h"
 
 #include <QScrollBar>
 #include <QScroller>

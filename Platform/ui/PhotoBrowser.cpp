@@ -1,8 +1,8 @@
-#include "platform/PhotoBrowser.h"
+#include "Platform/ui/PhotoBrowser.h"
 
-#include "platform/ImageLoader.h"
-#include "platform/NavigationController.h"
-#include "platform/PagingScrollView.h"
+#include "Platform/ui/ImageLoader.h"
+#include "Platform/ui/NavigationController.h"
+#include "Platform/ui/PagingScrollView.h"
 
 #include <QLabel>
 #include <QPalette>

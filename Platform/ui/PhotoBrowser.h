@@ -2,7 +2,7 @@
 // A full-screen browser of pictures by their URLs: one page per picture, swiped sideways, a page
 // indicator ("2 / 5") and a close button. Present it (presentViewController) or push it; the close
 // button dismisses or pops it.
-#include "platform/ViewController.h"
+#include "Platform/ui/ViewController.h"
 
 #include <QList>
 #include <QUrl>

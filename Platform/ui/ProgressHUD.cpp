@@ -1,6 +1,6 @@
-#include "platform/ProgressHUD.h"
+#include "Platform/ui/ProgressHUD.h"
 
-#include "platform/Animations.h"
+#include "Platform/ui/Animations.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

@@ -1,4 +1,4 @@
-#include "platform/PullTableView.h"
+#include "Platform/ui/PullTableView.h"
 
 #include <QLabel>
 #include <QScroller>

@@ -8,8 +8,8 @@
 // its work is done, which closes the indicator. While a flag is set, the same pull does nothing.
 // triggerRefresh() and triggerLoadMore() start them as if pulled; setting a flag to true only
 // shows the state, without the signal.
-#include "platform/TableView.h"
-#include "platform/WeakInterface.h"
+#include "Platform/ui/TableView.h"
+#include "Platform/core/WeakInterface.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "platform/ScrollGesture.h"
+#include "Platform/ui/ScrollGesture.h"
 
 #include <QAbstractScrollArea>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
-#include "platform/ShareSheet.h"
+#include "Platform/ui/ShareSheet.h"
 
-#include "platform/AlertView.h"
-#include "platform/ShareService.h"
+#include "Platform/ui/AlertView.h"
+#include "Platform/core/ShareService.h"
 
 #include <QPointer>
 #include <QWidget>

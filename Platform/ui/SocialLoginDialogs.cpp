@@ -1,8 +1,8 @@
-#include "platform/SocialLoginDialogs.h"
+#include "Platform/ui/SocialLoginDialogs.h"
 
-#include "platform/AlertView.h"
-#include "platform/QQLogin.h"
-#include "platform/ShareService.h"
+#include "Platform/ui/AlertView.h"
+#include "Platform/core/QQLogin.h"
+#include "Platform/core/ShareService.h"
 
 #include <QLineEdit>
 

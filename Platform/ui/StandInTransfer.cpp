@@ -1,6 +1,6 @@
-#include "platform/StandInTransfer.h"
+#include "Platform/ui/StandInTransfer.h"
 
-#include "platform/ApplicationOwned.h"
+#include "Platform/core/ApplicationOwned.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,4 +1,4 @@
-#include "platform/StatusTip.h"
+#include "Platform/ui/StatusTip.h"
 
 #include <QEvent>
 #include <QLabel>

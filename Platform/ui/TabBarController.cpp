@@ -1,6 +1,6 @@
-#include "platform/TabBarController.h"
+#include "Platform/ui/TabBarController.h"
 
-#include "platform/NavigationController.h"
+#include "Platform/ui/NavigationController.h"
 
 #include <QLabel>
 #include <QPainter>

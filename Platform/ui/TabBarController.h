@@ -8,7 +8,7 @@
 // The tab bar hides when setTabBarHidden(true) (or tabBar()->hide()) says so, or while the
 // selected navigation controller holds a screen that hides the bottom bar; the selected screen
 // then takes the whole height.
-#include "platform/ViewController.h"
+#include "Platform/ui/ViewController.h"
 
 class QAbstractButton;
 class QLabel;

@@ -1,7 +1,7 @@
-#include "platform/TableView.h"
+#include "Platform/ui/TableView.h"
 
-#include "platform/Animations.h"
-#include "platform/ScrollGesture.h"
+#include "Platform/ui/Animations.h"
+#include "Platform/ui/ScrollGesture.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>

@@ -16,7 +16,7 @@
 //
 // A tap on a row that no child widget takes (a label, the cell's background) selects it:
 // didSelectRow. Buttons in a cell keep their own clicks. Dragging scrolls kinetically (QScroller).
-#include "platform/WeakInterface.h"
+#include "Platform/core/WeakInterface.h"
 
 #include <QMargins>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "platform/ViewController.h"
+#include "Platform/ui/ViewController.h"
 
-#include "platform/NavigationController.h"
-#include "platform/TabBarController.h"
+#include "Platform/ui/NavigationController.h"
+#include "Platform/ui/TabBarController.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -7,7 +7,7 @@
 // Containers (NavigationController, TabBarController, presentations) drive them. A controller
 // that no container holds (a window's root, or a controller shown on its own) takes its own
 // show and hide events as appearing and disappearing.
-#include "platform/Animations.h"
+#include "Platform/ui/Animations.h"
 
 #include <QIcon>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "platform/ZoomImageView.h"
+#include "Platform/ui/ZoomImageView.h"
 
-#include "platform/ImageLoader.h"
+#include "Platform/ui/ImageLoader.h"
 
 #include <QGestureEvent>
 #include <QMouseEvent>

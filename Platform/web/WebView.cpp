@@ -1,4 +1,4 @@
-#include "platform/WebView.h"
+#include "Platform/web/WebView.h"
 
 #include <QFileInfo>
 #include <QWebEnginePage>

@@ -1,7 +1,7 @@
-#include "base/CommandFileManager.h"
-#include "base/FormValidateUtil.h"
-#include "base/StringUtils.h"
-#include "base/Utils.h"
+#include "core/base/CommandFileManager.h"
+#include "core/base/FormValidateUtil.h"
+#include "core/base/StringUtils.h"
+#include "core/base/Utils.h"
 
 #include <QFile>
 #include <QRegularExpression>

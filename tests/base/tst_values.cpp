@@ -1,4 +1,4 @@
-#include "base/Values.h"
+#include "core/base/Values.h"
 
 #include <QtTest>
 

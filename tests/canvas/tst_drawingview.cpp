@@ -4,7 +4,7 @@
 #include "canvas/ACEDrawingView.h"
 #include "canvas/ExtSaveData.h"
 #include "CanvasTestSupport.h"
-#include "platform/NotificationCenter.h"
+#include "Platform/core/NotificationCenter.h"
 
 #include <QMouseEvent>
 #include <QPointingDevice>

@@ -1,8 +1,8 @@
-#include "base/CommandModel.h"
-#include "base/Values.h"
-#include "cart/CastDetailModel.h"
-#include "cart/ShopCarSelection.h"
-#include "payment/OrderModel.h"
+#include "core/base/CommandModel.h"
+#include "core/base/Values.h"
+#include "core/cart/CastDetailModel.h"
+#include "core/cart/ShopCarSelection.h"
+#include "core/payment/OrderModel.h"
 
 #include <QTest>
 

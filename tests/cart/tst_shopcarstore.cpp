@@ -1,11 +1,11 @@
-#include "app/AppDelegate.h"
-#include "base/Clock.h"
-#include "base/CommandController.h"
-#include "base/CommandFileManager.h"
-#include "base/CommandModel.h"
-#include "base/ShopCarStore.h"
+#include "screens/app/AppDelegate.h"
+#include "core/base/Clock.h"
+#include "ui/CommandController.h"
+#include "core/base/CommandFileManager.h"
+#include "core/base/CommandModel.h"
+#include "core/cart/ShopCarStore.h"
 #include "common/AppEnvironment.h"
-#include "platform/Reachability.h"
+#include "Platform/core/Reachability.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,15 +1,15 @@
 // The home tab finds the city it is in: a fixed position in a demo city, the reverse geocoder
 // and the id lookup of the stand-in server, then the silent take-over or the switch question.
-#include "app/AppDelegate.h"
-#include "base/AppConfig.h"
-#include "cities/CitysListViewController.h"
+#include "screens/app/AppDelegate.h"
+#include "core/base/AppConfig.h"
+#include "screens/cities/CitysListViewController.h"
 #include "common/AppEnvironment.h"
 #include "common/WidgetTest.h"
-#include "movies/HomePageController.h"
-#include "platform/AlertView.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ReverseGeocoder.h"
-#include "platform/UserDefaults.h"
+#include "screens/movies/HomePageController.h"
+#include "Platform/ui/AlertView.h"
+#include "Platform/core/NotificationCenter.h"
+#include "Platform/core/ReverseGeocoder.h"
+#include "Platform/core/UserDefaults.h"
 
 #include <QLabel>
 #include <QLineEdit>

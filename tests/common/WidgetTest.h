@@ -1,9 +1,9 @@
 #pragma once
 // Gestures, windows, overlays and screenshots for tests of real widgets.
-#include "platform/AlertView.h"
-#include "platform/NavigationController.h"
-#include "platform/ProgressHUD.h"
-#include "platform/TabBarController.h"
+#include "Platform/ui/AlertView.h"
+#include "Platform/ui/NavigationController.h"
+#include "Platform/ui/ProgressHUD.h"
+#include "Platform/ui/TabBarController.h"
 
 #include <QApplication>
 #include <QDir>

@@ -382,21 +382,21 @@ private slots:
         auto add = [&](const QString &code) {
             return client.get("UserAction_add", {{"phone", phone}, {"pwd", pwd}, {"veriCode", code}, {"cityId", "1"}}).object();
         };
-        QCOMPARE(add("123456")["errCode"].toInt(), -1); // no code issued yet
+        QCOMPARE(add("1234")["errCode"].toInt(), -1); // no code issued yet
         QCOMPARE(client.get("UserAction_getVeriCodeByPhone", {{"phone", phone}}).object()["errCode"].toInt(), 0);
-        QCOMPARE(m_server.smsCodes(phone), QStringList{"123456"}); // the demo code
-        QCOMPARE(add("654321")["errCode"].toInt(), -1);
-        const QJsonObject made = add("123456");
+        QCOMPARE(m_server.smsCodes(phone), QStringList{"1234"}); // the demo code
+        QCOMPARE(add("4321")["errCode"].toInt(), -1);
+        const QJsonObject made = add("1234");
         QCOMPARE(made["errCode"].toInt(), 0);
         QCOMPARE(made["user"].toObject()["phone"].toString(), phone);
-        QCOMPARE(add("123456")["msg"].toString(), QStringLiteral("该手机号已注册"));
+        QCOMPARE(add("1234")["msg"].toString(), QStringLiteral("该手机号已注册"));
         QCOMPARE(client.login(phone, pwd)["errCode"].toInt(), 0);
 
         // Reset: a code is good once; the new password replaces the old one.
         QCOMPARE(client.get("UserAction_lostPwdGetVeriCode", {{"phone", "13900000009"}}).object()["errCode"].toInt(), -1);
         QCOMPARE(client.get("UserAction_lostPwdGetVeriCode", {{"phone", phone}}).object()["errCode"].toInt(), 0);
         auto reset = [&](const QString &newPwd) {
-            return client.get("UserAction_lostPwd", {{"phone", phone}, {"vericode", "123456"}, {"newPwd", newPwd}}).object();
+            return client.get("UserAction_lostPwd", {{"phone", phone}, {"vericode", "1234"}, {"newPwd", newPwd}}).object();
         };
         QCOMPARE(reset("short")["errCode"].toInt(), -1);
         QCOMPARE(reset("another1pass")["msg"].toString(), QStringLiteral("成功"));
@@ -417,7 +417,7 @@ private slots:
         QCOMPARE(client.get("UserAction_getVeriCodeByPhone", {{"phone", "13700000000"}}).object()["errCode"].toInt(), 0);
         const QStringList codes = bare.smsCodes("13700000000");
         QCOMPARE(codes.size(), 1);
-        QVERIFY(QRegularExpression("^[0-9]{6}$").match(codes.first()).hasMatch());
+        QVERIFY(QRegularExpression("^[0-9]{4}$").match(codes.first()).hasMatch());
     }
 
     void moviePagesToTheEnd_data()
@@ -834,6 +834,66 @@ private slots:
         QVERIFY(dates.contains(tomorrow()));
     }
 
+    // Dates and times of a movie without a city are those of every city (an older chooser sends
+    // an empty cityId); movie 3 has no showings in 北京市 but has some elsewhere.
+    void showingsWithoutACity_data()
+    {
+        QTest::addColumn<QString>("pid");
+        QTest::addColumn<QString>("cityId");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("movie 1 in 北京市") << "1" << "1" << true;
+        QTest::newRow("movie 3 in 北京市") << "3" << "1" << false;
+        QTest::newRow("movie 3 without a city") << "3" << "" << true;
+        QTest::newRow("movie 3 in a city not readable") << "3" << "x" << false;
+    }
+    void showingsWithoutACity()
+    {
+        QFETCH(QString, pid);
+        QFETCH(QString, cityId);
+        QFETCH(bool, shown);
+        Client client(m_server);
+        const QJsonArray dates =
+            client.get("CastDetailAction_getCastDate", {{"pid", pid}, {"cityId", cityId}}).object()["castDates"].toArray();
+        QCOMPARE(dates.contains(tomorrow()), shown);
+        const QJsonArray nums = client.get("CastDetailAction_getCastNums", {{"pid", pid}, {"date", tomorrow()}, {"cityId", cityId}})
+                                    .object()["castNums"].toArray();
+        QCOMPARE(!nums.isEmpty(), shown);
+        QStringList times;
+        for (const auto &n : nums)
+            times << n.toString();
+        QCOMPARE(QSet<QString>(times.begin(), times.end()).size(), times.size()); // each time once
+        if (!shown)
+            return;
+        const QJsonObject detail = client.get("CastDetailAction_getChannelAndCastTime",
+                                              {{"date", tomorrow()}, {"pid", pid}, {"cityId", cityId}, {"castNum", times.first()}})
+                                       .object();
+        QCOMPARE(detail["errCode"].toInt(), 0);
+        QVERIFY(detail["castdetailId"].toInt() > 0);
+    }
+
+    // The service sends a city's activities in its own order, not by their sort keys, and one key
+    // as text: the app sorts them.
+    void activitiesOfACity_data()
+    {
+        QTest::addColumn<QString>("cityId");
+        QTest::addColumn<QString>("cityName");
+        QTest::newRow("北京市") << "1" << QStringLiteral("北京市");
+        QTest::newRow("广州市") << "101" << QStringLiteral("广州市");
+    }
+    void activitiesOfACity()
+    {
+        QFETCH(QString, cityId);
+        QFETCH(QString, cityName);
+        Client client(m_server);
+        const QJsonArray list = client.get("ActivityAction_getActivitiesByCityId", {{"cityId", cityId}}).object()["activityList"].toArray();
+        QCOMPARE(list.size(), 3);
+        QCOMPARE(list.at(0).toObject()["actSort"], QJsonValue(9));
+        QCOMPARE(list.at(1).toObject()["actSort"], QJsonValue("10"));
+        for (const auto &a : list)
+            QVERIFY(a.toObject()["actName"].toString().startsWith(cityName));
+        QCOMPARE(list.at(2).toObject()["actStatus"].toInt(), 2); // ended
+    }
+
     void movieDetailWithTrailers_data()
     {
         QTest::addColumn<QString>("pid");
@@ -877,7 +937,7 @@ private slots:
         Client client(m_server);
         const QString phone = QStringLiteral("13900000077");
         QCOMPARE(client.get("UserAction_getVeriCodeByPhone", {{"phone", phone}}).object()["errCode"].toInt(), 0);
-        const QJsonObject made = client.get("UserAction_add", {{"phone", phone}, {"pwd", "newuser123"}, {"veriCode", "123456"}, {"cityId", "1"}})
+        const QJsonObject made = client.get("UserAction_add", {{"phone", phone}, {"pwd", "newuser123"}, {"veriCode", "1234"}, {"cityId", "1"}})
                                      .object();
         QCOMPARE(made["errCode"].toInt(), 0);
         const QString user = text(made["user"].toObject()["userId"]);

@@ -1,5 +1,5 @@
-#include "base/Values.h"
-#include "movies/ActivityModel.h"
+#include "core/base/Values.h"
+#include "core/movies/ActivityModel.h"
 
 #include <QTest>
 

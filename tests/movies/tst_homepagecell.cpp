@@ -1,7 +1,7 @@
-#include "base/Values.h"
+#include "core/base/Values.h"
 #include "common/WidgetTest.h"
-#include "movies/HomePageCell.h"
-#include "platform/ImageLoader.h"
+#include "screens/movies/HomePageCell.h"
+#include "Platform/ui/ImageLoader.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "base/ModelMapper.h"
-#include "base/Values.h"
-#include "movies/HomePageModel.h"
+#include "core/base/ModelMapper.h"
+#include "core/base/Values.h"
+#include "core/movies/HomePageModel.h"
 
 #include <QtTest>
 

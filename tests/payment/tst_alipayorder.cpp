@@ -1,9 +1,9 @@
 // The Alipay order: the trade answer read into parameters, the order text built from them, and
 // its signature with the merchant key.
-#include "base/AppConfig.h"
-#include "payment/AlipayOrder.h"
-#include "payment/AlipaySigner.h"
-#include "payment/AlipayTrade.h"
+#include "core/base/AppConfig.h"
+#include "core/payment/AlipayOrder.h"
+#include "core/payment/AlipaySigner.h"
+#include "core/payment/AlipayTrade.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "base/Values.h"
-#include "payment/OrderDetailModel.h"
-#include "payment/OrderModel.h"
+#include "core/base/Values.h"
+#include "core/payment/OrderDetailModel.h"
+#include "core/payment/OrderModel.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // How the payment screen reads its answers: order creation, UnionPay receiver, zero price, the
 // orders list an order's state is read back from.
-#include "base/Values.h"
-#include "payment/PaymentAnswers.h"
+#include "core/base/Values.h"
+#include "core/payment/PaymentAnswers.h"
 
 #include <QTest>
 

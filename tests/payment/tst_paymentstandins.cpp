@@ -1,17 +1,17 @@
 // The payment stand-ins end to end against the stand-in server: an order created there, the
 // Alipay trade signed with the demo merchant key and paid, cancelled or failed; the UnionPay
 // number settled; results back through the application's URL callback.
-#include "app/AppDelegate.h"
-#include "base/Values.h"
+#include "screens/app/AppDelegate.h"
+#include "core/base/Values.h"
 #include "common/AppEnvironment.h"
 #include "common/WidgetTest.h"
-#include "payment/AlipayOrder.h"
-#include "payment/AlipaySigner.h"
-#include "payment/AlipayTrade.h"
-#include "platform/AlertView.h"
-#include "platform/AlipayClient.h"
-#include "platform/QQLogin.h"
-#include "platform/UnionPayClient.h"
+#include "core/payment/AlipayOrder.h"
+#include "core/payment/AlipaySigner.h"
+#include "core/payment/AlipayTrade.h"
+#include "Platform/ui/AlertView.h"
+#include "Platform/ui/AlipayClient.h"
+#include "Platform/core/QQLogin.h"
+#include "Platform/ui/UnionPayClient.h"
 #include "service/RequestMaker.h"
 
 #include <QJsonArray>

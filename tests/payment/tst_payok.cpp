@@ -1,14 +1,14 @@
 // The payment result page on its own: its rows, its buttons and sharing a success. It sends no
 // request.
-#include "app/AppDelegate.h"
-#include "base/AppConfig.h"
+#include "screens/app/AppDelegate.h"
+#include "core/base/AppConfig.h"
 #include "common/AppEnvironment.h"
 #include "common/WidgetTest.h"
-#include "payment/PayOkCell.h"
-#include "payment/PayOkViewController.h"
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ShareService.h"
+#include "screens/payment/PayOkCell.h"
+#include "screens/payment/PayOkViewController.h"
+#include "Platform/ui/NavigationController.h"
+#include "Platform/core/NotificationCenter.h"
+#include "Platform/core/ShareService.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,22 +1,22 @@
 // The road a new user walks, in the tab shell against one stand-in server: the home tab, a
 // movie's detail, the login its buy button asks for, the showing chooser, the cart, the payment
 // screen with the Alipay stand-in's own dialog, the result page, and the order on the orders tab.
-#include "app/AppDelegate.h"
-#include "app/RootViewController.h"
-#include "base/Values.h"
-#include "cart/ShopCarController.h"
-#include "cart/WatchSelectViewController.h"
+#include "screens/app/AppDelegate.h"
+#include "screens/app/RootViewController.h"
+#include "core/base/Values.h"
+#include "screens/cart/ShopCarController.h"
+#include "screens/movies/WatchSelectViewController.h"
 #include "common/AppEnvironment.h"
 #include "common/WidgetTest.h"
-#include "movies/DescViewController.h"
-#include "movies/HomePageController.h"
-#include "account/LoginViewController.h"
-#include "payment/OrderController.h"
-#include "payment/PayOkViewController.h"
-#include "payment/PaymentViewController.h"
-#include "platform/PullTableView.h"
-#include "platform/UserDefaults.h"
-#include "widgets/SliderScrollView.h"
+#include "screens/movies/DescViewController.h"
+#include "screens/movies/HomePageController.h"
+#include "screens/account/LoginViewController.h"
+#include "screens/payment/OrderController.h"
+#include "screens/payment/PayOkViewController.h"
+#include "screens/payment/PaymentViewController.h"
+#include "Platform/ui/PullTableView.h"
+#include "Platform/core/UserDefaults.h"
+#include "ui/widgets/SliderScrollView.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 // View controller hooks as the navigation controller, the tab bar controller and presentations
 // drive them; tab selection, badges and the hidden bottom bar.
-#include "platform/NavigationController.h"
-#include "platform/TabBarController.h"
-#include "platform/ViewController.h"
+#include "Platform/ui/NavigationController.h"
+#include "Platform/ui/TabBarController.h"
+#include "Platform/ui/ViewController.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // The image loader against a small local HTTP server whose answers and delays the test sets.
-#include "platform/ImageLoader.h"
+#include "Platform/ui/ImageLoader.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The position sources (fixed coordinates, an NMEA log, off) and the reverse geocoder against
 // the stand-in server's Nominatim-shaped answers and its faults.
 #include "common/DevServer.h"
-#include "platform/LocationService.h"
-#include "platform/ReverseGeocoder.h"
+#include "Platform/core/LocationService.h"
+#include "Platform/core/ReverseGeocoder.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // The progress HUD's timed hiding, the status tip's lifetime, the alert's and the action sheet's
 // button indexes.
-#include "platform/ActionSheet.h"
-#include "platform/AlertView.h"
-#include "platform/ProgressHUD.h"
-#include "platform/StatusTip.h"
-#include "platform/ViewController.h"
+#include "Platform/ui/ActionSheet.h"
+#include "Platform/ui/AlertView.h"
+#include "Platform/ui/ProgressHUD.h"
+#include "Platform/ui/StatusTip.h"
+#include "Platform/ui/ViewController.h"
 
 #include <QLabel>
 #include <QLineEdit>

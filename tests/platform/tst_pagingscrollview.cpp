@@ -1,8 +1,8 @@
 // Paging by drag with the callbacks in order, programmatic scrolling, taps, and re-centring
 // from inside a scroll callback (what an endless carousel does).
 #include "common/WidgetTest.h"
-#include "platform/PagingScrollView.h"
-#include "platform/ViewController.h"
+#include "Platform/ui/PagingScrollView.h"
+#include "Platform/ui/ViewController.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "platform/NotificationCenter.h"
-#include "platform/Reachability.h"
+#include "Platform/core/NotificationCenter.h"
+#include "Platform/core/Reachability.h"
 
 #include <QTcpServer>
 #include <QTest>

@@ -1,8 +1,8 @@
 // Table layout from the data source, lazy rows, taps, reloads, and the pull-to-refresh table.
 #include "common/WidgetTest.h"
-#include "platform/Animations.h"
-#include "platform/PullTableView.h"
-#include "platform/TableView.h"
+#include "Platform/ui/Animations.h"
+#include "Platform/ui/PullTableView.h"
+#include "Platform/ui/TableView.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>

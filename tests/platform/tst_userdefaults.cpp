@@ -1,4 +1,4 @@
-#include "platform/UserDefaults.h"
+#include "Platform/core/UserDefaults.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
 // The web view loads a local page and reports the end of every load, failures included.
-#include "platform/WebView.h"
+#include "Platform/web/WebView.h"
 
 #include <QApplication>
 #include <QFile>

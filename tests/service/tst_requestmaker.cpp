@@ -1,4 +1,4 @@
-#include "base/AppConfig.h"
+#include "core/base/AppConfig.h"
 #include "service/RequestMaker.h"
 
 #include <QSysInfo>

@@ -1,6 +1,6 @@
 #include "common/WidgetTest.h"
-#include "platform/ViewController.h"
-#include "widgets/LQCycleScrollView.h"
+#include "Platform/ui/ViewController.h"
+#include "ui/widgets/LQCycleScrollView.h"
 
 #include <QLabel>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // The table with one expandable row: which rows reload, which row is expanded, and the heights
 // and cells the screen's pattern gives it.
-#include "widgets/ExtensibleTableView.h"
+#include "ui/widgets/ExtensibleTableView.h"
 
 #include <QLabel>
 #include <QTest>

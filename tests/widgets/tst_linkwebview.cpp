@@ -1,10 +1,10 @@
 // The trailer view: its page files, the signed value it puts in them, the id it accepts, and a
 // page that loads from its file without a network and without script errors.
-#include "base/AppConfig.h"
-#include "base/Clock.h"
-#include "base/CommandFileManager.h"
-#include "platform/ImageLoader.h"
-#include "widgets/LinkWebView.h"
+#include "core/base/AppConfig.h"
+#include "core/base/Clock.h"
+#include "core/base/CommandFileManager.h"
+#include "Platform/ui/ImageLoader.h"
+#include "ui/widgets/LinkWebView.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

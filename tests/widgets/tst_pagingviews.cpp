@@ -1,12 +1,12 @@
 #include "common/WidgetTest.h"
-#include "platform/ImageLoader.h"
-#include "platform/PagingScrollView.h"
-#include "platform/ViewController.h"
-#include "widgets/PageControl.h"
-#include "widgets/PageScrollView.h"
-#include "widgets/SliderScrollView.h"
-#include "widgets/SliderView.h"
-#include "widgets/WidgetImages.h"
+#include "Platform/ui/ImageLoader.h"
+#include "Platform/ui/PagingScrollView.h"
+#include "Platform/ui/ViewController.h"
+#include "ui/widgets/PageControl.h"
+#include "ui/widgets/PageScrollView.h"
+#include "ui/widgets/SliderScrollView.h"
+#include "ui/widgets/SliderView.h"
+#include "ui/widgets/WidgetImages.h"
 
 #include <QLabel>
 #include <QPixmapCache>

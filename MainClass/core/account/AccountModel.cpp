@@ -1,0 +1,289 @@
+#include "core/account/AccountModel.h"
+
+#include "core/app/AppDelegateState.h"
+#include "core/base/Values.h"
+#include "Platform/core/CredentialStore.h"
+#include "Platform/core/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+const QString kUser = QStringLiteral("user");
+const QString kCards = QStringLiteral("cards");
+const QString kUserLogin = QStringLiteral("userlogin");
+const QString kUserName = QStringLiteral("username");
+const QString kUserPass = QStringLiteral("userpass");  // old builds kept the password here
+
+// A field of the user object as text; a missing or null value gives "".
+QString userText(const QVariant &answer, const QString &key)
+{
+    return Values::shownText(Values::value(answer, kUser), key);
+}
+
+// The start's read of the stored password, and who waits for it.
+struct Restore
+{
+    bool running = false;
+    QList<QPair<QPointer<QObject>, std::function<void()>>> waiting;
+};
+
+Restore &restore()
+{
+    static Restore state;
+    return state;
+}
+
+void restoreEnded()
+{
+    Restore &state = restore();
+    state.running = false;
+    const auto waiting = std::exchange(state.waiting, {});
+    for (const auto &[context, then] : waiting) {
+        if (context)
+            then();
+    }
+}
+
+void becomeLoggedIn(const QVariant &answer)
+{
+    AppDelegateState *app = &AppDelegateState::shared();
+    app->userModel = AccountModel::fromAnswer(answer);
+    app->isUserLogin = true;
+}
+
+} // namespace
+
+QVariantMap AccountModel::fromAnswer(const QVariant &answer)
+{
+    QVariantMap record;
+    const QVariant user = Values::value(answer, kUser);
+    const QVariant cards = Values::value(answer, kCards);
+    if (!Values::isMissing(user))
+        record.insert(kUser, user);
+    if (!Values::isMissing(cards))
+        record.insert(kCards, cards);
+    return record;
+}
+
+bool AccountModel::isSuccess(const QVariant &answer)
+{
+    return Values::errCodeIsZero(answer);
+}
+
+bool AccountModel::errCodeIs(const QVariant &answer, int code)
+{
+    const QVariant v = Values::value(answer, QStringLiteral("errCode"));
+    return Values::isPresent(v) && Values::integerValue(v) == code;
+}
+
+AccountModel::Outcome AccountModel::takeLoginAnswer(LoginAnswer kind, const QVariant &answer, const QString &typedPhone,
+                                                    const QString &typedPassword)
+{
+    AppDelegateState *app = &AppDelegateState::shared();
+    const bool ok = isSuccess(answer);
+
+    switch (kind) {
+    case LoginAnswer::PhoneLogin:
+    case LoginAnswer::Registration:
+        if (ok) {
+            becomeLoggedIn(answer);
+            storeLogin(typedPhone, typedPassword);
+            return Outcome::Success;
+        }
+        if (kind == LoginAnswer::PhoneLogin)
+            app->isUserLogin = false;
+        return Outcome::Refused;
+
+    case LoginAnswer::QQLogin:
+    case LoginAnswer::SinaLogin:
+        if (ok) {
+            becomeLoggedIn(answer);
+            storeLogin(userText(answer, QStringLiteral("userName")), userText(answer, QStringLiteral("pwd")));
+            return Outcome::Success;
+        }
+        if (errCodeIs(answer, -2)) {
+            app->isSinaBind = kind == LoginAnswer::SinaLogin;
+            return Outcome::BindNeeded;
+        }
+        return Outcome::Refused;
+
+    case LoginAnswer::QQBind:
+    case LoginAnswer::SinaBind:
+        if (ok) {
+            becomeLoggedIn(answer);
+            storeLogin(userText(answer, QStringLiteral("userName")), userText(answer, QStringLiteral("pwd")));
+            app->isQQLogin = kind == LoginAnswer::QQBind;
+            return Outcome::Success;
+        }
+        if (errCodeIs(answer, -1))
+            app->isUserLogin = false;
+        return Outcome::Refused;
+
+    case LoginAnswer::RefreshLogin:
+        if (ok) {
+            becomeLoggedIn(answer);
+            return Outcome::Success;
+        }
+        app->isUserLogin = false;
+        return Outcome::Refused;
+
+    case LoginAnswer::NicknameChange:
+        if (ok) {
+            // The new user object with the cards of the record it replaces.
+            QVariantMap record;
+            const QVariant user = Values::value(answer, kUser);
+            if (!Values::isMissing(user))
+                record.insert(kUser, user);
+            if (app->userModel.contains(kCards))
+                record.insert(kCards, app->userModel.value(kCards));
+            app->userModel = record;
+            return Outcome::Success;
+        }
+        return Outcome::Refused;
+    }
+    return Outcome::Refused;
+}
+
+QVariant AccountModel::user(const QVariantMap &record)
+{
+    return record.value(kUser);
+}
+
+QString AccountModel::userId(const QVariantMap &record)
+{
+    return Values::describe(Values::value(user(record), QStringLiteral("userId")));
+}
+
+QString AccountModel::cartUserName(const QVariantMap &record)
+{
+    if (record.isEmpty())
+        return QString();
+    const QVariant name = Values::value(user(record), QStringLiteral("userName"));
+    if (Values::isNull(name))
+        return QStringLiteral("");
+    return Values::describe(name);
+}
+
+QString AccountModel::currentCartUserName()
+{
+    return cartUserName(AppDelegateState::shared().userModel);
+}
+
+QList<SmartCardModel> AccountModel::cards(const QVariantMap &record)
+{
+    return SmartCardModel::listFromVariant(record.value(kCards));
+}
+
+bool AccountModel::hasStoredLogin()
+{
+    return UserDefaults::standardUserDefaults().boolForKey(kUserLogin) && !storedUserName().isEmpty()
+           && !storedPassword().isEmpty();
+}
+
+QString AccountModel::storedUserName()
+{
+    const QString name = UserDefaults::standardUserDefaults().stringForKey(kUserName);
+    return name.isNull() ? QStringLiteral("") : name;
+}
+
+QString AccountModel::storedPassword()
+{
+    const QString name = storedUserName();
+    return name.isEmpty() ? QStringLiteral("") : CredentialStore::shared().password(name);
+}
+
+void AccountModel::restoreStoredLogin()
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    if (defaults.contains(kUserPass))
+        defaults.removeObjectForKey(kUserPass);
+    const QString name = storedUserName();
+    if (!defaults.boolForKey(kUserLogin) || name.isEmpty() || restore().running)
+        return;
+    if (!CredentialStore::shared().password(name).isEmpty())
+        return;   // already held in this session
+    restore().running = true;
+    CredentialStore &store = CredentialStore::shared();
+    // A store replaced while it reads never answers: those who wait go on without it.
+    QObject::connect(&store, &QObject::destroyed, QCoreApplication::instance(), [] {
+        if (restore().running)
+            restoreEnded();
+    });
+    store.readPassword(
+        name, QCoreApplication::instance(), [name](CredentialStore::Read result, const QString &password) {
+            const bool usable = result == CredentialStore::Read::Found && !password.isEmpty();
+            if (!usable && storedUserName() == name) {
+                qDebug().noquote() << "stored login not readable; starting logged out";
+                forgetStoredLogin();
+            }
+            restoreEnded();
+        });
+}
+
+bool AccountModel::isRestoringStoredLogin()
+{
+    return restore().running;
+}
+
+void AccountModel::whenStoredLoginRestored(QObject *context, std::function<void()> then)
+{
+    if (restore().running) {
+        restore().waiting.append({QPointer<QObject>(context), std::move(then)});
+        return;
+    }
+    QTimer::singleShot(0, context, std::move(then));
+}
+
+void AccountModel::storeLogin(const QString &userName, const QString &password)
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    CredentialStore &store = CredentialStore::shared();
+    const QString previous = storedUserName();
+    if (!previous.isEmpty() && previous != userName)
+        store.removePassword(previous);
+
+    defaults.setBool(true, kUserLogin);
+    if (userName.isEmpty()) {
+        defaults.removeObjectForKey(kUserName);
+    } else {
+        defaults.setObject(userName, kUserName);
+        if (password.isEmpty())
+            store.removePassword(userName);
+        else
+            store.setPassword(userName, password);
+    }
+    defaults.removeObjectForKey(kUserPass);
+    defaults.synchronize();
+}
+
+void AccountModel::forgetStoredLogin()
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const QString name = storedUserName();
+    if (!name.isEmpty())
+        CredentialStore::shared().removePassword(name);
+    defaults.setBool(false, kUserLogin);
+    defaults.removeObjectForKey(kUserName);
+    defaults.removeObjectForKey(kUserPass);
+    defaults.synchronize();
+}
+
+void AccountModel::logOutFromUserCentre()
+{
+    AppDelegateState::shared().isUserLogin = false;
+    forgetStoredLogin();
+}
+
+void AccountModel::logOutFromSettings(bool emptyChosenCartRows)
+{
+    AppDelegateState *app = &AppDelegateState::shared();
+    app->isUserLogin = false;
+    app->userModel.clear();
+    forgetStoredLogin();
+    if (emptyChosenCartRows)
+        app->arrayShopCarSelect.clear();
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The cart on the phone: one SQLite file, Documents/shopCar.db, one table Movie with a row per
+// showing a user has put in the cart. Every screen holds its own handle; all run on the main
+// thread. Values are always bound, never written into the statement text.
+#include "core/base/CommandModel.h"
+
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class ShopCarStore
+{
+public:
+    static constexpr const char *kCreateTable =
+        "CREATE TABLE Movie(UserName text,Name text,Price text,CityId text,Programeid text,Date text,Time text,"
+        "SelectCard text,Channel text,ImageUrl text,CastdetailId text,HotImgTag text)";
+    static constexpr const char *kInsert =
+        "INSERT INTO Movie (UserName,Name,Price,CityId,Programeid,Date,Time,SelectCard,Channel,ImageUrl,CastdetailId,"
+        "HotImgTag) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)";
+    static constexpr const char *kSelectShowing =
+        "select * from movie where  UserName = ? and Programeid = ? and Date = ? and Time = ? and SelectCard = ? ";
+    static constexpr const char *kDeleteChosen =
+        "DELETE FROM Movie WHERE UserName = ? and Name = ? and Price = ? and CityId = ? and Programeid = ? and Date = ? "
+        "and Time = ? and SelectCard = ? and Channel = ? and CastdetailId = ?";
+    static constexpr const char *kDeleteOrdered =
+        "DELETE FROM Movie WHERE UserName = ? and Name = ? and CityId = ? and Programeid = ? and Date = ? and Time = ? "
+        "and SelectCard = ? and ImageUrl = ? and CastdetailId = ?";
+    static constexpr const char *kLoad = "SELECT * FROM Movie WHERE UserName = ?";
+    static constexpr const char *kDeleteExpired =
+        "DELETE FROM Movie WHERE UserName = ? and Name = ? and Price = ? and CityId = ? and Programeid = ? and Date = ? "
+        "and Time = ? and SelectCard = ? and Channel = ? and ImageUrl = ? and CastdetailId = ?";
+
+    ShopCarStore() = default;
+    ~ShopCarStore();
+    ShopCarStore(const ShopCarStore &) = delete;
+    ShopCarStore &operator=(const ShopCarStore &) = delete;
+
+    // Documents/shopCar.db of the current data directory.
+    static QString databasePath();
+
+    // Opens the handle (an open handle stays open and succeeds). On failure it logs
+    // "数据库打开失败！" and every later statement quietly does nothing.
+    bool open();
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    sqlite3 *handle() const { return m_db; }
+
+    // Whether the file holds the table Movie yet.
+    bool tableExists();
+    bool createTable();
+    // The duplicate test before an insert: is this showing already in this user's cart for this card?
+    // False when the file cannot be opened or has no table yet.
+    bool containsShowing(const QString &userName, const QString &programeId, const QString &date,
+                         const QString &time, const QString &selectCard);
+    // One row from the item: userName (a null name goes in as ""), command9, command5,
+    // cityIdText(), command1, command2, command3, command4, command8, imageUrlText(),
+    // command10, hotImgTag.
+    bool insert(const CommandModel &item);
+    // The cart tab's delete of a chosen row.
+    bool deleteChosen(const CommandModel &item);
+    // The cart tab's removal of a row after a cart order was created.
+    bool deleteOrdered(const CommandModel &item);
+    // The expiry statement for one row.
+    bool deleteExpired(const CommandModel &item);
+
+    // The user's rows in the order SQLite returns them; empty without the table, and for a null
+    // name (nobody logged in).
+    QList<QSharedPointer<CommandModel>> load(const QString &userName);
+
+    // "yyyyMMddHHmm" of a showing's start: the date without "-", then the first five characters of
+    // the time without ":".
+    static QString showingKey(const CommandModel &item);
+    // Runs the expiry statement for every item whose showing began before nowMinute
+    // ("yyyyMMddHHmm", compared as text); a showing of the current minute stays. Returns how many
+    // items were expired.
+    int expire(const QList<QSharedPointer<CommandModel>> &items, const QString &nowMinute);
+
+private:
+    sqlite3_stmt *prepare(const char *sql);
+    bool run(const char *sql, const QStringList &values);
+
+    sqlite3 *m_db = nullptr;
+};

@@ -1,0 +1,61 @@
+#include "screens/app/ScreenRegistry.h"
+
+#include "core/account/AccountModel.h"
+#include "screens/account/LoginViewController.h"
+#include "screens/cart/ShopCarController.h"
+#include "screens/cities/CitysListViewController.h"
+#include "screens/movies/ActivityViewController.h"
+#include "screens/movies/DescViewController.h"
+#include "screens/movies/HomePageController.h"
+#include "screens/payment/OrderController.h"
+#include "screens/payment/PaymentViewController.h"
+#include "Platform/ui/NavigationController.h"
+
+namespace {
+
+// The makers of the screens that others open, one line each.
+void registerMakers(ScreenRegistry &registry)
+{
+    registry.detailScreen = [](const HomePageModel &model) -> ViewController * {
+        auto *screen = new DescViewController;
+        screen->setModel(model);
+        return screen;
+    };
+    registry.loginScreen = [] { return new LoginViewController; };
+    registry.cartTab = []() -> ViewController * { return new ShopCarController; };
+    registry.ordersTab = []() -> ViewController * { return new OrderController; };
+    registry.activitiesTab = []() -> ViewController * { return new ActivityViewController; };
+    registry.toggleCityPanel = &CitysListViewController::toggleOnHomeTab;
+    registry.startLocationLookup = [](HomePageController *home) { home->refreshLocalCity(); };
+    registry.paymentScreen = [](const PaymentOpening &opening) -> ViewController * { return new PaymentViewController(opening); };
+}
+
+} // namespace
+
+ScreenRegistry &ScreenRegistry::shared()
+{
+    static ScreenRegistry registry = [] {
+        ScreenRegistry made;
+        registerMakers(made);
+        return made;
+    }();
+    return registry;
+}
+
+bool ScreenRegistry::push(ViewController *from, const std::function<ViewController *()> &make)
+{
+    NavigationController *navigation = from ? from->navigationController() : nullptr;
+    if (!make || !navigation)
+        return false;
+    ViewController *screen = make();
+    if (!screen)
+        return false;
+    screen->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(screen, true);
+    return true;
+}
+
+void ScreenRegistry::openAccount(ViewController *from) const
+{
+    push(from, AccountModel::storedUserName().isEmpty() ? loginScreen : userCentre);
+}

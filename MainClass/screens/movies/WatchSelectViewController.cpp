@@ -1,0 +1,607 @@
+#include "screens/movies/WatchSelectViewController.h"
+
+#include "core/account/AccountModel.h"
+#include "screens/app/AppDelegate.h"
+#include "screens/app/ScreenRegistry.h"
+#include "core/base/AppConfig.h"
+#include "core/base/CommandModel.h"
+#include "core/base/Utils.h"
+#include "core/base/Values.h"
+#include "core/cart/CastDetailModel.h"
+#include "screens/movies/DetailTableViewCell.h"
+#include "screens/movies/MovieDetailTableViewCell.h"
+#include "core/cart/PaymentOpening.h"
+#include "Platform/ui/Animations.h"
+#include "Platform/ui/ImageLoader.h"
+#include "Platform/core/NotificationCenter.h"
+#include "Platform/core/UserDefaults.h"
+#include "service/NetworkHelper.h"
+#include "service/RequestMaker.h"
+#include "ui/widgets/Painted.h"
+#include "ui/ViewParts.h"
+#include "ui/widgets/WidgetImages.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QString kWait = QStringLiteral("请稍候");
+const QString kNetworkTrouble = QStringLiteral("网络不给力，请稍候重试");
+const QString kOptionColor = QStringLiteral("#656565");
+constexpr int kTitleBarHeight = 64;   // the host's title bar shows dimmed above the sheet
+constexpr int kConfirmBarHeight = 50;
+constexpr int kHeaderHeight = 30;
+constexpr int kAddRowHeight = 43;
+constexpr int kAddFormHeight = 300;
+
+QString optionStyle(bool highlighted)
+{
+    return QStringLiteral("QPushButton { border-image: url(:/images/%1); color: %2; font-size: 13px; }")
+        .arg(highlighted ? QStringLiteral("selectBtnGround.png") : QStringLiteral("btnGround.png"), kOptionColor);
+}
+
+// The texts of a "castDates" or "castNums" value: its elements when it is a list.
+QStringList textsOf(const QVariant &list)
+{
+    QStringList texts;
+    if (!Values::isList(list))
+        return texts;
+    for (const QVariant &element : list.toList())
+        texts.append(Values::describe(element));
+    return texts;
+}
+
+} // namespace
+
+WatchSelectViewController::WatchSelectViewController(QWidget *parent) : CommandController(parent)
+{
+    setObjectName(QStringLiteral("WatchSelectViewController"));
+}
+
+WatchSelectViewController::~WatchSelectViewController() = default;
+
+int WatchSelectViewController::optionRowHeight(int count, bool emptyHasText)
+{
+    if (count <= 0)
+        return emptyHasText ? 43 : 0;
+    return (count + 1) / 2 * 45;
+}
+
+QRect WatchSelectViewController::optionButtonFrame(int index)
+{
+    return QRect(index % 2 == 0 ? 15 : 120, 5 + 45 * (index / 2), 90, 35);
+}
+
+void WatchSelectViewController::viewDidLoad()
+{
+    CommandController::viewDidLoad();
+    if (AppConfig::instance().screenSize().height() == 568)
+        loadLayout();
+    else
+        loadLayout_4();
+
+    tabView->setDataSource(this);
+    tabView->setDelegate(this);
+    isAddView = false;
+    _arrayDate.clear();
+    _arrayTime.clear();
+    _arrayCard.clear();
+    AppDelegate::getAppDelegate()->arrayOrders.clear();
+    dateStr = QStringLiteral("");
+    timeStr = QStringLiteral("");
+    dataTag = kFirstHighlight;
+    timeTag = kFirstHighlight;
+    cardTag = 0;
+    tabView->reloadData();
+}
+
+void WatchSelectViewController::loadLayout()
+{
+    buildLayout(568);
+}
+
+void WatchSelectViewController::loadLayout_4()
+{
+    buildLayout(480);
+}
+
+void WatchSelectViewController::buildLayout(int height)
+{
+    const int width = 320;
+    resize(width, height);
+
+    tabView = new TableView(this);
+    tabView->setObjectName(QStringLiteral("tabView"));
+    tabView->setGeometry(0, kTitleBarHeight, width, height - kTitleBarHeight - kConfirmBarHeight);
+
+    QWidget *bar = Painted::strip(this, QRect(0, height - kConfirmBarHeight, width, kConfirmBarHeight), Qt::white,
+                                  QStringLiteral("ensureBar"));
+    Painted::strip(bar, QRect(0, 0, width, 1), Utils::colorWithHexString(QStringLiteral("#dbdbdb")));
+    ensureBtn = new QPushButton(kAddTitle, bar);
+    ensureBtn->setObjectName(QStringLiteral("ensureBtn"));
+    ensureBtn->setGeometry(20, 6, width - 40, 38);
+    ensureBtn->setIcon(QIcon(WidgetImages::imageNamed(QStringLiteral("sureAdd.png"))));
+    ensureBtn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 16px; border-radius: 4px; }")
+                                 .arg(Utils::colorWithHexString(QStringLiteral("#0091a8")).name()));
+    connect(ensureBtn, &QPushButton::clicked, this, &WatchSelectViewController::ensureAdd);
+
+    // Made after the screen may already be on show: show them explicitly.
+    tabView->show();
+    bar->show();
+}
+
+void WatchSelectViewController::viewWillAppear(bool animated)
+{
+    CommandController::viewWillAppear(animated);
+    AppDelegate *app = AppDelegate::getAppDelegate();
+    if (app->userModel.isEmpty())
+        return;
+    const QList<SmartCardModel> cards = AccountModel::cards(app->userModel);
+    if (cards.isEmpty())
+        return;
+
+    _arrayCard = cards;
+    selectCardId = cards.first().id;
+    cardTag = 0;
+    // The payment result page names the card the showing plays on.
+    app->currCardName = cards.first().discribe;
+    tabView->reloadData();
+
+    cityId = UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("currentCityId"));
+    if (cityId.isEmpty()) {
+        cityId = QString();
+        showAllTextDialog(QStringLiteral("请选择您的城市"));
+        return;
+    }
+    send(kCastDates);
+    showProgressHUD(kWait);
+}
+
+void WatchSelectViewController::send(int requestCode)
+{
+    const Asked asked{requestCode, cityId, selectCardId, dateStr, timeStr};
+    const RequestMaker &maker = RequestMaker::sharedInstance();
+    NetworkRequestPtr request;
+    switch (requestCode) {
+    case kCastDates:
+        request = maker.getCastDetailAction_getCastDate(_netWorkState, model.programeid, cityId);
+        break;
+    case kCastNums:
+        request = maker.getCastDetailAction_getCastNums(_netWorkState, dateStr, model.programeid, cityId);
+        break;
+    case kChannelAndCastTime:
+        request = maker.getCastDetailAction_getChannelAndCastTime(_netWorkState, dateStr, model.programeid, cityId, timeStr);
+        break;
+    default:
+        return;
+    }
+    ++m_inFlight;
+    // Each answer is held against the choice it was asked for: one that comes after the user
+    // changed that choice would set the dates, showings or price of another choice.
+    NetworkHelper::send(
+        request, this,
+        [this, asked](const QVariant &answer) {
+            --m_inFlight;
+            if (!stillCurrent(asked)) {
+                qDebug() << "late answer dropped, code" << asked.code;
+                if (m_inFlight == 0)
+                    hideProgressHUD();
+                return;
+            }
+            requestUserCallBack(answer, asked.code);
+        },
+        [this, asked](const QString &text, QNetworkReply *reply) {
+            --m_inFlight;
+            if (!stillCurrent(asked)) {
+                if (m_inFlight == 0)
+                    hideProgressHUD();
+                return;
+            }
+            requestOnComplete(QVariant(), text, asked.code, reply);
+        });
+}
+
+bool WatchSelectViewController::stillCurrent(const Asked &asked) const
+{
+    if (asked.cityId != cityId || asked.card != selectCardId)
+        return false;
+    if (asked.code == kCastNums)
+        return asked.date == dateStr;
+    if (asked.code == kChannelAndCastTime)
+        return asked.date == dateStr && asked.time == timeStr;
+    return true;
+}
+
+void WatchSelectViewController::requestUserCallBack(const QVariant &answer, int requestCode)
+{
+    hideProgressHUD();
+    takeAnswerMessage(answer);
+    switch (requestCode) {
+    case kCastDates:
+        _arrayDate.clear();
+        _arrayTime.clear();
+        _arrayDate.append(textsOf(Values::value(answer, QStringLiteral("castDates"))));
+        break;
+    case kCastNums:
+        _arrayTime.clear();
+        _arrayTime.append(textsOf(Values::value(answer, QStringLiteral("castNums"))));
+        break;
+    case kChannelAndCastTime:
+        if (const auto detail = CastDetailModel::fromAnswer(answer)) {
+            strChannel = detail->channel;
+            strCastdetailId = detail->castdetailId;
+            price = detail->price;
+        }
+        break;
+    default:
+        break;
+    }
+    tabView->reloadData();
+}
+
+void WatchSelectViewController::takeAnswerMessage(const QVariant &answer)
+{
+    // An answer that is no JSON object, or one the server marks as failed, is said to the user;
+    // the lists and the price then stay empty as the answer leaves them.
+    if (!Values::isMap(answer)) {
+        showAllTextDialog(kNetworkTrouble);
+        return;
+    }
+    const QVariant code = Values::value(answer, QStringLiteral("errCode"));
+    if (!Values::isPresent(code) || Values::integerValue(code) == 0)
+        return;
+    const QString msg = Values::text(answer, QStringLiteral("msg"));
+    showAllTextDialog(msg.isEmpty() ? kNetworkTrouble : msg);
+}
+
+void WatchSelectViewController::requestOnComplete(const QVariant &result, const QString &text, int requestCode,
+                                                  QNetworkReply *request)
+{
+    CommandController::requestOnComplete(result, text, requestCode, request);
+    showAllTextDialog(kNetworkTrouble);
+}
+
+void WatchSelectViewController::selectDate(int tag)
+{
+    if (tag < 0 || tag >= _arrayDate.size())
+        return;
+    dataTag = tag;
+    dateStr = _arrayDate.at(tag);
+    timeTag = kNoHighlight;
+    price = QString();
+    tabView->reloadData();
+    send(kCastNums);
+    showProgressHUD(kWait);
+}
+
+void WatchSelectViewController::selectTime(int tag)
+{
+    if (tag < 0 || tag >= _arrayTime.size())
+        return;
+    timeTag = tag;
+    timeStr = _arrayTime.at(tag);
+    tabView->reloadData();
+    requestPrice();
+}
+
+void WatchSelectViewController::requestPrice()
+{
+    if (dateStr.isEmpty() || timeStr.isEmpty() || cityId.isEmpty())
+        return;
+    strChannel = QStringLiteral("");
+    strCastdetailId = QStringLiteral("");
+    price = QString();
+    send(kChannelAndCastTime);
+    showProgressHUD(kWait, 2);
+}
+
+void WatchSelectViewController::selectCard(int tag)
+{
+    chooseCard(tag);
+}
+
+void WatchSelectViewController::chooseCard(int index)
+{
+    if (index < 0 || index >= _arrayCard.size())
+        return;
+    const SmartCardModel &card = _arrayCard.at(index);
+    cardTag = index;
+    selectCardId = card.id;
+    cityId = card.cityId;
+    AppDelegate *app = AppDelegate::getAppDelegate();
+    app->currCardName = card.discribe;
+    app->CardCityID = card.cityId;
+    price = QString();
+    dataTag = kNoHighlight;
+    timeTag = kNoHighlight;
+    tabView->reloadData();
+    send(kCastDates);
+    showProgressHUD(kWait);
+}
+
+void WatchSelectViewController::addCardClickAction()
+{
+    // The inline card form is not part of the chooser yet: the add row opens nothing.
+}
+
+bool WatchSelectViewController::listsHoldOptions() const
+{
+    return !_arrayDate.isEmpty() && !_arrayTime.isEmpty() && !_arrayCard.isEmpty();
+}
+
+void WatchSelectViewController::ensureAdd()
+{
+    if (dateStr.isEmpty()) {
+        showProgressHUD(QStringLiteral("请选择日期..."), 2);
+        return;
+    }
+    if (timeStr.isEmpty()) {
+        showProgressHUD(QStringLiteral("请选择场次..."), 2);
+        return;
+    }
+    if (selectCardId.isEmpty()) {
+        showProgressHUD(QStringLiteral("请选择客厅..."), 2);
+        return;
+    }
+    if (price.isEmpty()) {
+        showProgressHUD(QStringLiteral("暂未获取到价格..."), 2);
+        return;
+    }
+    if (ensureBtn->text() == kAddTitle)
+        addToCart();
+    else
+        orderNow();
+}
+
+void WatchSelectViewController::addToCart()
+{
+    QString userName = AccountModel::currentCartUserName();
+    if (userName.isNull())
+        userName = QStringLiteral("");
+    if (db.containsShowing(userName, model.programeid, dateStr, timeStr, selectCardId)) {
+        showAllTextDialog(QStringLiteral("您的购物车已有当前场次!"));
+        return;
+    }
+    if (!listsHoldOptions()) {
+        showProgressHUD(QStringLiteral("请选择观看时间"), 2);
+        return;
+    }
+
+    CommandModel item;
+    item.userName = userName;
+    item.command9 = model.name;
+    item.command5 = price;
+    item.command11 = cityId;
+    item.command1 = model.programeid;
+    item.command2 = dateStr;
+    item.command3 = timeStr;
+    item.command4 = selectCardId;
+    item.command8 = strChannel;
+    item.setImageUrlText(imageUrl.isEmpty() ? QStringLiteral("") : imageUrl.toString(QUrl::FullyEncoded));
+    item.command10 = strCastdetailId;
+    item.hotImgTag = model.hotImgTag;
+
+    // Success is said only for a row that was written.
+    const bool written = db.open() && (db.tableExists() || db.createTable()) && db.insert(item);
+    if (!written) {
+        showProgressHUD(QStringLiteral("添加到购物车失败，请稍后重试"), 2);
+        return;
+    }
+    checkDateBase();
+    showProgressHUD(QStringLiteral("成功添加到购物车"), 2);
+    QTimer::singleShot(500, this, &WatchSelectViewController::hiddenView);
+}
+
+void WatchSelectViewController::orderNow()
+{
+    if (!listsHoldOptions()) {
+        showProgressHUD(QStringLiteral("请选择观看时间"), 2);
+        return;
+    }
+    auto item = QSharedPointer<CommandModel>::create();
+    item->command1 = model.programeid;
+    item->command2 = dateStr;
+    item->command3 = timeStr;
+    item->command4 = selectCardId;
+    item->command5 = price;
+    item->command8 = strChannel;
+    item->command9 = model.name;
+    item->command10 = strCastdetailId;
+    item->command11 = cityId;
+    item->imageUrl = imageUrl;
+    item->hotImgTag = model.hotImgTag;
+
+    QTimer::singleShot(100, this, &WatchSelectViewController::hiddenView);
+
+    const auto &make = ScreenRegistry::shared().paymentScreen;
+    ScreenRegistry::push(uithis, [&]() -> ViewController * {
+        if (!make)
+            return nullptr;
+        PaymentOpening opening;
+        opening.isShopCar = false;
+        opening.strShopPrice = item->command5;
+        opening.model = item;
+        return make(opening);
+    });
+}
+
+void WatchSelectViewController::slideIn()
+{
+    raise();
+    slideTo(0);
+}
+
+void WatchSelectViewController::hiddenView()
+{
+    slideTo(320);
+    NotificationCenter::defaultCenter().postNotification(QStringLiteral("changeNumShopCar"));
+}
+
+void WatchSelectViewController::slideTo(int x)
+{
+    if (auto *running = findChild<QPropertyAnimation *>(QStringLiteral("slide"), Qt::FindDirectChildrenOnly)) {
+        running->stop();
+        running->deleteLater();
+    }
+    const QPoint target(x, 0);
+    if (!Animations::enabled()) {
+        move(target);
+        return;
+    }
+    auto *slide = new QPropertyAnimation(this, "pos", this);
+    slide->setObjectName(QStringLiteral("slide"));
+    slide->setDuration(kSlideMs);
+    slide->setEndValue(target);
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void WatchSelectViewController::hiddenKeyBord()
+{
+    if (auto *field = qobject_cast<QLineEdit *>(focusWidget()); field && isAncestorOf(field))
+        field->clearFocus();
+}
+
+void WatchSelectViewController::mousePressEvent(QMouseEvent *event)
+{
+    // A touch on the sheet's own area, outside the table and the confirm bar, closes it.
+    hiddenView();
+    hiddenKeyBord();
+    event->accept();
+}
+
+void WatchSelectViewController::paintEvent(QPaintEvent *event)
+{
+    CommandController::paintEvent(event);
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, width(), kTitleBarHeight), QColor(0, 0, 0, 90));
+}
+
+int WatchSelectViewController::numberOfSections(TableView *)
+{
+    return 4;
+}
+
+int WatchSelectViewController::numberOfRows(TableView *, int section)
+{
+    return section == 3 ? 2 : 1;
+}
+
+int WatchSelectViewController::heightForHeader(TableView *, int section)
+{
+    return section == 0 ? 0 : kHeaderHeight;
+}
+
+QWidget *WatchSelectViewController::viewForHeader(TableView *, int section)
+{
+    static const QStringList titles{QString(), QStringLiteral("观看日期"), QStringLiteral("观看场次"), QStringLiteral("观看客厅")};
+    if (section <= 0 || section >= titles.size())
+        return nullptr;
+    auto *header = new QLabel(QStringLiteral("  ") + titles.at(section));
+    header->setObjectName(QStringLiteral("sectionHeader%1").arg(section));
+    Painted::fill(header, backGroundColor);
+    header->setStyleSheet(QStringLiteral("color: #303030; font-size: 14px;"));
+    return header;
+}
+
+int WatchSelectViewController::heightForRow(TableView *, const IndexPath &indexPath)
+{
+    const int addRow = isAddView ? kAddFormHeight : kAddRowHeight;
+    switch (indexPath.section) {
+    case 0:
+        return MovieDetailTableViewCell::kHeight;
+    case 1:
+        return optionRowHeight(int(_arrayDate.size()), true);
+    case 2:
+        return optionRowHeight(int(_arrayTime.size()), true);
+    case 3:
+        if (indexPath.row == 0)
+            return _arrayCard.isEmpty() ? addRow : optionRowHeight(int(_arrayCard.size()), false);
+        return _arrayCard.isEmpty() ? 0 : addRow;
+    default:
+        return 0;
+    }
+}
+
+void WatchSelectViewController::placeOptions(QWidget *cell, const QStringList &titles, int highlight,
+                                             void (WatchSelectViewController::*action)(int), const QString &namePrefix)
+{
+    for (int i = 0; i < titles.size(); ++i) {
+        // Server and user texts as they are: "&" is no shortcut mark here.
+        QString title = titles.at(i);
+        auto *button = new QPushButton(title.replace(u'&', QStringLiteral("&&")), cell);
+        button->setObjectName(namePrefix + QString::number(i));
+        button->setGeometry(optionButtonFrame(i));
+        button->setStyleSheet(optionStyle(i == highlight));
+        button->setProperty("tag", i);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QPushButton::clicked, this, [this, action, i] { (this->*action)(i); });
+    }
+}
+
+QWidget *WatchSelectViewController::cellForRow(TableView *, const IndexPath &indexPath)
+{
+    if (indexPath.section == 0) {
+        auto *cell = new MovieDetailTableViewCell;
+        cell->movieName->setText(model.name);
+        ViewParts::showBadge(cell->hotImageView, model.hotImgTag);
+        if (price.isEmpty()) {
+            cell->moviePrice->hide();
+        } else {
+            cell->moviePrice->setText(QString::asprintf("￥%.2f", Values::doubleValue(price)));
+            cell->moviePrice->show();
+        }
+        ImageLoader::shared().setImageWithURL(cell->movieImage, imageUrl, WidgetImages::imageNamed(QStringLiteral("300300.png")));
+        return cell;
+    }
+
+    const bool addRowHere = indexPath.section == 3 && (indexPath.row == 1) != _arrayCard.isEmpty();
+    if (addRowHere) {
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("addCell"));
+        auto *button = new QPushButton(QStringLiteral("+ 添加观看客厅"), row);
+        button->setObjectName(QStringLiteral("addCardBtn"));
+        button->setGeometry(15, 4, 200, 35);
+        button->setFlat(true);
+        button->setStyleSheet(QStringLiteral("QPushButton { color: #0091a8; font-size: 14px; text-align: left; }"));
+        connect(button, &QPushButton::clicked, this, &WatchSelectViewController::addCardClickAction);
+        addCell = row;
+        return row;
+    }
+
+    auto *cell = new DetailTableViewCell;
+    if (indexPath.section == 3 && indexPath.row == 1)
+        return cell;   // no cards: the empty second row
+    QFont font;
+    font.setPixelSize(14);
+    cell->textLabel->setFont(font);
+    cell->textLabel->setStyleSheet(QStringLiteral("color: %1;").arg(kOptionColor));
+    switch (indexPath.section) {
+    case 1:
+        if (_arrayDate.isEmpty())
+            cell->textLabel->setText(QStringLiteral("     暂时没有观看日期"));
+        placeOptions(cell, _arrayDate, dataTag, &WatchSelectViewController::selectDate, QStringLiteral("dateBtn"));
+        break;
+    case 2:
+        if (_arrayTime.isEmpty())
+            cell->textLabel->setText(QStringLiteral("     暂时没有观看场次"));
+        placeOptions(cell, _arrayTime, timeTag, &WatchSelectViewController::selectTime, QStringLiteral("timeBtn"));
+        break;
+    case 3: {
+        QStringList titles;
+        for (const SmartCardModel &card : std::as_const(_arrayCard))
+            titles.append(card.discribe + QStringLiteral("(") + card.cityName + QStringLiteral(")"));
+        placeOptions(cell, titles, cardTag, &WatchSelectViewController::selectCard, QStringLiteral("cardBtn"));
+        break;
+    }
+    default:
+        break;
+    }
+    return cell;
+}

@@ -1,0 +1,399 @@
+#include "screens/payment/OrderController.h"
+
+#include "core/account/AccountModel.h"
+#include "screens/app/AppDelegate.h"
+#include "screens/app/ScreenRegistry.h"
+#include "core/base/AppConfig.h"
+#include "core/base/Values.h"
+#include "core/cart/PaymentOpening.h"
+#include "screens/payment/OrderCells.h"
+#include "core/payment/OrderDetailModel.h"
+#include "core/payment/OrderModel.h"
+#include "Platform/ui/ImageLoader.h"
+#include "Platform/core/UserDefaults.h"
+#include "service/RequestMaker.h"
+#include "ui/widgets/Painted.h"
+#include "ui/widgets/WidgetImages.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kTableTop = 110;
+constexpr int kTabBarHeight = 49;
+// The layout is made for the 568-point screen; a shorter one shortens the table at load.
+constexpr int kLayoutHeight = 568;
+
+QString yuan(const QVariant &amount)
+{
+    return OrderModel::yuanText(OrderModel::shownCents(amount));
+}
+
+QString priceLine(const QString &title, const QVariant &amount)
+{
+    return QStringLiteral("%1 : %2元").arg(title, yuan(amount));
+}
+
+} // namespace
+
+OrderController::OrderController(QWidget *parent) : CommandController(parent)
+{
+    setObjectName(QStringLiteral("OrderController"));
+}
+
+OrderController::~OrderController() = default;
+
+QString OrderController::loadFailedText()
+{
+    return QStringLiteral("获取订单失败，请稍后重试");
+}
+
+QString OrderController::networkFailedText()
+{
+    return QStringLiteral("网络不给力，请稍候重试");
+}
+
+QString OrderController::cannotPayText()
+{
+    return QStringLiteral("订单信息有误，暂不能支付");
+}
+
+void OrderController::viewDidLoad()
+{
+    CommandController::viewDidLoad();
+    buildViews();
+    TiShiLable->hide();
+    mArrayDataOne.clear();
+    mArrayDataTwo.clear();
+    // The paid list is the one marked.
+    sccessLabel->show();
+    noPayLabel->hide();
+    tableViewOne->setTag(kPaidList);
+    if (AppConfig::instance().screenSize().height() != 568)
+        tableViewOne->resize(tableViewOne->width(), tableViewOne->height() - 88);
+}
+
+void OrderController::buildViews()
+{
+    tittleGroundView = Painted::strip(this, QRect(0, 0, kWidth, 69), backGroundColor, QStringLiteral("tittleGroundView"));
+    auto *title = new QLabel(QStringLiteral("订单"), tittleGroundView);
+    title->setObjectName(QStringLiteral("tittleLabel"));
+    title->setGeometry(80, 24, 160, 36);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-size: 18px; color: %1;").arg(textTittleColor.name()));
+
+    loginButton = new QPushButton(QStringLiteral("我的"), tittleGroundView);
+    loginButton->setObjectName(QStringLiteral("loginButton"));
+    loginButton->setGeometry(kWidth - 66, 24, 60, 36);
+    loginButton->setFlat(true);
+    loginButton->setFocusPolicy(Qt::NoFocus);
+    loginButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 15px; }").arg(blueColor.name()));
+    connect(loginButton, &QPushButton::clicked, this, &OrderController::logInBtnClick);
+
+    const QString listButtonLook = QStringLiteral("QPushButton { color: %1; font-size: 15px; background: white; border: none; }")
+                                       .arg(textTittleColor.name());
+    paidButton = new QPushButton(QStringLiteral("已支付"), this);
+    paidButton->setObjectName(QStringLiteral("paidButton"));
+    paidButton->setProperty("tag", 1);
+    unpaidButton = new QPushButton(QStringLiteral("未支付"), this);
+    unpaidButton->setObjectName(QStringLiteral("unpaidButton"));
+    unpaidButton->setProperty("tag", 2);
+    int x = 0;
+    for (QPushButton *button : {paidButton, unpaidButton}) {
+        button->setGeometry(x, 70, kWidth / 2, 40);
+        button->setStyleSheet(listButtonLook);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QPushButton::clicked, this, [this, button] { btnClickAction(button->property("tag").toInt()); });
+        x += kWidth / 2;
+    }
+    sccessLabel = Painted::strip(this, QRect(0, 108, kWidth / 2, 2), blueColor, QStringLiteral("sccessLabel"));
+    noPayLabel = Painted::strip(this, QRect(kWidth / 2, 108, kWidth / 2, 2), blueColor, QStringLiteral("noPayLabel"));
+
+    tableViewOne = new TableView(this);
+    tableViewOne->setObjectName(QStringLiteral("tableViewOne"));
+    tableViewOne->setGeometry(0, kTableTop, kWidth, kLayoutHeight - kTabBarHeight - kTableTop);
+    tableViewOne->setDataSource(this);
+    tableViewOne->setDelegate(this);
+
+    TiShiLable = new QLabel(QStringLiteral("暂无订单"), this);
+    TiShiLable->setObjectName(QStringLiteral("TiShiLable"));
+    TiShiLable->setGeometry(0, 230, kWidth, 30);
+    TiShiLable->setAlignment(Qt::AlignCenter);
+    TiShiLable->setStyleSheet(QStringLiteral("font-size: 15px; color: #bfbfbf;"));
+
+    // Made after the screen may already be on show: show them explicitly.
+    for (QWidget *w : std::initializer_list<QWidget *>{tittleGroundView, paidButton, unpaidButton, sccessLabel, noPayLabel, tableViewOne, TiShiLable})
+        w->show();
+    line->raise();
+    TiShiLable->raise();
+}
+
+void OrderController::viewDidAppear(bool animated)
+{
+    CommandController::viewDidAppear(animated);
+    AppDelegate *app = AppDelegate::getAppDelegate();
+    if (!UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("userlogin"))) {
+        mArrayDataOne.clear();
+        mArrayDataTwo.clear();
+        tableViewOne->reloadData();
+        TiShiLable->show();
+        showProgressHUD(QStringLiteral("请登录..."), 2);
+        return;
+    }
+    userID = AccountModel::userId(app->userModel);
+    if (!app->isUserLogin) {
+        TiShiLable->show();
+        return;
+    }
+    if (userID.isEmpty())
+        return;
+    showProgressHUD(QStringLiteral("请稍候"));
+    fetchOrders();
+    TiShiLable->hide();
+}
+
+void OrderController::fetchOrders()
+{
+    m_failureShown = false;
+    RequestMaker &maker = RequestMaker::sharedInstance();
+    getDataFromNetWork(maker.getOrderAction_selectOrderByStatus(_netWorkState, userID, QStringLiteral("1")), this, kPaidOrders);
+    getDataFromNetWork(maker.getOrderAction_selectOrderByStatus(_netWorkState, userID, QStringLiteral("0")), this, kUnpaidOrders);
+}
+
+void OrderController::requestUserCallBack(const QVariant &answer, int requestCode)
+{
+    hideProgressHUD();
+    qDebug().noquote() << "dict test" << Values::describe(answer);
+    if (requestCode == kUnpaidOrders)
+        takeUnpaidAnswer(answer);
+    else if (requestCode == kPaidOrders)
+        takePaidAnswer(answer);
+}
+
+void OrderController::takeUnpaidAnswer(const QVariant &answer)
+{
+    const OrderModel::ListAnswer read = OrderModel::readListAnswer(answer);
+    if (!read.readable) {
+        // An answer that cannot be read says nothing about the orders: keep what is listed.
+        showFailure(loadFailedText());
+        return;
+    }
+    mArrayDataTwo.clear();
+    TiShiLable->show();
+    if (read.success) {
+        mArrayDataTwo = read.orders;
+        TiShiLable->setHidden(!mArrayDataTwo.isEmpty());
+    }
+    tableViewOne->reloadData();
+}
+
+void OrderController::takePaidAnswer(const QVariant &answer)
+{
+    const OrderModel::ListAnswer read = OrderModel::readListAnswer(answer);
+    if (!read.readable) {
+        showFailure(loadFailedText());
+        return;
+    }
+    if (!read.success) {
+        TiShiLable->show();
+        return;
+    }
+    mArrayDataOne = read.orders;
+    TiShiLable->setHidden(!mArrayDataOne.isEmpty());
+    tableViewOne->reloadData();
+}
+
+void OrderController::requestOnComplete(const QVariant &result, const QString &text, int requestCode, QNetworkReply *request)
+{
+    CommandController::requestOnComplete(result, text, requestCode, request);
+    showFailure(networkFailedText());
+}
+
+void OrderController::showFailure(const QString &text)
+{
+    if (m_failureShown)
+        return;
+    m_failureShown = true;
+    showAllTextDialog(text);
+}
+
+void OrderController::btnClickAction(int tag)
+{
+    if (tag != 1 && tag != 2)
+        return;
+    const bool loggedIn = AppDelegate::getAppDelegate()->isUserLogin;
+    if (!loggedIn)
+        TiShiLable->show();
+    sccessLabel->setVisible(tag == 1);
+    noPayLabel->setVisible(tag == 2);
+    tableViewOne->setTag(tag == 1 ? kPaidList : kUnpaidList);
+    if (loggedIn)
+        tableViewOne->reloadData();
+}
+
+void OrderController::logInBtnClick()
+{
+    ScreenRegistry::shared().openAccount(this);
+}
+
+void OrderController::pay(int tag)
+{
+    if (tag < 0 || tag >= mArrayDataTwo.size())
+        return;
+    const QVariant order = mArrayDataTwo.at(tag);
+    // An order without an id or a readable price cannot be paid: a price that is null is not
+    // nothing to pay.
+    const QVariant id = Values::value(order, QStringLiteral("orderid"));
+    const std::optional<qint64> cents = OrderModel::cents(Values::value(order, QStringLiteral("price")));
+    if (!Values::isPresent(id) || !cents) {
+        showAllTextDialog(cannotPayText());
+        return;
+    }
+
+    AppDelegate *app = AppDelegate::getAppDelegate();
+    app->arrayOrders.clear();
+    orderId = Values::describe(id);
+    orderNumber = Values::text(order, QStringLiteral("ordernum"));
+    strPrice = OrderModel::yuanText(*cents);
+    for (const QVariant &item : OrderModel::details(order)) {
+        QSharedPointer<CommandModel> model = OrderDetailModel::commandModel(item);
+        qDebug().noquote() << "detail imageurl" << model->imageUrlText();
+        app->arrayOrders.append(model);
+    }
+    app->isOrderBuy = true;
+
+    const auto &make = ScreenRegistry::shared().paymentScreen;
+    ScreenRegistry::push(this, [&]() -> ViewController * {
+        if (!make)
+            return nullptr;
+        PaymentOpening opening;
+        opening.isOrder = true;
+        opening.orderId = orderId;
+        opening.orderNum = orderNumber;
+        opening.strShopPrice = strPrice;
+        return make(opening);
+    });
+}
+
+const QVariantList *OrderController::shownList(TableView *tableView) const
+{
+    switch (tableView->tag()) {
+    case kPaidList:
+        return &mArrayDataOne;
+    case kUnpaidList:
+        return &mArrayDataTwo;
+    default:
+        return nullptr;
+    }
+}
+
+int OrderController::numberOfSections(TableView *tableView)
+{
+    const QVariantList *list = shownList(tableView);
+    return list ? int(list->size()) : 0;
+}
+
+int OrderController::numberOfRows(TableView *tableView, int section)
+{
+    const QVariantList *list = shownList(tableView);
+    if (!list || section < 0 || section >= list->size())
+        return 0;
+    return int(OrderModel::details(list->at(section)).size());
+}
+
+int OrderController::heightForHeader(TableView *tableView, int section)
+{
+    return numberOfRows(tableView, section) > 0 ? kHeaderHeight : 0;
+}
+
+QWidget *OrderController::viewForHeader(TableView *tableView, int section)
+{
+    if (numberOfRows(tableView, section) == 0)
+        return nullptr;
+    const QVariant order = shownList(tableView)->at(section);
+    auto *header = new OrderGroupCell;
+    QFont bold;
+    bold.setPixelSize(14);
+    bold.setBold(true);
+    header->_label1->setFont(bold);
+    header->_label1->setText(QStringLiteral("订单号 : %1").arg(Values::text(order, QStringLiteral("ordernum"))));
+    header->priceButton->setText(QStringLiteral("¥%1").arg(yuan(Values::value(order, QStringLiteral("price")))));
+    if (tableView->tag() == kPaidList) {
+        header->priceButton->setIcon(QIcon());
+        header->priceButton->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; font-size: 15px; text-align: right; border: none; }").arg(textTittleColor.name()));
+    } else {
+        header->priceButton->setProperty("tag", section);
+        QPushButton *button = header->priceButton;
+        connect(button, &QPushButton::clicked, this, [this, button] { pay(button->property("tag").toInt()); });
+    }
+    return header;
+}
+
+QString OrderController::discountText(const QVariant &order)
+{
+    return priceLine(QStringLiteral("优惠价格"), Values::value(order, QStringLiteral("evcnPrice")));
+}
+
+QString OrderController::paidText(const QVariant &order)
+{
+    return priceLine(QStringLiteral("实际支付"), Values::value(order, QStringLiteral("payPrice")));
+}
+
+bool OrderController::showsDiscount(const QVariant &order)
+{
+    return !(discountText(order) == QStringLiteral("优惠价格 : 0.00元") && paidText(order) == QStringLiteral("实际支付 : 0.00元"));
+}
+
+int OrderController::heightForRow(TableView *tableView, const IndexPath &indexPath)
+{
+    if (tableView->tag() == kPaidList) {
+        const QVariant order = shownList(tableView)->value(indexPath.section);
+        return showsDiscount(order) ? OrderOkCell::kTallHeight : OrderShowingCell::kShortHeight;
+    }
+    return OrderShowingCell::kShortHeight;
+}
+
+void OrderController::fillShowing(OrderShowingCell *cell, const QVariant &item)
+{
+    const auto text = [&item](const char *key) { return Values::text(item, QLatin1String(key)); };
+    cell->name->setText(text("name"));
+    cell->city->setText(QStringLiteral("观看城市 : %1").arg(text("cityName")));
+    cell->tv->setText(QStringLiteral("观看客厅 : %1").arg(Values::text(Values::value(item, QStringLiteral("smartCard")), QStringLiteral("discribe"))));
+    cell->date->setText(QStringLiteral("观看时间 : %1 %2").arg(text("castdate"), text("castnum")));
+    cell->showTv->setText(QStringLiteral("观看频道 : %1").arg(text("channelNumber")));
+    cell->showTvName->setText(QStringLiteral("频道名称 : %1").arg(text("channel")));
+    cell->price->setText(priceLine(QStringLiteral("点播费用"), Values::value(item, QStringLiteral("odprice"))));
+    ImageLoader::shared().setImageWithURL(cell->movieImage, stringContent_ZH_To_URL(text("movieImgUrl")),
+                                          WidgetImages::imageNamed(QStringLiteral("240264.png")));
+}
+
+QWidget *OrderController::cellForRow(TableView *tableView, const IndexPath &indexPath)
+{
+    const QVariantList *list = shownList(tableView);
+    const QVariant order = list ? list->value(indexPath.section) : QVariant();
+    const QVariant item = OrderModel::details(order).value(indexPath.row);
+    if (tableView->tag() == kPaidList) {
+        auto *cell = new OrderOkCell;
+        fillShowing(cell, item);
+        const bool discount = showsDiscount(order);
+        cell->eprice->setVisible(discount);
+        cell->pprice->setVisible(discount);
+        if (discount) {
+            cell->eprice->setText(discountText(order));
+            cell->pprice->setText(paidText(order));
+        }
+        cell->resize(kWidth, discount ? OrderOkCell::kTallHeight : OrderShowingCell::kShortHeight);
+        cell->placeLine(discount ? OrderOkCell::kTallHeight - 1 : OrderShowingCell::kShortHeight - 1);
+        return cell;
+    }
+    auto *cell = new OrderNotCell;
+    fillShowing(cell, item);
+    cell->preferentialPrice->setText(discountText(order));
+    cell->payPrice->setText(paidText(order));
+    cell->placeLine(OrderShowingCell::kShortHeight - 1);
+    return cell;
+}

@@ -1,0 +1,142 @@
+#pragma once
+// The payment screen: a purchase becomes an order on the server and is paid.
+//
+// Three ways in (PaymentOpening): one showing ordered at once, the ticked cart rows, or an unpaid
+// order from the orders tab. For the first two the order is created when the screen loads (the
+// server may ask whether to go on with a showing close to another, then the order is created
+// again, forced); a created cart order is announced ("creatOrder") so the cart tab drops its
+// rows. The user picks a way to pay, confirms his set-top box is a high-definition one, and the
+// payment goes to the zero-price, UnionPay or Alipay road. It ends on the result page.
+//
+// Amounts are kept in whole cents; after a creation the amount is the one the server charges.
+#include "ui/CommandController.h"
+#include "core/base/CommandModel.h"
+#include "core/cart/PaymentOpening.h"
+#include "screens/payment/PaymentCells.h"
+#include "Platform/ui/TableView.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
+
+class AlertView;
+class PayOkViewController;
+class QLabel;
+class QPushButton;
+
+class PaymentViewController : public CommandController, public TableViewDataSource, public TableViewDelegate
+{
+    Q_OBJECT
+public:
+    enum RequestCode {
+        kOrderOne = 100,        // creation of a one-showing order
+        kOrderCart = 110,       // creation of a cart order
+        kAlipayTrade = 112,
+        kUnionPayOne = 202,     // UnionPay receiver: one showing
+        kUnionPayOrder = 212,   //                    an unpaid order
+        kUnionPayCart = 222,    //                    cart rows
+        kPayZero = 500,
+        kUnpaidBack = 510,      // the order's state read back: unpaid list
+        kPaidBack = 520,        //                               paid list
+    };
+    enum TableTag {
+        kTableItems = 100,
+        kTableOrder = 200,
+    };
+
+    explicit PaymentViewController(QWidget *parent = nullptr);
+    explicit PaymentViewController(const PaymentOpening &opening, QWidget *parent = nullptr);
+    ~PaymentViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    void requestUserCallBack(const QVariant &answer, int requestCode) override;
+    void requestOnComplete(const QVariant &result, const QString &text, int requestCode, QNetworkReply *request) override;
+
+    // Buttons.
+    void clickBtnBack();
+    void goPayBtnClick();
+
+    // The way in and what it brings.
+    bool isShopCar = false;
+    bool isOrder = false;
+    QSharedPointer<CommandModel> model;
+    QString strShopPrice;                            // the amount still to pay, a decimal number in text
+    QString orderId;                                 // null until the order exists
+    QString orderNum;
+    QList<QSharedPointer<CommandModel>> shopCarOfArray;
+    std::optional<QVariantMap> ailpayInfo;           // the Alipay trade parameters
+
+    // State.
+    QString userID;
+    int payWay = PayWayNone;
+    std::optional<qint64> prePrice;                  // the last confirmed amount in cents; none: unreadable
+    QString PreEvnc;                                 // the coupon spent on this order ("" none)
+    bool isChargeIn = true;
+    QVariantList arrayEvnc;
+    QList<QPointer<PaySelectCell>> arraySelectPay;   // every way-to-pay row made, the last on screen
+
+    // The payment road.
+    void creatOrder(int requestCode, bool isForce);
+    void showForce(int requestCode);
+    void forceToPay(int requestCode);
+    void clickBtnPayment();
+    void aliPay();
+    void alipayResult(const QVariantMap &resultDic);
+    void UPPayResult();
+    void takeUPPayResult(const QString &code);
+    void paySuccess();
+    void PayOkView();
+    void cancelOrder();
+    void cancelOrderWithoutview();
+
+    // The showings the screen lists and orders.
+    QList<QSharedPointer<CommandModel>> items() const;
+
+    // Texts the screen shows where the request failed or the answer could not be read.
+    static QString networkFailedText();
+    static QString creationFailedText();
+    static QString payRequestFailedText();
+
+    // Table.
+    int numberOfSections(TableView *tableView) override;
+    int numberOfRows(TableView *tableView, int section) override;
+    QWidget *cellForRow(TableView *tableView, const IndexPath &indexPath) override;
+    int heightForRow(TableView *tableView, const IndexPath &indexPath) override;
+    int heightForHeader(TableView *tableView, int section) override;
+    QWidget *viewForHeader(TableView *tableView, int section) override;
+    void didSelectRow(TableView *tableView, const IndexPath &indexPath) override;
+    void didEndDisplayingCell(TableView *tableView, QWidget *cell, const IndexPath &indexPath) override;
+
+    // Outlets.
+    QWidget *tittleGroundView = nullptr;
+    QPushButton *btnBack = nullptr;
+    TableView *tableView = nullptr;
+    PayCheckinCellTableViewCell *paycheckincell = nullptr;
+    QLabel *priceLabel = nullptr;
+    QLabel *payPriceLabel = nullptr;
+    QPushButton *goPayBtn = nullptr;
+
+private:
+    void loadLayout();
+    void writePriceLabel();
+    void takeCreation(const QVariant &answer, int requestCode);
+    void takeTrade(const QVariant &answer);
+    // False when the handler ends without installing the UnionPay result block.
+    bool takeReceiver(const QVariant &answer, int requestCode);
+    void takeZeroPrice(const QVariant &answer);
+    void readOrderBack();
+    void takeReadBack(const QVariant &answer, int requestCode);
+    void showHighDefinitionAlert();
+    // Sends one of the payment calls, marked as such just before it goes; false when there was
+    // nothing to send.
+    bool sendPaymentCall(NetworkRequestPtr request, int requestCode);
+    PayOkViewController *resultPage(bool success);
+
+    QList<QSharedPointer<CommandModel>> m_orderItems;   // an unpaid order's items, taken at load
+};

@@ -1,0 +1,88 @@
+#pragma once
+// The base of every screen of the account, movie, cart and payment screens: network state from
+// the reachability monitor, the theme colours, the hairline under the title bar, an open handle
+// on the cart store, and the tools the screens call on themselves: request dispatch with a
+// request code, the progress HUD with timed hiding, the two-second toast, the status-bar tip and
+// time stamps.
+//
+// Screens answer their requests in requestUserCallBack(answer, code). A screen that overrides
+// requestOnComplete (a failed request) calls this class's version, which hides the progress HUD.
+#include "core/cart/ShopCarStore.h"
+#include "Platform/ui/ViewController.h"
+#include "service/NetworkRequest.h"
+#include "service/OnCompleteProtocol.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+class QLabel;
+class ProgressHUD;
+class Reachability;
+class StatusTip;
+
+class CommandController : public ViewController, public OnCompleteProtocol
+{
+    Q_OBJECT
+public:
+    explicit CommandController(QWidget *parent = nullptr);
+    ~CommandController() override;
+
+    void viewDidLoad() override;
+    virtual bool shouldAutorotate() const { return false; }
+
+    // Network state.
+    void changeNetwork();
+    // 0 none, 1 mobile data, 2 Wi-Fi; any other value reads as "4g" and keeps _isNetWork.
+    void checkNetWork(int status);
+
+    // Sends a builder request; the answer comes later to listener's requestUserCallBack with the code.
+    void getDataFromNetWork(NetworkRequestPtr request, QObject *listener, int requestCode);
+
+    // The screen's one progress HUD (a second call replaces the first).
+    ProgressHUD *showProgressHUD(const QString &text = QString());
+    ProgressHUD *showProgressHUD(const QString &text, int ForCloseToSec);
+    void hideProgressHUD();
+    // Hides whichever progress HUD is shown when the seconds have passed.
+    void closeHideHUD_ToSec(int seconds);
+    // A text-only HUD for two seconds, independent of the progress HUD; several may overlap.
+    void showAllTextDialog(const QString &text);
+    // The one-line tip over the status bar, gone after the seconds (the first pending removal
+    // also ends a later tip).
+    void showStatusTip(bool show, const QString &title, int withSec);
+
+    QFont getFont() const;
+    // Local time now as "yyyyMMddHHmmss".
+    static QString timeStamp();
+    // Whole minutes since a stamp of that form, truncated toward zero ("31", "-0" for a stamp a
+    // few seconds ahead); "0" for a stamp that cannot be read.
+    static QString intervalSinceNow(const QString &stamp);
+    // A URL from text percent-escaped as UTF-8 (Chinese and blanks escaped, URL marks kept).
+    static QUrl stringContent_ZH_To_URL(const QString &text);
+
+    // Cart store: opens the handle, reloads the logged-in user's rows into the delegate's
+    // arrayShopCar, and deletes the rows whose showing has begun before reloading.
+    void createDateBase();
+    void checkDateBase();
+    void shopCarDate();
+
+    // A failed request of this screen: its progress HUD goes (nothing else would hide it).
+    void requestOnComplete(const QVariant &result, const QString &text, int requestCode, QNetworkReply *request) override;
+
+    // State the screens read and write.
+    QPointer<ProgressHUD> _baseProgRessHUD;
+    QString _netWorkState;
+    Reachability *_reachability = nullptr;
+    bool _isNetWork = false;
+    QString _currCity;
+    QString _currCityId;
+    QPointer<StatusTip> _tipWindow;
+    QColor backGroundColor;
+    QColor cellBackGroundColor;
+    QColor blueColor;
+    QColor textTittleColor;
+    QLabel *line = nullptr;
+    ShopCarStore db;
+};
