@@ -267,26 +267,53 @@ private slots:
         QCOMPARE(watch->_strPrice.isEmpty(), kept.isEmpty());
     }
 
-    void faultsAreSaid_data() { DevServer::addFaultRows(); }
+    void faultsAreSaid_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("fault");
+        for (const char *request : {"dates", "price"})
+            for (const char *fault : {"http500", "nonjson", "drop", "delay"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(request, fault))) << request << fault;
+    }
 
     void faultsAreSaid()
     {
+        QFETCH(QString, request);
         QFETCH(QString, fault);
+        const bool dates = request == "dates";
+        if (dates) {
+            window = WidgetTest::phoneWindow();
+            watch = new WatchViewController;
+            watch->model.programeid = QStringLiteral("1");
+        } else {
+            STEP(chooseAll());
+        }
         if (fault == "delay")
             NetworkHelper::timeOutMs = 300;
-        QVERIFY(env.server.injectFault(kDates, fault, fault == "delay" ? 2000 : 0, 1));
-        window = WidgetTest::phoneWindow();
-        watch = new WatchViewController;
-        watch->model.programeid = QStringLiteral("1");
-        nav = WidgetTest::navigationIn(window.get(), watch);
+        QVERIFY(env.server.injectFault(dates ? kDates : kChannel, fault, fault == "delay" ? 2000 : 0, 1));
+        if (dates)
+            nav = WidgetTest::navigationIn(window.get(), watch);
+        else {
+            // Another card: its city's price is asked.
+            QTest::mouseClick(watch->_btn3Card, Qt::LeftButton);
+            sheet(WatchViewController::kCardSheet)->clickButtonAtIndex(1);
+            sheet(WatchViewController::kBoundCardSheet)->clickButtonAtIndex(1);
+        }
         QTRY_VERIFY(!WidgetTest::toastTexts(watch).isEmpty());
         QVERIFY(!watch->_baseProgRessHUD);
-        QVERIFY(watch->_array1Date.isEmpty());
-        // The dates can be asked again.
-        QVERIFY(watch->_btn1Date->isEnabled());
-        QTest::mouseClick(watch->_btn1Date, Qt::LeftButton);
-        sheet(WatchViewController::kDateSheet)->clickButtonAtIndex(sheet(WatchViewController::kDateSheet)->cancelButtonIndex());
-        QTRY_VERIFY(!watch->_array1Date.isEmpty());
+        if (dates) {
+            QVERIFY(watch->_array1Date.isEmpty());
+            // The dates can be asked again.
+            QVERIFY(watch->_btn1Date->isEnabled());
+            QTest::mouseClick(watch->_btn1Date, Qt::LeftButton);
+            sheet(WatchViewController::kDateSheet)->clickButtonAtIndex(sheet(WatchViewController::kDateSheet)->cancelButtonIndex());
+            QTRY_VERIFY(!watch->_array1Date.isEmpty());
+        } else {
+            QCOMPARE(watch->_labelDesc->text(), WatchViewController::kNoChannel);
+            QVERIFY(watch->_strPrice.isEmpty());
+            QTest::mouseClick(watch->_btnOk, Qt::LeftButton);
+            QCOMPARE(paymentCalls, 0);
+        }
     }
 
     void sureBuyShowsAndBuysTheItem()

@@ -14,6 +14,7 @@
 #include "Platform/ui/TableView.h"
 #include "Platform/ui/ZoomImageView.h"
 #include "service/NetworkHelper.h"
+#include "ui/widgets/WidgetImages.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -112,8 +113,13 @@ private slots:
         QCOMPARE(rowLabel(2, "remarkLabel")->text(), QStringLiteral("已结束"));
         QCOMPARE(rowLabel(2, "remarkLabel")->palette().color(QPalette::Window), QColor("#4b4b4b"));
         QCOMPARE(tab()->activityTableView->cellForRowAtIndexPath({0, 0})->height(), ActivityTableViewCell::kRowHeight);
-        if (cityId == "101")
+        if (cityId == "101") {
+            for (int row = 0; row < 3; ++row) {
+                auto *cell = qobject_cast<ActivityTableViewCell *>(tab()->activityTableView->cellForRowAtIndexPath({0, row}));
+                QTRY_VERIFY(ImageLoader::shared().pendingURL(cell->activityImage).isEmpty());
+            }
             WidgetTest::saveScreenshot(window.get(), "activities-tab");
+        }
     }
 
     void leavingEmptiesAndComingBackAsksAgain()
@@ -178,6 +184,25 @@ private slots:
         QTest::mouseClick(tab()->loginButton, Qt::LeftButton);
         auto *navigation = qobject_cast<NavigationController *>(root->viewControllers().at(kTab));
         QTRY_VERIFY(qobject_cast<LoginViewController *>(navigation->topViewController()));
+    }
+
+    void rowsShowPlainTextAndKeepThePlaceholder()
+    {
+        STEP(launchIn("北京市", "1"));
+        STEP(showTab(3));
+        // Markup in a name and a picture that cannot be had.
+        QSignalSpy failed(&ImageLoader::shared(), &ImageLoader::imageFailed);
+        tab()->activityArray = {QVariantMap{{"actName", "<b>夜场</b>"}, {"actStatus", "2"},
+                                            {"actSimpleImgUrl", "  http://127.0.0.1:1/act.png "}}};
+        tab()->activityTableView->reloadData();
+        auto *cell = qobject_cast<ActivityTableViewCell *>(tab()->activityTableView->cellForRowAtIndexPath({0, 0}));
+        QVERIFY(cell);
+        QCOMPARE(cell->activityLabel->text(), QStringLiteral("  <b>夜场</b>"));
+        QCOMPARE(cell->activityLabel->textFormat(), Qt::PlainText);
+        QCOMPARE(cell->remarkLabel->text(), QStringLiteral("已结束"));
+        QTRY_COMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().at(1).toUrl(), QUrl("http://127.0.0.1:1/act.png"));
+        QCOMPARE(cell->activityImage->image().toImage(), WidgetImages::imageNamed("load_fail.jpg").toImage());
     }
 
     void failuresLeaveAnEmptyList_data() { DevServer::addFaultRows(); }
