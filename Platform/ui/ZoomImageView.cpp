@@ -119,3 +119,11 @@ void ZoomImageView::mouseReleaseEvent(QMouseEvent *event)
     m_dragging = false;
     event->accept();
 }
+
+void ZoomImageView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mouseDoubleClickEvent(event);
+    setZoomScale(m_scale > m_minScale ? m_minScale : m_scale * 2.0, event->position());
+    event->accept();
+}

@@ -1,8 +1,9 @@
 #pragma once
 // A picture that the user can zoom and move: a scroll view with an image view inside. A pinch
 // (touch or touchpad) or the mouse wheel zooms about the point under the fingers or the pointer,
-// between minimumZoomScale and maximumZoomScale; a drag moves the zoomed picture, never past its
-// edges. At scale 1 the picture fits the view, centred.
+// between minimumZoomScale and maximumZoomScale; a double tap zooms in twice about the point, or
+// back out to fitting when zoomed (pointers without a wheel or a pinch). A drag moves the zoomed
+// picture, never past its edges. At scale 1 the picture fits the view, centred.
 //
 // Load the picture into imageView() (ImageLoader::setImageWithURL works on it).
 #include <QPointF>
@@ -37,6 +38,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void relayout();

@@ -61,6 +61,18 @@ private slots:
         QCOMPARE(view.contentOffset(), QPointF(160, 200));
     }
 
+    void doubleTapZoomsInAndOut()
+    {
+        ZoomImageView view;
+        view.resize(320, 400);
+        QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(80, 100));
+        QCOMPARE(view.zoomScale(), 2.0);
+        QCOMPARE(view.contentOffset(), QPointF(80, 100));
+        QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(80, 100));
+        QCOMPARE(view.zoomScale(), 1.0);
+        QCOMPARE(view.contentOffset(), QPointF(0, 0));
+    }
+
     void dragStaysWithinTheEdges_data()
     {
         QTest::addColumn<QPointF>("move");
