@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <optional>
 
 bool Call::has(const std::string &key) const
 {
@@ -189,14 +190,42 @@ std::string Service::randomHex(size_t bytes)
     return hex;
 }
 
+namespace {
+// Set once at start, before any thread serves.
+std::optional<long long> &fixedNow()
+{
+    static std::optional<long long> fixed;
+    return fixed;
+}
+} // namespace
+
+bool Service::fixNow(const std::string &localTime)
+{
+    const char *format = localTime.size() == 19 ? "%Y-%m-%dT%H:%M:%S" : "%Y-%m-%dT%H:%M";
+    std::tm tm{};
+    const char *end = strptime(localTime.c_str(), format, &tm);
+    if (!end || *end)
+        return false;
+    tm.tm_isdst = -1;
+    const std::time_t t = std::mktime(&tm);
+    // mktime moves an impossible date (02-30) on to a real one: written back it is not what was asked.
+    char back[24];
+    if (t == std::time_t(-1) || !std::strftime(back, sizeof back, format, &tm) || localTime != back)
+        return false;
+    fixedNow() = t;
+    return true;
+}
+
 long long Service::nowSeconds()
 {
+    if (fixedNow())
+        return *fixedNow();
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 std::string Service::today(int offsetDays)
 {
-    std::time_t t = std::time(nullptr) + std::time_t(offsetDays) * 86400;
+    std::time_t t = std::time_t(nowSeconds()) + std::time_t(offsetDays) * 86400;
     std::tm tm{};
     localtime_r(&t, &tm);
     char buf[16];
@@ -206,7 +235,7 @@ std::string Service::today(int offsetDays)
 
 std::string Service::nowText()
 {
-    std::time_t t = std::time(nullptr);
+    std::time_t t = std::time_t(nowSeconds());
     std::tm tm{};
     localtime_r(&t, &tm);
     char buf[32];

@@ -81,7 +81,10 @@ public:
     static std::string randomHex(size_t bytes);
     static std::string today(int offsetDays = 0); // "yyyy-MM-dd", local time
     static std::string nowText();                 // "yyyy-MM-dd HH:mm:ss"
-    static long long nowSeconds();
+    static long long nowSeconds();                // the machine's clock, or the fixed moment
+    // From then on "now" is that local moment ("yyyy-MM-ddTHH:mm[:ss]") and stands still; false
+    // when it is not a real date and time.
+    static bool fixNow(const std::string &localTime);
     static std::string orderNumber(long long orderId); // "yyyyMMdd" + six digits
 
 private:

@@ -14,7 +14,7 @@ constexpr int kPageSize = 10;
 
 std::string nowHHMM()
 {
-    std::time_t t = std::time(nullptr);
+    std::time_t t = std::time_t(Service::nowSeconds());
     std::tm tm{};
     localtime_r(&t, &tm);
     char buf[8];

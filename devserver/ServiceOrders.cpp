@@ -47,7 +47,7 @@ long long minutesOf(const std::string &date, const std::string &time)
 
 long long nowMinutes()
 {
-    std::time_t t = std::time(nullptr);
+    std::time_t t = std::time_t(Service::nowSeconds());
     std::tm tm{};
     localtime_r(&t, &tm);
     char date[16], time[8];

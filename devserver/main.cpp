@@ -22,7 +22,8 @@ namespace {
 
 int usage()
 {
-    std::cerr << "usage: corvina-devserver [--port N] [--db FILE] [--demo] [--movies N] [--alipay-public-key FILE]\n";
+    std::cerr << "usage: corvina-devserver [--port N] [--db FILE] [--demo] [--movies N] [--alipay-public-key FILE]\n"
+                 "                         [--today yyyy-MM-ddTHH:mm]\n";
     return 2;
 }
 
@@ -55,6 +56,10 @@ int main(int argc, char **argv)
             demo = true;
         } else if (a == "--db" && i + 1 < argc) {
             dbPath = argv[++i];
+        } else if (a == "--today" && i + 1 < argc) {
+            // A fixed now, so that the demo's dates and showings do not follow the hour.
+            if (!Service::fixNow(argv[++i]))
+                return usage();
         } else if (a == "--alipay-public-key" && i + 1 < argc) {
             alipayKeyFile = argv[++i];
         } else {

@@ -1,5 +1,6 @@
 #include "canvas/ACEDrawingView.h"
 
+#include "core/base/NotificationNames.h"
 #include "canvas/ACEDrawingShapes.h"
 #include "canvas/ACEDrawingTools.h"
 #include "Platform/core/NotificationCenter.h"
@@ -80,8 +81,8 @@ void ACEDrawingView::setIsImgFill(bool isImgFill)
     m_isImgFill = isImgFill;
     if (isImgFill) {
         // Hosts post "drawing"; the view listens but has nothing to do with it.
-        NotificationCenter::defaultCenter().removeObserver(this, QStringLiteral("drawing"));
-        NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("drawing"), [](const Notification &) {});
+        NotificationCenter::defaultCenter().removeObserver(this, NotificationNames::kDrawing);
+        NotificationCenter::defaultCenter().addObserver(this, NotificationNames::kDrawing, [](const Notification &) {});
     }
 }
 
@@ -214,7 +215,7 @@ void ACEDrawingView::updateCacheImage(bool redraw)
     m_image = next;
     // The shape tools save their shapes on this.
     if (baked)
-        NotificationCenter::defaultCenter().postNotification(QStringLiteral("TOUCHEND"));
+        NotificationCenter::defaultCenter().postNotification(NotificationNames::kTouchEnd);
 }
 
 void ACEDrawingView::undoLatestStep()

@@ -1,5 +1,6 @@
 #include "canvas/ExtSaveData.h"
 
+#include "core/base/NotificationNames.h"
 #include "Platform/core/NotificationCenter.h"
 
 #include <algorithm>
@@ -46,6 +47,6 @@ bool ExtSaveData::savePolygon(const QPointF &p1, const QPointF &p2, const QPoint
 
 TouchEndObserver::TouchEndObserver(std::function<void()> handler)
 {
-    NotificationCenter::defaultCenter().addObserver(&m_receiver, QStringLiteral("TOUCHEND"),
+    NotificationCenter::defaultCenter().addObserver(&m_receiver, NotificationNames::kTouchEnd,
                                                     [handler = std::move(handler)](const Notification &) { handler(); });
 }

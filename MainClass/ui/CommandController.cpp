@@ -1,5 +1,6 @@
 #include "ui/CommandController.h"
 
+#include "core/base/NotificationNames.h"
 #include "core/account/AccountModel.h"
 #include "core/app/AppDelegateState.h"
 #include "core/base/Clock.h"
@@ -36,7 +37,7 @@ void CommandController::viewDidLoad()
     _isNetWork = false;
     _currCity = QStringLiteral("");
 
-    NotificationCenter::defaultCenter().addObserver(this, Reachability::kReachabilityChangedNotification,
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::kReachabilityChanged,
                                                     [this](const Notification &) { changeNetwork(); });
     _reachability = Reachability::reachabilityForInternetConnection(this);
     checkNetWork(_reachability->currentReachabilityStatus());

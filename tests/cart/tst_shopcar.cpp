@@ -6,13 +6,13 @@
 #include "screens/cart/ShopCarCell.h"
 #include "screens/cart/ShopCarController.h"
 #include "common/AppEnvironment.h"
+#include "common/FixedNow.h"
 #include "common/WidgetTest.h"
 #include "Platform/ui/AlertView.h"
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/NavigationController.h"
 #include "Platform/core/NotificationCenter.h"
 
-#include <QDate>
 #include <QLabel>
 #include <QPushButton>
 
@@ -29,7 +29,7 @@ CommandModel showing(const QString &time, const QString &price, const QString &d
     m.command5 = price;
     m.command11 = QStringLiteral("1");
     m.command1 = QStringLiteral("5");
-    m.command2 = date.isEmpty() ? QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd")) : date;
+    m.command2 = date.isEmpty() ? FixedNow::day(1) : date;
     m.command3 = time;
     m.command4 = QStringLiteral("1");
     m.command8 = QStringLiteral("院线一台");
@@ -309,7 +309,7 @@ private slots:
 
     void paymentResultDropsPastShowings()
     {
-        const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+        const QString yesterday = FixedNow::day(-1);
         addRows({showing("10:00", "12.5", yesterday), showing("14:30", "30")});
         openCart();
         tapRow(1);

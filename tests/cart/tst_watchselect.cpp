@@ -104,7 +104,7 @@ class TestWatchSelect : public QObject
         QTRY_VERIFY(!chooser->_baseProgRessHUD);
         QPushButton *button = option(name);
         QVERIFY2(button, qPrintable(name));
-        QTest::mouseClick(button, Qt::LeftButton);
+        WidgetTest::tap(button);
     }
 
     void confirm()

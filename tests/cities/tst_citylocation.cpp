@@ -82,7 +82,7 @@ private slots:
         // The panel offers the GPS city at the top; choosing it keeps it.
         QTRY_VERIFY_WITH_TIMEOUT(!home->_cityListArray.isEmpty(), 10000);
         home->_homeBtnLeft->click();
-        CitysListViewController *panel = home->cityListViewController;
+        auto *panel = qobject_cast<CitysListViewController *>(home->cityListViewController.data());
         QVERIFY(panel);
         QWidget *gpsRow = panel->cityListTableView->cellForRowAtIndexPath({0, 0});
         QCOMPARE(gpsRow->findChild<QLineEdit *>("provinceLabel")->text(), QString::fromUtf8("广州市"));

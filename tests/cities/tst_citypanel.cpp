@@ -1,6 +1,7 @@
 // The current-city panel on the home tab, the card-city picker and the older city screen,
 // against the stand-in server's provinces and cities, driven as a user would.
 #include "screens/app/AppDelegate.h"
+#include "screens/app/ScreenRegistry.h"
 #include "core/base/AppConfig.h"
 #include "screens/cities/CityCells.h"
 #include "screens/cities/CityViewController.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <memory>
 
 class TestCityPanel : public QObject
 {
@@ -46,13 +49,13 @@ class TestCityPanel : public QObject
     CitysListViewController *openPanel()
     {
         home->_homeBtnLeft->click();
-        CitysListViewController *panel = home->cityListViewController;
+        auto *panel = qobject_cast<CitysListViewController *>(home->cityListViewController.data());
         if (panel && panel->x() != 0)
             return nullptr;
         return panel;
     }
 
-    CitysListViewController *panel() const { return home->cityListViewController; }
+    CitysListViewController *panel() const { return qobject_cast<CitysListViewController *>(home->cityListViewController.data()); }
 
     int row(const QString &province) const
     {
@@ -381,9 +384,11 @@ private slots:
         loadProvinces();
         QWidget screen;
         screen.resize(320, 568);
-        auto *list = new CitysListViewController(CitysListViewController::nibNameForScreenHeight(568), &screen);
-        list->setIsRegistView(true);
-        list->setProvincesListArray(app->arrayWithCity);
+        // As the registration screen makes it.
+        auto *list = qobject_cast<CitysListViewController *>(ScreenRegistry::shared().registrationCityPanel(app->arrayWithCity));
+        QVERIFY(list);
+        QVERIFY(list->isRegistView);
+        list->setParent(&screen);
         list->setGeometry(0, 70, 320, 498);
         screen.show();
         list->loadViewIfNeeded();
@@ -399,10 +404,13 @@ private slots:
         Opener opener;
         // No provinces yet: nothing opens.
         QVERIFY(!CitysViewController::pushFrom(opener.root));
+        QVERIFY(!ScreenRegistry::shared().cardCityPicker(app->arrayWithCity));
         defaults.setObject(QString::fromUtf8("北京市"), "currentCity");
         defaults.setObject("1", "currentCityId");
         app->initDefault();
         loadProvinces();
+        std::unique_ptr<ViewController> made(ScreenRegistry::shared().cardCityPicker(app->arrayWithCity));
+        QVERIFY(qobject_cast<CitysViewController *>(made.get()));
         QPointer<CitysViewController> picker = CitysViewController::pushFrom(opener.root);
         QVERIFY(picker);
         QTRY_COMPARE(opener.navigation->topViewController(), picker.data());

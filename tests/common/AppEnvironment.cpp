@@ -12,6 +12,7 @@
 #include "Platform/core/Reachability.h"
 #include "Platform/ui/UnionPayClient.h"
 #include "Platform/core/UserDefaults.h"
+#include "common/FixedNow.h"
 #include "service/NetworkHelper.h"
 #include "service/RequestMaker.h"
 
@@ -41,7 +42,7 @@ void AppEnvironment::reset()
     CredentialStore::install(CredentialStore::makeInMemory());
     CredentialStore::readTimeOutMs = 3000;
     Reachability::setForcedStatus(Reachability::ReachableViaWiFi);
-    Clock::reset();
+    Clock::setNow([] { return FixedNow::moment(); });
     AlipayClient::clearScript();
     UnionPayClient::clearScript();
     // No position unless a test gives one: the machine's own positioning plays no part.

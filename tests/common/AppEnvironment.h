@@ -27,9 +27,10 @@ public:
     // the settings at it, then reset(). False when the directory or the server did not come up.
     bool start(bool withServer = true);
 
-    // Preferences emptied and the cart file gone; a new in-memory password store with the usual read time-out; every field of the delegate's shared
-    // state back to its first value, then the launch defaults (initDefault); Wi-Fi for every
-    // reachability monitor and for the delegate's status; the real clock; no scripted payment
+    // Preferences emptied and the cart file gone; a new in-memory password store with the usual
+    // read time-out; every field of the delegate's shared state back to its first value, then the
+    // launch defaults (initDefault); Wi-Fi for every reachability monitor and for the delegate's
+    // status; the clock standing at FixedNow::moment() (the server's now too); no scripted payment
     // outcome; location services off and no position source; no server faults and an empty
     // request log.
     void reset();

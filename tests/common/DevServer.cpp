@@ -1,5 +1,7 @@
 #include "common/DevServer.h"
 
+#include "common/FixedNow.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -23,6 +25,8 @@ bool DevServer::start(const QStringList &args)
     const QString alipayKey = qEnvironmentVariable("CORVINA_DEVSERVER_ALIPAY_PUBLIC_KEY");
     if (!alipayKey.isEmpty() && !args.contains(QStringLiteral("--alipay-public-key")))
         arguments << QStringLiteral("--alipay-public-key") << alipayKey;
+    if (!args.contains(QStringLiteral("--today")))
+        arguments << QStringLiteral("--today") << FixedNow::serverOption();
     m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.setReadChannel(QProcess::StandardOutput);

@@ -15,8 +15,9 @@ public:
     DevServer(const DevServer &) = delete;
     DevServer &operator=(const DevServer &) = delete;
 
-    // Starts the server (with "--demo" unless told otherwise, and with the demo's Alipay public key
-    // when CORVINA_DEVSERVER_ALIPAY_PUBLIC_KEY names one); false when it did not come up.
+    // Starts the server (with "--demo" unless told otherwise, with the demo's Alipay public key
+    // when CORVINA_DEVSERVER_ALIPAY_PUBLIC_KEY names one, and with the tests' fixed now unless the
+    // arguments give a "--today"); false when it did not come up.
     bool start(const QStringList &args = {QStringLiteral("--demo")});
     void stop();
 

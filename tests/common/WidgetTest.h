@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -38,6 +39,36 @@ inline void drag(QWidget *w, QPoint from, QPoint to, int steps = 10, int stepMs 
         sendMouse(w, QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton);
     }
     sendMouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+// Taps the widget as a user does: every scroll area around it scrolled to show it whole, then a
+// press and release at its centre, sent to the window so that whatever shows there takes them. A
+// test failure (and no tap) when the widget is hidden, outside the window or under another one.
+inline void tap(QWidget *widget)
+{
+    QVERIFY2(widget, "no widget to tap");
+    const QString name = widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                                        : widget->objectName();
+    QVERIFY2(widget->isVisible(), qPrintable(name + QStringLiteral(" is hidden")));
+    for (QWidget *above = widget->parentWidget(); above; above = above->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(above);
+        if (area && area->widget() && area->widget()->isAncestorOf(widget))
+            area->ensureWidgetVisible(widget, 0, 0);
+    }
+    QWidget *window = widget->window();
+    const QPoint centre = widget->mapTo(window, widget->rect().center());
+    QWidget *there = window->rect().contains(centre) ? window->childAt(centre) : nullptr;
+    if (!there && window->rect().contains(centre))
+        there = window;
+    if (there != widget && !widget->isAncestorOf(there)) {
+        const QString cover = !there ? QStringLiteral("outside the window")
+                                     : QStringLiteral("under ") + (there->objectName().isEmpty()
+                                                                        ? QString::fromLatin1(there->metaObject()->className())
+                                                                        : there->objectName());
+        QFAIL(qPrintable(QStringLiteral("cannot tap %1: %2").arg(name, cover)));
+    }
+    // Through the window, as the platform delivers a touch: the widget showing there receives it.
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
 }
 
 // A picture of what the widget shows, <name>.png under CORVINA_TEST_ARTIFACTS, for a person to

@@ -1,5 +1,6 @@
 // The stand-in server as the app and the screen tests use it.
 #include "DevServer.h"
+#include "FixedNow.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -152,7 +153,7 @@ private:
     QNetworkAccessManager m_manager;
 };
 
-QString tomorrow() { return QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd")); }
+QString tomorrow() { return FixedNow::day(1); }
 
 // Sends raw bytes on a connection of its own and waits up to four seconds for the status line of
 // the answer; with drip, one more byte follows every 100 ms meanwhile, so the server never runs
@@ -892,6 +893,42 @@ private slots:
         for (const auto &a : list)
             QVERIFY(a.toObject()["actName"].toString().startsWith(cityName));
         QCOMPARE(list.at(2).toObject()["actStatus"].toInt(), 2); // ended
+    }
+
+    // The demo's showings count from the day and time given at start (movie 1 in 北京市 shows
+    // at 10:00, 14:30 and 19:30 on the first day); an impossible moment keeps the server down.
+    void showingsFromTheGivenNow_data()
+    {
+        QTest::addColumn<QString>("today");
+        QTest::addColumn<QStringList>("firstDates");
+        QTest::addColumn<QStringList>("firstDayTimes");
+        QTest::newRow("just after midnight") << "2026-12-12T00:10" << QStringList{"2026-12-12", "2026-12-13"}
+                                             << QStringList{"10:00", "14:30", "19:30"};
+        QTest::newRow("afternoon") << "2026-12-12T15:00" << QStringList{"2026-12-12", "2026-12-13"} << QStringList{"19:30"};
+        QTest::newRow("at a showing's start") << "2026-12-12T19:30:00" << QStringList{"2026-12-13", "2026-12-14"}
+                                              << QStringList{};
+        QTest::newRow("last evening of a year") << "2026-12-31T12:00" << QStringList{"2026-12-31", "2027-01-01"}
+                                                << QStringList{"14:30", "19:30"};
+        QTest::newRow("no such day") << "2026-02-30T12:00" << QStringList{} << QStringList{};
+        QTest::newRow("no time") << "2026-12-12" << QStringList{} << QStringList{};
+    }
+    void showingsFromTheGivenNow()
+    {
+        QFETCH(QString, today);
+        QFETCH(QStringList, firstDates);
+        QFETCH(QStringList, firstDayTimes);
+        DevServer server;
+        const bool started = server.start({QStringLiteral("--demo"), QStringLiteral("--today"), today});
+        QCOMPARE(started, !firstDates.isEmpty());
+        if (!started)
+            return;
+        Client client(server);
+        const QJsonArray dates =
+            client.get("CastDetailAction_getCastDate", {{"pid", "1"}, {"cityId", "1"}}).object()["castDates"].toArray();
+        QCOMPARE(QStringList({dates.at(0).toString(), dates.at(1).toString()}), firstDates);
+        const QJsonArray times = client.get("CastDetailAction_getCastNums", {{"pid", "1"}, {"date", today.left(10)}, {"cityId", "1"}})
+                                     .object()["castNums"].toArray();
+        QCOMPARE(QVariant(times.toVariantList()).toStringList(), firstDayTimes);
     }
 
     void movieDetailWithTrailers_data()

@@ -3,6 +3,7 @@
 #include "screens/app/ScreenRegistry.h"
 #include "core/base/Clock.h"
 #include "common/AppEnvironment.h"
+#include "common/FixedNow.h"
 #include "common/WidgetTest.h"
 #include "screens/movies/HomePageController.h"
 #include "Platform/ui/NavigationController.h"
@@ -274,7 +275,7 @@ private slots:
 
     void automaticRefreshAfter31Minutes()
     {
-        QDateTime now = QDateTime::currentDateTime();
+        QDateTime now = FixedNow::moment();
         Clock::setNow([&now] { return now; });
         open();
         waitForFirstPage();

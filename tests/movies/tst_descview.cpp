@@ -7,6 +7,7 @@
 #include "core/base/Values.h"
 #include "screens/movies/WatchSelectViewController.h"
 #include "common/AppEnvironment.h"
+#include "common/FixedNow.h"
 #include "common/WidgetTest.h"
 #include "screens/movies/DescViewController.h"
 #include "screens/movies/HomePageController.h"
@@ -297,7 +298,7 @@ private slots:
 
         CommandModel row;
         row.command1 = QStringLiteral("1");
-        row.command2 = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+        row.command2 = FixedNow::day(1);
         row.command3 = QStringLiteral("19:30");
         row.command4 = QStringLiteral("1");
         row.command5 = QStringLiteral("20");

@@ -6,6 +6,7 @@
 #include "core/base/Values.h"
 #include "core/cart/PaymentOpening.h"
 #include "common/AppEnvironment.h"
+#include "common/FixedNow.h"
 #include "common/WidgetTest.h"
 #include "screens/payment/OrderController.h"
 #include "Platform/ui/NavigationController.h"
@@ -14,7 +15,6 @@
 #include "Platform/core/UserDefaults.h"
 #include "service/NetworkHelper.h"
 
-#include <QDate>
 #include <QLabel>
 #include <QPushButton>
 
@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(rowText(0, 0, "name"), Values::text(paidItem, "name"));
         QCOMPARE(rowText(0, 0, "city"), QStringLiteral("观看城市 : 北京市"));
         QCOMPARE(rowText(0, 0, "tv"), QStringLiteral("观看客厅 : 客厅"));
-        QCOMPARE(rowText(0, 0, "date"), QStringLiteral("观看时间 : %1 %2").arg(QDate::currentDate().addDays(1).toString("yyyy-MM-dd"),
+        QCOMPARE(rowText(0, 0, "date"), QStringLiteral("观看时间 : %1 %2").arg(FixedNow::day(1),
                                                                            Values::text(paidItem, "castnum")));
         QCOMPARE(rowText(0, 0, "showTv"), QStringLiteral("观看频道 : ") + Values::text(paidItem, "channelNumber"));
         QCOMPARE(rowText(0, 0, "showTvName"), QStringLiteral("频道名称 : ") + Values::text(paidItem, "channel"));
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(!header(0)->findChild<QPushButton *>("priceButton")->icon().isNull());
         QCOMPARE(rowText(0, 0, "name"), Values::text(unpaidItem, "name"));
         QCOMPARE(rowText(0, 0, "tv"), QStringLiteral("观看客厅 : 客厅"));
-        QCOMPARE(rowText(0, 0, "date"), QStringLiteral("观看时间 : %1 %2").arg(QDate::currentDate().addDays(2).toString("yyyy-MM-dd"),
+        QCOMPARE(rowText(0, 0, "date"), QStringLiteral("观看时间 : %1 %2").arg(FixedNow::day(2),
                                                                            Values::text(unpaidItem, "castnum")));
         QCOMPARE(rowText(0, 0, "preferentialPrice"), QStringLiteral("优惠价格 : 0.00元"));
         QCOMPARE(rowText(0, 0, "payPrice"), money("实际支付 : %.2f元", Values::value(unpaid, "price")));

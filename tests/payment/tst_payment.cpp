@@ -9,6 +9,7 @@
 #include "core/cart/PaymentOpening.h"
 #include "screens/cart/ShopCarController.h"
 #include "common/AppEnvironment.h"
+#include "common/FixedNow.h"
 #include "common/WidgetTest.h"
 #include "core/payment/OrderDetailModel.h"
 #include "core/payment/OrderModel.h"
@@ -25,7 +26,6 @@
 #include "service/NetworkHelper.h"
 #include "service/RequestMaker.h"
 
-#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -85,7 +85,7 @@ class TestPayment : public QObject
     {
         const RequestMaker &maker = RequestMaker::sharedInstance();
         const QString pid = QString::number(movie), cityId = QString::number(city);
-        const QString date = QDate::currentDate().addDays(day).toString(QStringLiteral("yyyy-MM-dd"));
+        const QString date = FixedNow::day(day);
         const QStringList times = Values::value(ask(maker.getCastDetailAction_getCastNums("wifi", date, pid, cityId)), "castNums").toStringList();
         const QString chosen = time.isEmpty() ? times.value(0) : time;
         if (!times.contains(chosen))
@@ -254,7 +254,7 @@ class TestPayment : public QObject
     int dayWithCloseShowings(int movie, int city)
     {
         for (int day = 2; day <= 6; ++day) {
-            const QString date = QDate::currentDate().addDays(day).toString(QStringLiteral("yyyy-MM-dd"));
+            const QString date = FixedNow::day(day);
             const QStringList times = Values::value(ask(RequestMaker::sharedInstance().getCastDetailAction_getCastNums(
                                                         "wifi", date, QString::number(movie), QString::number(city))),
                                                     "castNums")
@@ -602,7 +602,7 @@ private slots:
         QVERIFY(received("OrderAction_addOrder").isEmpty());   // the order exists
         if (ranOut)
             STEP(sql(QStringLiteral("UPDATE showings SET cast_date = '%1' WHERE id = %2")
-                         .arg(QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd")), castdetail)));
+                         .arg(FixedNow::day(-1), castdetail)));
 
         STEP(chooseWay(screen, ranOut ? Bank : Ali));
         script(ranOut ? Bank : Ali, true);

@@ -1,5 +1,6 @@
 #include "core/cities/CityStore.h"
 
+#include "core/base/NotificationNames.h"
 #include "core/app/AppDelegateState.h"
 #include "Platform/core/NotificationCenter.h"
 #include "Platform/core/UserDefaults.h"
@@ -43,7 +44,7 @@ bool CityStore::chooseCurrentCity(const QString &name, const QString &id)
 {
     if (!keepCurrentCity(name, id))
         return false;
-    NotificationCenter::defaultCenter().postNotification(QStringLiteral("localCity"));
+    NotificationCenter::defaultCenter().postNotification(NotificationNames::kLocalCity);
     return true;
 }
 
@@ -55,7 +56,7 @@ bool CityStore::chooseCardCity(const QString &name, const QString &id)
     defaults.setObject(name, QStringLiteral("OtherCity"));
     defaults.setObject(id, QStringLiteral("OtherCityId"));
     defaults.synchronize();
-    NotificationCenter::defaultCenter().postNotification(QStringLiteral("newCardCity"));
+    NotificationCenter::defaultCenter().postNotification(NotificationNames::kNewCardCity);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "screens/account/LoginViewController.h"
 
+#include "core/base/NotificationNames.h"
 #include "core/account/AccountModel.h"
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
@@ -474,5 +475,5 @@ void LoginViewController::leaveHost()
 
 void LoginViewController::postUpDateMyView()
 {
-    NotificationCenter::defaultCenter().postNotification(QStringLiteral("UpDateMyView"));
+    NotificationCenter::defaultCenter().postNotification(NotificationNames::kUpDateMyView);
 }

@@ -1,5 +1,6 @@
 #include "screens/app/AppDelegate.h"
 
+#include "core/base/NotificationNames.h"
 #include "core/account/AccountModel.h"
 #include "screens/app/RootViewController.h"
 #include "core/base/AppConfig.h"
@@ -112,7 +113,7 @@ bool AppDelegate::didFinishLaunching()
     m_root = shell;
 
     NotificationCenter::defaultCenter().addObserver(
-        this, Reachability::kReachabilityChangedNotification,
+        this, NotificationNames::kReachabilityChanged,
         [this](const Notification &n) { reachabilityChanged(n.object.value<QObject *>()); });
     // The watched host is the service's own unless a setting names another (then its web port).
     const QUrl service(config.baseUrl());
@@ -214,5 +215,5 @@ void AppDelegate::reachabilityChanged(QObject *monitor)
 
 void AppDelegate::upDateIsBuy()
 {
-    NotificationCenter::defaultCenter().postNotification(QStringLiteral("SEND_IS_BUY_OK"));
+    NotificationCenter::defaultCenter().postNotification(NotificationNames::kSendIsBuyOk);
 }

@@ -1,5 +1,6 @@
 #include "screens/app/RootViewController.h"
 
+#include "core/base/NotificationNames.h"
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
 #include "core/base/AppConfig.h"
@@ -152,8 +153,8 @@ void RootViewController::viewDidAppear(bool animated)
 {
     TabBarController::viewDidAppear(animated);
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.removeObserver(this, QStringLiteral("BackDescView"));
-    center.addObserver(this, QStringLiteral("BackDescView"), [this](const Notification &) { backDescView(); });
+    center.removeObserver(this, NotificationNames::kBackDescView);
+    center.addObserver(this, NotificationNames::kBackDescView, [this](const Notification &) { backDescView(); });
 }
 
 void RootViewController::backDescView()

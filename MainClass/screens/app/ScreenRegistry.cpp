@@ -4,9 +4,9 @@
 #include "screens/account/LoginViewController.h"
 #include "screens/cart/ShopCarController.h"
 #include "screens/cities/CitysListViewController.h"
+#include "screens/cities/CitysViewController.h"
 #include "screens/movies/ActivityViewController.h"
 #include "screens/movies/DescViewController.h"
-#include "screens/movies/HomePageController.h"
 #include "screens/payment/OrderController.h"
 #include "screens/payment/PaymentViewController.h"
 #include "Platform/ui/NavigationController.h"
@@ -26,7 +26,16 @@ void registerMakers(ScreenRegistry &registry)
     registry.ordersTab = []() -> ViewController * { return new OrderController; };
     registry.activitiesTab = []() -> ViewController * { return new ActivityViewController; };
     registry.toggleCityPanel = &CitysListViewController::toggleOnHomeTab;
-    registry.startLocationLookup = [](HomePageController *home) { home->refreshLocalCity(); };
+    registry.registrationCityPanel = [](const QList<QSharedPointer<CityListModel>> &provinces) -> ViewController * {
+        return CitysListViewController::forRegistration(provinces);
+    };
+    registry.slideCityPanel = [](ViewController *panel, int x) {
+        if (auto *cities = qobject_cast<CitysListViewController *>(panel))
+            cities->slideTo(x);
+    };
+    registry.cardCityPicker = [](const QList<QSharedPointer<CityListModel>> &provinces) -> ViewController * {
+        return CitysViewController::withProvinces(provinces);
+    };
     registry.paymentScreen = [](const PaymentOpening &opening) -> ViewController * { return new PaymentViewController(opening); };
 }
 

@@ -2,12 +2,19 @@
 // How one screen opens another that lives in a different part of the app: each screen that can
 // be opened from elsewhere registers its maker here at start, so the openers need not know it.
 // A maker that is not registered opens nothing.
+//
+// A screen never includes a screen header of another area (the include_paths test fails on
+// one): it opens that screen through a maker here. Makers for screens another area creates
+// directly: the city panel in registration layout and the card-city picker with a province list.
+#include <QList>
+#include <QPointer>
+#include <QSharedPointer>
 #include <QString>
 #include <functional>
 
 struct PaymentOpening;
+class CityListModel;
 class HomePageModel;
-class HomePageController;
 class ViewController;
 
 struct ScreenRegistry
@@ -26,10 +33,19 @@ struct ScreenRegistry
     std::function<ViewController *()> addCardScreen;
     // The payment screen, for one showing, the ticked cart rows or an unpaid order.
     std::function<ViewController *(const PaymentOpening &)> paymentScreen;
-    // The home tab's current-city panel: slides it in or out over the tab bar controller.
-    std::function<void(HomePageController *)> toggleCityPanel;
-    // The home tab's city lookup by the device's position, started when the tab loads.
-    std::function<void(HomePageController *)> startLocationLookup;
+    // The current-city panel, kicked by the home tab's city button: made on first use into the
+    // tab's panel (the tab keeps it), then slid in, or out when it is in, over the tab bar
+    // controller.
+    std::function<void(ViewController *home, QPointer<ViewController> &panel)> toggleCityPanel;
+    // The same panel in registration layout, with the registration screen's province list: it
+    // lies just outside the right edge, where the screen puts it.
+    std::function<ViewController *(const QList<QSharedPointer<CityListModel>> &provinces)> registrationCityPanel;
+    // Slides a panel made by either to x (0.4 s); kCityPanelWidth is its width.
+    std::function<void(ViewController *panel, int x)> slideCityPanel;
+    static constexpr int kCityPanelWidth = 320;
+    // The card-city picker with a province list (the card forms push it); none while the list
+    // is empty.
+    std::function<ViewController *(const QList<QSharedPointer<CityListModel>> &provinces)> cardCityPicker;
     // The cart, orders and activities tabs.
     std::function<ViewController *()> cartTab;
     std::function<ViewController *()> ordersTab;

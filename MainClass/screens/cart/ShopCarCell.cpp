@@ -7,9 +7,10 @@
 
 using namespace ViewParts;
 
-ShopCarCell::ShopCarCell(QWidget *parent) : QWidget(parent)
+ShopCarCell::ShopCarCell(QWidget *parent)
+    : MovieRowCell(QSize(320, 120), QRect(37, 14, 72, 92), QStringLiteral("hotImgTag"), parent)
 {
-    resize(320, 120);
+    hotImgTag = badge;
 
     cellBtnCheck = new QPushButton(this);
     cellBtnCheck->setObjectName(QStringLiteral("cellBtnCheck"));
@@ -19,9 +20,6 @@ ShopCarCell::ShopCarCell(QWidget *parent) : QWidget(parent)
     cellBtnCheck->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     // The tick shows the state; the row takes the tap.
     cellBtnCheck->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    movieImage = posterView(this, QStringLiteral("movieImage"), QRect(37, 14, 72, 92));
-    hotImgTag = badgeView(this, QStringLiteral("hotImgTag"), QPoint(37, 14));
 
     cellRtTitle = plainLabel(this, QStringLiteral("cellRtTitle"), QRect(117, 14, 201, 24));
     cellRtDate = plainLabel(this, QStringLiteral("cellRtDate"), QRect(117, 42, 201, 20));

@@ -5,13 +5,12 @@
 //
 // Outlets by objectName: cellRtTitle, cellRtDate, cellRtDescTV, cellRtPrice, cellBtnCheck,
 // movieImage, sepreatLine, hotImgTag.
-#include <QWidget>
+#include "ui/MovieRowCell.h"
 
-class ImageView;
 class QLabel;
 class QPushButton;
 
-class ShopCarCell : public QWidget
+class ShopCarCell : public MovieRowCell
 {
     Q_OBJECT
 public:
@@ -22,7 +21,6 @@ public:
     QLabel *cellRtDescTV = nullptr;
     QLabel *cellRtPrice = nullptr;
     QPushButton *cellBtnCheck = nullptr;
-    ImageView *movieImage = nullptr;
     QLabel *sepreatLine = nullptr;
     ImageView *hotImgTag = nullptr;
 };

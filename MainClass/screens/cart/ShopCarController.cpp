@@ -1,5 +1,6 @@
 #include "screens/cart/ShopCarController.h"
 
+#include "core/base/NotificationNames.h"
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
 #include "core/base/Utils.h"
@@ -41,8 +42,8 @@ void ShopCarController::viewDidLoad()
     checkDateBase();
 
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addObserver(this, QStringLiteral("payresult"), [this](const Notification &n) { payResultNotification(n); });
-    center.addObserver(this, QStringLiteral("creatOrder"), [this](const Notification &n) { creatOrderNotification(n); });
+    center.addObserver(this, NotificationNames::kPayResult, [this](const Notification &n) { payResultNotification(n); });
+    center.addObserver(this, NotificationNames::kCreatOrder, [this](const Notification &n) { creatOrderNotification(n); });
 }
 
 void ShopCarController::buildLayout()

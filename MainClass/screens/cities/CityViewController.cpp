@@ -1,5 +1,6 @@
 #include "screens/cities/CityViewController.h"
 
+#include "core/base/NotificationNames.h"
 #include "screens/app/AppDelegate.h"
 #include "core/base/AppConfig.h"
 #include "core/base/Values.h"
@@ -41,7 +42,7 @@ void CityViewController::viewDidLoad()
 void CityViewController::viewDidDisappear(bool animated)
 {
     CommandController::viewDidDisappear(animated);
-    NotificationCenter::defaultCenter().postNotification(QStringLiteral("ZhiNengKaCity"));
+    NotificationCenter::defaultCenter().postNotification(NotificationNames::kZhiNengKaCity);
 }
 
 int CityViewController::numberOfRows(TableView *, int)

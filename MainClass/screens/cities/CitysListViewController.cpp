@@ -5,7 +5,6 @@
 #include "core/base/Utils.h"
 #include "screens/cities/CityCells.h"
 #include "core/cities/CityStore.h"
-#include "screens/movies/HomePageController.h"
 #include "Platform/ui/Animations.h"
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/TabBarController.h"
@@ -176,14 +175,23 @@ void CitysListViewController::mousePressEvent(QMouseEvent *event)
     closePanel();
 }
 
-void CitysListViewController::toggleOnHomeTab(HomePageController *home)
+CitysListViewController *CitysListViewController::forRegistration(const QList<QSharedPointer<CityListModel>> &provinces)
+{
+    auto *panel = new CitysListViewController(nibNameForScreenHeight(AppConfig::instance().screenSize().height()));
+    panel->setIsRegistView(true);
+    panel->setProvincesListArray(provinces);
+    return panel;
+}
+
+void CitysListViewController::toggleOnHomeTab(ViewController *home, QPointer<ViewController> &held)
 {
     if (!home)
         return;
     const int screenHeight = AppConfig::instance().screenSize().height();
-    QPointer<CitysListViewController> &panel = home->cityListViewController;
+    QPointer<CitysListViewController> panel = qobject_cast<CitysListViewController *>(held.data());
     if (!panel) {
         panel = new CitysListViewController(nibNameForScreenHeight(screenHeight));
+        held = panel.data();
         panel->setProvincesListArray(AppDelegate::getAppDelegate()->arrayWithCity);
         panel->setGeometry(homeFrame(-kPanelWidth, screenHeight));
         // The panel lives as long as the tab that opened it.

@@ -7,18 +7,18 @@
 // The home tab opens it from the left (toggleOnHomeTab); the registration screen keeps one on
 // its right (isRegistView). Its opener keeps it: the expanded province and the highlighted
 // button are still there when it comes back.
+#include "screens/app/ScreenRegistry.h"
 #include "screens/cities/CityListController.h"
 
 #include <QPointer>
 
-class HomePageController;
 class QPropertyAnimation;
 
 class CitysListViewController : public CityListController
 {
     Q_OBJECT
 public:
-    static constexpr int kPanelWidth = 320;
+    static constexpr int kPanelWidth = ScreenRegistry::kCityPanelWidth;
     static constexpr int kPanelY = 70;
     static constexpr int kListWidth = 220;
     static constexpr int kButtonWidth = 110;
@@ -45,9 +45,12 @@ public:
     // Slides out: to x -320 on the home tab, 320 on the registration screen.
     void closePanel();
 
-    // The home tab's city button: the panel is made on first use (kept by the tab), its table
-    // reloaded, and it slides in, or out when it is in; it lies over the whole tab bar controller.
-    static void toggleOnHomeTab(HomePageController *home);
+    // The home tab's city button: the panel is made on first use (kept by the tab in panel), its
+    // table reloaded, and it slides in, or out when it is in; it lies over the whole tab bar
+    // controller.
+    static void toggleOnHomeTab(ViewController *home, QPointer<ViewController> &panel);
+    // The panel the registration screen embeds: on the right, with the screen's province list.
+    static CitysListViewController *forRegistration(const QList<QSharedPointer<CityListModel>> &provinces);
     // The panel's frame on the home tab at x, for a screen of that height.
     static QRect homeFrame(int x, int screenHeight);
 

@@ -32,9 +32,17 @@ CitysViewController *CitysViewController::pushFrom(ViewController *opener)
     const auto &provinces = AppDelegate::getAppDelegate()->arrayWithCity;
     if (!opener || provinces.isEmpty() || !opener->navigationController())
         return nullptr;
+    auto *picker = withProvinces(provinces);
+    opener->navigationController()->pushViewController(picker, true);
+    return picker;
+}
+
+CitysViewController *CitysViewController::withProvinces(const QList<QSharedPointer<CityListModel>> &provinces)
+{
+    if (provinces.isEmpty())
+        return nullptr;
     auto *picker = new CitysViewController;
     picker->setProvincesListArray(provinces);
-    opener->navigationController()->pushViewController(picker, true);
     return picker;
 }
 

@@ -23,6 +23,9 @@ public:
     // province list, pushed on the opener's navigation controller. Nothing opens while the
     // province list is empty (or the opener has no navigation controller).
     static CitysViewController *pushFrom(ViewController *opener);
+    // The picker with a province list (what other areas open through ScreenRegistry); none while
+    // the list is empty.
+    static CitysViewController *withProvinces(const QList<QSharedPointer<CityListModel>> &provinces);
 
     void viewDidLoad() override;
 

@@ -1,5 +1,6 @@
 #include "screens/movies/DescViewController.h"
 
+#include "core/base/NotificationNames.h"
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
 #include "core/base/AppConfig.h"
@@ -51,7 +52,7 @@ using ViewParts::plainLabel;
 DescViewController::DescViewController(QWidget *parent) : CommandController(parent)
 {
     setObjectName(QStringLiteral("DescViewController"));
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("changeNumShopCar"),
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::kChangeNumShopCar,
                                                     [this](const Notification &) { changeShopCarNum(); });
 }
 

@@ -1,12 +1,12 @@
 #include "screens/movies/HomePageController.h"
 
+#include "core/base/NotificationNames.h"
 #include "ui/RefreshLogin.h"
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
 #include "core/base/AppConfig.h"
 #include "core/base/Utils.h"
 #include "core/base/Values.h"
-#include "screens/cities/CitysListViewController.h"
 #include "screens/movies/HomePageCell.h"
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/core/NotificationCenter.h"
@@ -32,7 +32,7 @@ HomePageController::HomePageController(QWidget *parent) : CommandController(pare
     setObjectName(QStringLiteral("HomePageController"));
     isShow = false;
     _currCityId = QStringLiteral("0");
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("localCity"), [this](const Notification &) {
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::kLocalCity, [this](const Notification &) {
         if (_homeBtnLeft)
             _homeBtnLeft->setText(AppDelegate::getAppDelegate()->currCity);
     });
@@ -75,8 +75,7 @@ void HomePageController::viewDidLoad()
     timeString = timeStamp();
     buildViews();
 
-    if (ScreenRegistry::shared().startLocationLookup)
-        ScreenRegistry::shared().startLocationLookup(this);
+    refreshLocalCity();
 
     scrollView->setListenScrollHandle([this] { sliderSettled(); });
 }
@@ -181,7 +180,7 @@ void HomePageController::viewWillAppear(bool animated)
     CommandController::viewWillAppear(animated);
     if (_homeBtnLeft)
         _homeBtnLeft->setText(AppDelegate::getAppDelegate()->currCity);
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("changeCity"), [this](const Notification &) { changeCity(); });
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::kChangeCity, [this](const Notification &) { changeCity(); });
 }
 
 void HomePageController::requestMoviePage(int page)
@@ -488,13 +487,13 @@ void HomePageController::clickBtnLeft()
         return;
     }
     if (ScreenRegistry::shared().toggleCityPanel)
-        ScreenRegistry::shared().toggleCityPanel(this);
+        ScreenRegistry::shared().toggleCityPanel(this, cityListViewController);
 }
 
 void HomePageController::logInBtnClick()
 {
-    if (cityListViewController)
-        cityListViewController->slideTo(-CitysListViewController::kPanelWidth);
+    if (cityListViewController && ScreenRegistry::shared().slideCityPanel)
+        ScreenRegistry::shared().slideCityPanel(cityListViewController, -ScreenRegistry::kCityPanelWidth);
     ScreenRegistry::shared().openAccount(this);
 }
 

@@ -15,7 +15,6 @@
 #include <QSharedPointer>
 #include <QStringList>
 
-class CitysListViewController;
 class LocationService;
 class PageControl;
 class PageScrollView;
@@ -117,7 +116,7 @@ public:
     PullTableView *_homeTableView = nullptr;
     LQCycleScrollView *_homeScrollView = nullptr;
     PageControl *pageController = nullptr;
-    QPointer<CitysListViewController> cityListViewController;
+    QPointer<ViewController> cityListViewController;   // the current-city panel (ScreenRegistry)
 
 private:
     void buildViews();

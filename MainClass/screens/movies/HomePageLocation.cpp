@@ -1,4 +1,5 @@
 // The home tab's city by location: once per run, one position from the location service, its
+#include "core/base/NotificationNames.h"
 // city from the reverse geocoder, the city's id from the service, then "changeCity".
 //
 // The GPS city and its id are kept together ("locationCity" / "locationCityId") once the id is
@@ -125,7 +126,7 @@ void HomePageController::takeCityId(const QString &cityName, const QVariant &ans
     // A first launch stores the located city as the current one, name and id together, so the
     // screens that read the stored city (the showing chooser) ask for its showings.
     CityStore::storeFirstCurrentCity(cityName, cityId);
-    NotificationCenter::defaultCenter().postNotification(QStringLiteral("changeCity"));
+    NotificationCenter::defaultCenter().postNotification(NotificationNames::kChangeCity);
 }
 
 void HomePageController::changeCity()

@@ -7,12 +7,10 @@
 
 #include <QLabel>
 
-MovieDetailTableViewCell::MovieDetailTableViewCell(QWidget *parent) : QWidget(parent)
+MovieDetailTableViewCell::MovieDetailTableViewCell(QWidget *parent)
+    : MovieRowCell(QSize(320, kHeight), QRect(15, 10, 72, 80), QStringLiteral("hotImageView"), parent)
 {
-    resize(320, kHeight);
-
-    movieImage = ViewParts::posterView(this, QStringLiteral("movieImage"), QRect(15, 10, 72, 80));
-    hotImageView = ViewParts::badgeView(this, QStringLiteral("hotImageView"), QPoint(15, 10));
+    hotImageView = badge;
 
     movieName = ViewParts::plainLabel(this, QStringLiteral("movieName"), QRect(100, 14, 205, 44));
     movieName->setWordWrap(true);

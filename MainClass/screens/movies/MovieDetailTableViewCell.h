@@ -3,12 +3,11 @@
 // the chosen showing. It has no behaviour of its own.
 //
 // Outlets by objectName: movieImage, movieName, moviePrice, hotImageView.
-#include <QWidget>
+#include "ui/MovieRowCell.h"
 
-class ImageView;
 class QLabel;
 
-class MovieDetailTableViewCell : public QWidget
+class MovieDetailTableViewCell : public MovieRowCell
 {
     Q_OBJECT
 public:
@@ -16,7 +15,6 @@ public:
 
     explicit MovieDetailTableViewCell(QWidget *parent = nullptr);
 
-    ImageView *movieImage = nullptr;
     QLabel *movieName = nullptr;
     QLabel *moviePrice = nullptr;
     ImageView *hotImageView = nullptr;

@@ -1,5 +1,6 @@
 #include "screens/movies/WatchSelectViewController.h"
 
+#include "core/base/NotificationNames.h"
 #include "core/account/AccountModel.h"
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
@@ -441,7 +442,7 @@ void WatchSelectViewController::slideIn()
 void WatchSelectViewController::hiddenView()
 {
     slideTo(320);
-    NotificationCenter::defaultCenter().postNotification(QStringLiteral("changeNumShopCar"));
+    NotificationCenter::defaultCenter().postNotification(NotificationNames::kChangeNumShopCar);
 }
 
 void WatchSelectViewController::slideTo(int x)

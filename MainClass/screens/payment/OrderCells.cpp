@@ -56,14 +56,12 @@ QPixmap OrderGroupCell::payImage()
     return picture;
 }
 
-OrderShowingCell::OrderShowingCell(const QString &reuseIdentifier, QWidget *parent) : QWidget(parent)
+OrderShowingCell::OrderShowingCell(const QString &reuseIdentifier, QWidget *parent)
+    : MovieRowCell(QSize(kWidth, kShortHeight), QRect(10, 12, 82, 90), QStringLiteral("hotImgView"), parent)
 {
     setObjectName(reuseIdentifier);
-    resize(kWidth, kShortHeight);
     setAutoFillBackground(false);
-
-    movieImage = posterView(this, QStringLiteral("movieImage"), QRect(10, 12, 82, 90));
-    hotImgView = badgeView(this, QStringLiteral("hotImgView"), QPoint(10, 12));
+    hotImgView = badge;
     buyDate = plainLabel(this, QStringLiteral("buyDate"), QRect(10, 108, 82, 16));
     buyDate->setFont(systemFont(11));
 

@@ -11,6 +11,8 @@
 //    "preferentialPrice" and "payPrice".
 //
 // Texts from the server are shown as they are, never read as markup.
+#include "ui/MovieRowCell.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -34,7 +36,7 @@ public:
 };
 
 // What the paid and the unpaid rows share.
-class OrderShowingCell : public QWidget
+class OrderShowingCell : public MovieRowCell
 {
     Q_OBJECT
 public:
@@ -49,7 +51,6 @@ public:
     QLabel *price;
     QLabel *buyDate;
     QWidget *_line;
-    ImageView *movieImage;
     ImageView *hotImgView;
 
     // The separator's top at y (a hairline the width of the row).

@@ -1,5 +1,6 @@
 #include "screens/payment/PayOkViewController.h"
 
+#include "core/base/NotificationNames.h"
 #include "screens/app/AppDelegate.h"
 #include "core/base/AppConfig.h"
 #include "core/base/Values.h"
@@ -177,7 +178,7 @@ void PayOkViewController::continueToPayClick()
         return;
     }
     try {
-        NotificationCenter::defaultCenter().postNotification(QStringLiteral("payresult"),
+        NotificationCenter::defaultCenter().postNotification(NotificationNames::kPayResult,
                                                              QVariantMap{{QStringLiteral("payresult"), QStringLiteral("paysuccess")}});
     } catch (const std::exception &exception) {
         qDebug() << "exception ====" << exception.what();

@@ -36,11 +36,10 @@ PayTittleHeadCellTableViewCell::PayTittleHeadCellTableViewCell(QWidget *parent) 
     tittleLabel->setStyleSheet(QStringLiteral("color: #303030; font-size: 15px;"));
 }
 
-PayDescCellTableViewCell::PayDescCellTableViewCell(QWidget *parent) : QWidget(parent)
+PayDescCellTableViewCell::PayDescCellTableViewCell(QWidget *parent)
+    : MovieRowCell(QSize(320, 110), QRect(12, 10, 68, 80), QStringLiteral("hotImgView"), parent)
 {
-    resize(320, 110);
-    movieImage = posterView(this, QStringLiteral("movieImage"), QRect(12, 10, 68, 80));
-    hotImgView = badgeView(this, QStringLiteral("hotImgView"), QPoint(12, 10));
+    hotImgView = badge;
     cellName = plainLabel(this, QStringLiteral("cellName"), QRect(92, 12, 220, 24));
     cellDate = plainLabel(this, QStringLiteral("cellDate"), QRect(92, 44, 220, 20));
     cellTv = plainLabel(this, QStringLiteral("cellTv"), QRect(92, 68, 220, 20));

@@ -1,6 +1,8 @@
 #pragma once
 // The rows of the payment screen: the section header, one showing, the coupon row and the way
 // to pay.
+#include "ui/MovieRowCell.h"
+
 #include <QWidget>
 
 class ImageView;
@@ -23,7 +25,7 @@ public:
     QLabel *tittleLabel = nullptr;
 };
 
-class PayDescCellTableViewCell : public QWidget
+class PayDescCellTableViewCell : public MovieRowCell
 {
     Q_OBJECT
 public:
@@ -31,7 +33,6 @@ public:
     QLabel *cellName = nullptr;
     QLabel *cellDate = nullptr;
     QLabel *cellTv = nullptr;
-    ImageView *movieImage = nullptr;
     QLabel *separatorLine = nullptr;
     ImageView *hotImgView = nullptr;
 };

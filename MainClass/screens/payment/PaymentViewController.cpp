@@ -1,5 +1,6 @@
 #include "screens/payment/PaymentViewController.h"
 
+#include "core/base/NotificationNames.h"
 #include "core/account/AccountModel.h"
 #include "screens/app/AppDelegate.h"
 #include "core/base/AppConfig.h"
@@ -85,8 +86,8 @@ PaymentViewController::PaymentViewController(QWidget *parent) : CommandControlle
 {
     setObjectName(QStringLiteral("PaymentViewController"));
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addObserver(this, QStringLiteral("payaliSuccess"), [this](const Notification &) { paySuccess(); });
-    center.addObserver(this, QStringLiteral("payfail"), [this](const Notification &) { cancelOrder(); });
+    center.addObserver(this, NotificationNames::kPayAliSuccess, [this](const Notification &) { paySuccess(); });
+    center.addObserver(this, NotificationNames::kPayFail, [this](const Notification &) { cancelOrder(); });
 }
 
 PaymentViewController::PaymentViewController(const PaymentOpening &opening, QWidget *parent) : PaymentViewController(parent)
@@ -295,7 +296,7 @@ void PaymentViewController::takeCreation(const QVariant &answer, int requestCode
             writePriceLabel();
         }
         if (requestCode == kOrderCart)
-            NotificationCenter::defaultCenter().postNotification(QStringLiteral("creatOrder"),
+            NotificationCenter::defaultCenter().postNotification(NotificationNames::kCreatOrder,
                                                                  QVariantMap{{QStringLiteral("creatOrder"), QStringLiteral("creatsuccess")}});
         break;
     case PaymentAnswers::Creation::Kind::CloseShowing:
