@@ -5,6 +5,7 @@
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
 #include "core/base/Values.h"
+#include "core/cart/CastDetailModel.h"
 #include "core/cart/PaymentOpening.h"
 #include "Platform/ui/ActionSheet.h"
 #include "Platform/ui/NavigationController.h"
@@ -23,16 +24,6 @@ constexpr int kWidth = 320;
 constexpr int kTitleHeight = 64;
 const QString kWait = QStringLiteral("请稍候");
 const QString kNetworkTrouble = QStringLiteral("网络不给力，请稍候重试");
-
-QStringList textsOf(const QVariant &list)
-{
-    QStringList texts;
-    if (!Values::isList(list))
-        return texts;
-    for (const QVariant &element : list.toList())
-        texts.append(Values::describe(element));
-    return texts;
-}
 
 } // namespace
 
@@ -289,10 +280,10 @@ void WatchViewController::requestUserCallBack(const QVariant &answer, int reques
     takeAnswerMessage(answer);
     switch (requestCode) {
     case kCastDates:
-        _array1Date = textsOf(Values::value(answer, QStringLiteral("castDates")));
+        _array1Date = CastDetailModel::optionTexts(Values::value(answer, QStringLiteral("castDates")));
         break;
     case kCastNums:
-        _array2Time = textsOf(Values::value(answer, QStringLiteral("castNums")));
+        _array2Time = CastDetailModel::optionTexts(Values::value(answer, QStringLiteral("castNums")));
         break;
     case kChannelWithoutCity:
     case kChannelAndCastTime: {
@@ -301,7 +292,7 @@ void WatchViewController::requestUserCallBack(const QVariant &answer, int reques
             break;
         const QVariant channel = Values::value(answer, QStringLiteral("channel"));
         const QVariant price = Values::value(answer, QStringLiteral("price"));
-        if (!Values::isPresent(channel) || !Values::isPresent(price))
+        if (!Values::isPresent(channel) || !CastDetailModel::isPriceValue(price))
             break;
         _strChannel = Values::describe(channel);
         _labelDesc->setText(_strChannel);
@@ -317,15 +308,8 @@ void WatchViewController::requestUserCallBack(const QVariant &answer, int reques
 
 void WatchViewController::takeAnswerMessage(const QVariant &answer)
 {
-    if (!Values::isMap(answer)) {
-        showAllTextDialog(kNetworkTrouble);
-        return;
-    }
-    const QVariant code = Values::value(answer, QStringLiteral("errCode"));
-    if (!Values::isPresent(code) || Values::integerValue(code) == 0)
-        return;
-    const QString msg = Values::shownText(answer, QStringLiteral("msg"));
-    showAllTextDialog(msg.isEmpty() ? kNetworkTrouble : msg);
+    if (const QString text = CastDetailModel::failureText(answer, kNetworkTrouble); !text.isEmpty())
+        showAllTextDialog(text);
 }
 
 void WatchViewController::requestOnComplete(const QVariant &result, const QString &text, int requestCode, QNetworkReply *request)

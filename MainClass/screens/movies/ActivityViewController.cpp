@@ -11,6 +11,7 @@
 #include "Platform/ui/ImageLoader.h"
 #include "service/NetworkHelper.h"
 #include "service/RequestMaker.h"
+#include "ui/ViewParts.h"
 #include "ui/widgets/Painted.h"
 #include "ui/widgets/WidgetImages.h"
 
@@ -56,19 +57,10 @@ void ActivityViewController::viewDidLoad()
 
 void ActivityViewController::buildViews()
 {
-    tittleGroundView = Painted::strip(this, QRect(0, 0, kWidth, kTitleHeight), backGroundColor, QStringLiteral("tittleGroundView"));
-    auto *title = new QLabel(QStringLiteral("活动"), tittleGroundView);
-    title->setObjectName(QStringLiteral("tittleLabel"));
-    title->setGeometry(80, 24, 160, 36);
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; color: %1;").arg(textTittleColor.name()));
-
-    loginButton = new QPushButton(QStringLiteral("我的"), tittleGroundView);
-    loginButton->setObjectName(QStringLiteral("loginButton"));
-    loginButton->setGeometry(kWidth - 66, 24, 60, 36);
-    loginButton->setFlat(true);
-    loginButton->setFocusPolicy(Qt::NoFocus);
-    loginButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 15px; }").arg(blueColor.name()));
+    const ViewParts::TabTitleBar bar = ViewParts::tabTitleBar(this, kWidth, QStringLiteral("活动"), backGroundColor, textTittleColor,
+                                                              blueColor);
+    tittleGroundView = bar.ground;
+    loginButton = bar.account;
     connect(loginButton, &QPushButton::clicked, this, &ActivityViewController::logInBtnClick);
 
     activityTableView = new TableView(this);
