@@ -70,15 +70,38 @@ class TestActivities : public QObject
         return names;
     }
 
+    // The app's debug lines of this test function.
+    static QStringList &debugLines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static void keepDebugLine(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtDebugMsg)
+            debugLines().append(text);
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+
     QString hudText() const
     {
         return tab()->_baseProgRessHUD ? tab()->_baseProgRessHUD->labelText() : QString();
     }
 
 private slots:
-    void initTestCase() { QVERIFY(env.start()); }
+    void initTestCase()
+    {
+        QVERIFY(env.start());
+        s_previous = qInstallMessageHandler(&TestActivities::keepDebugLine);
+    }
 
-    void init() { env.reset(); }
+    void init()
+    {
+        env.reset();
+        debugLines().clear();
+    }
 
     void cleanup()
     {
@@ -132,6 +155,20 @@ private slots:
         // Another city meanwhile: the tab comes back with its list.
         QVERIFY(CityStore::chooseCurrentCity("广州市", "101"));
         STEP(showTab(3));
+        QCOMPARE(shownNames().first(), QStringLiteral("  广州市周末影院狂欢夜"));
+    }
+
+    void anEarlierVisitsAnswerIsDropped()
+    {
+        STEP(launchIn("北京市", "1"));
+        // The first visit's answer comes after the tab left and came back in another city.
+        QVERIFY(env.server.injectFault(kListAction, "delay", 800, 1));
+        root->setSelectedIndex(kTab);
+        QTRY_COMPARE(env.server.requestsOf(kListAction).size(), 1);
+        root->setSelectedIndex(0);
+        QVERIFY(CityStore::chooseCurrentCity("广州市", "101"));
+        STEP(showTab(3));
+        QTRY_VERIFY_WITH_TIMEOUT(debugLines().contains(QStringLiteral("late answer dropped, code 100")), 10000);
         QCOMPARE(shownNames().first(), QStringLiteral("  广州市周末影院狂欢夜"));
     }
 

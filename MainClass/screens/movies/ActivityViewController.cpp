@@ -107,8 +107,11 @@ void ActivityViewController::requestList()
     NetworkHelper::send(
         RequestMaker::sharedInstance().getActivityList(_netWorkState, cityId), this,
         [this, visit](const QVariant &answer) {
-            if (visit == m_visit && m_onScreen)
-                requestUserCallBack(answer, kActivityList);
+            if (visit != m_visit || !m_onScreen) {
+                qDebug() << "late answer dropped, code" << kActivityList;
+                return;
+            }
+            requestUserCallBack(answer, kActivityList);
         },
         [this, visit](const QString &text, QNetworkReply *reply) {
             if (visit == m_visit && m_onScreen)
