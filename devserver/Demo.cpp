@@ -45,11 +45,11 @@ constexpr int kDays = 7;
 
 std::string person(int a, int b) { return std::string(kSurnames[a % 8]) + kGiven[b % 8]; }
 
-double basePrice(int movie)
+Cents basePrice(int movie)
 {
     if (movie % 16 == 0)
         return 0; // a few free showings
-    return 5.0 + (movie % 4) * 5.0;
+    return 500 + (movie % 4) * 500;
 }
 
 } // namespace
@@ -67,9 +67,9 @@ void ensureShowings(Db &db)
         return;
     Transaction t(db);
     Stmt movies(db.handle(), "SELECT id, base_price FROM movies ORDER BY id");
-    std::vector<std::pair<long long, double>> list;
+    std::vector<std::pair<long long, Cents>> list;
     while (movies.step())
-        list.emplace_back(movies.integer(0), movies.real(1));
+        list.emplace_back(movies.integer(0), movies.integer(1));
     Stmt cities(db.handle(), "SELECT id FROM cities ORDER BY id");
     std::vector<long long> cityIds;
     while (cities.step())
@@ -88,7 +88,7 @@ void ensureShowings(Db &db)
                     const bool evening = slot >= 2;
                     insert.reset();
                     insert.bindAll({movie, city, date, std::string(kTimes[slot]), (long long)((movie + slot) % 3 + 1),
-                                    price > 0 && evening ? price + 5 : price});
+                                    price > 0 && evening ? price + 500 : price});
                     insert.run();
                 }
             }
@@ -166,10 +166,10 @@ void seedDemo(Db &db, int movies)
     ensureShowings(db);
 
     Transaction t(db);
-    const std::string salt = Service::randomHex(16);
+    const std::string salt = randomHex(16);
     db.run("INSERT INTO users(phone, user_name, pwd_salt, pwd_hash, login_key, city_id, created) VALUES(?, ?, ?, ?, ?, ?, ?)",
            {std::string(kDemoPhone), std::string("演示用户"), salt, Service::hashPassword(salt, kDemoPassword),
-            Service::randomHex(16), std::string("1"), Service::nowText()});
+            randomHex(16), std::string("1"), Service::nowText()});
     const long long user = db.lastId();
     db.run("UPDATE users SET qq_id = ?, sina_id = ? WHERE id = ?", {std::string(kDemoQQToken), std::string(kDemoSinaUid), user});
     db.run("INSERT INTO cards(user_id, number, city_id, describe) VALUES(?, '8757003012345678', 1, '客厅')", {user});
@@ -180,33 +180,31 @@ void seedDemo(Db &db, int movies)
     for (const auto &c : kCities)
         allCities += (allCities.empty() ? "" : ",") + std::to_string(c.id);
     const std::string from = Service::today(-30), until = Service::today(60);
-    auto coupon = [&](const char *id, const char *name, double value, const std::string &start, const std::string &end,
+    auto coupon = [&](const char *id, const char *name, Cents value, const std::string &start, const std::string &end,
                       const std::string &cities, const char *cityText, DbValue owner, long long isVoid) {
         db.run("INSERT INTO evcns(id, name, perval, date_start, date_end, city_ids, programe_list, remark, void, user_id) "
                "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                {std::string(id), std::string(name), value, start, end, cities,
                 std::string("全部影片"), std::string("每张订单限用一张；适用于") + cityText, isVoid, owner});
     };
-    coupon("880000000001", "十元观影券", 10, from, until, allCities, "全部城市", user, 0);
-    coupon("880000000002", "二十元观影券", 20, from, until, "1", "北京市", user, 0);
-    coupon("880000000003", "五元观影券", 5, from, until, allCities, "全部城市", user, 0);
-    coupon("880000000004", "十五元观影券", 15, Service::today(-90), Service::today(-1), allCities, "全部城市", user, 0);
+    coupon("880000000001", "十元观影券", 1000, from, until, allCities, "全部城市", user, 0);
+    coupon("880000000002", "二十元观影券", 2000, from, until, "1", "北京市", user, 0);
+    coupon("880000000003", "五元观影券", 500, from, until, allCities, "全部城市", user, 0);
+    coupon("880000000004", "十五元观影券", 1500, Service::today(-90), Service::today(-1), allCities, "全部城市", user, 0);
     // Numbers to charge into an account.
-    coupon("880000000101", "十元观影券", 10, from, until, allCities, "全部城市", nullptr, 0);
-    coupon("880000000102", "二十元观影券", 20, from, until, allCities, "全部城市", nullptr, 0);
-    coupon("880000000103", "三十元观影券", 30, from, until, allCities, "全部城市", nullptr, 0);
-    coupon("880000000104", "五十元观影券", 50, from, until, allCities, "全部城市", nullptr, 0);
-    coupon("880000000105", "一百元观影券", 100, from, until, allCities, "全部城市", nullptr, 0);
-    coupon("880000000198", "过期观影券", 10, Service::today(-90), Service::today(-1), allCities, "全部城市", nullptr, 0);
-    coupon("880000000199", "作废观影券", 10, from, until, allCities, "全部城市", nullptr, 1);
+    coupon("880000000101", "十元观影券", 1000, from, until, allCities, "全部城市", nullptr, 0);
+    coupon("880000000102", "二十元观影券", 2000, from, until, allCities, "全部城市", nullptr, 0);
+    coupon("880000000103", "三十元观影券", 3000, from, until, allCities, "全部城市", nullptr, 0);
+    coupon("880000000104", "五十元观影券", 5000, from, until, allCities, "全部城市", nullptr, 0);
+    coupon("880000000105", "一百元观影券", 10000, from, until, allCities, "全部城市", nullptr, 0);
+    coupon("880000000198", "过期观影券", 1000, Service::today(-90), Service::today(-1), allCities, "全部城市", nullptr, 0);
+    coupon("880000000199", "作废观影券", 1000, from, until, allCities, "全部城市", nullptr, 1);
 
     // One paid order (with coupon 880000000003 spent on it) and one unpaid order.
     const long long paidShowing = showingOf(db, 1, 1, Service::today(1));
     const long long openShowing = showingOf(db, 2, 1, Service::today(2));
-    auto order = [&](long long showing, long long status, const char *evcn, double evcnPrice) {
-        const double price = db.scalarInt("SELECT CAST(price * 100 AS INTEGER) FROM showings WHERE id = ?", {showing})
-                                 .value_or(0)
-                             / 100.0;
+    auto order = [&](long long showing, long long status, const char *evcn, Cents evcnPrice) {
+        const Cents price = db.scalarInt("SELECT price FROM showings WHERE id = ?", {showing}).value_or(0);
         db.run("INSERT INTO orders(order_num, user_id, price, evcn_price, pay_price, status, pay_way, evcn_id, created, "
                "paid_time) VALUES('', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                {user, price, evcnPrice, status == 1 ? DbValue(price - evcnPrice) : DbValue(nullptr), status,
@@ -221,11 +219,11 @@ void seedDemo(Db &db, int movies)
         return id;
     };
     if (paidShowing && openShowing) {
-        const long long paid = order(paidShowing, 1, "880000000003", 5);
+        const long long paid = order(paidShowing, 1, "880000000003", 500);
         db.run("UPDATE evcns SET use_status = 1, used_order_id = ?, used_time = ?, used_city = '北京市', used_programe = ? "
                "WHERE id = '880000000003'",
                {paid, Service::nowText(), movieName(1)});
-        order(openShowing, 0, nullptr, 0);
+        order(openShowing, 0, nullptr, 0LL);
     }
     t.commit();
 }

@@ -23,6 +23,7 @@ constexpr size_t kMaxConnections = 512;          // threads serving connections 
 constexpr size_t kMaxBody = 16 * 1024 * 1024;    // bytes of a request body
 constexpr size_t kMaxHeaderBytes = 32 * 1024;    // bytes of all header lines of a request
 constexpr long long kMaxFaultMs = 600000;
+constexpr time_t kKeepAliveSeconds = 5;          // an idle kept-alive connection is closed after this
 
 // Request fields whose values the request log does not show, as the app's own log hides them.
 bool isSecretField(const std::string &key)
@@ -261,13 +262,15 @@ ParsedQuery parseBuilderQuery(const std::string &query)
     return q;
 }
 
-HttpFront::HttpFront(Service &service, Pictures &pictures) : m_service(service), m_pictures(pictures)
+HttpFront::HttpFront(Service &service, PaymentServices &services, Pictures &pictures)
+    : m_service(service), m_services(services), m_pictures(pictures)
 {
     m_server.new_task_queue = [] { return new ConnectionThreads(kReadyThreads, kMaxConnections); };
     // A client that stops sending for a second in the middle of a request loses its connection.
     m_server.set_read_timeout(1, 0);
     m_server.set_write_timeout(5, 0);
     m_server.set_payload_max_length(kMaxBody);
+    m_server.set_keep_alive_timeout(kKeepAliveSeconds);
     // Answers go out at once: with Nagle's algorithm a keep-alive request waited ~40 ms for the
     // client's delayed acknowledgement of the headers before the body left.
     m_server.set_tcp_nodelay(true);
@@ -292,6 +295,10 @@ bool HttpFront::refuseOversized(const httplib::Request &req, httplib::Response &
         res.set_content(result(-1, msg).dump(), kJson);
         return true;
     };
+    // Only POST bodies are read (counted against the cap as they come); the library would buffer
+    // the body of another method whole before finding no route for it.
+    if (req.method != "GET" && req.method != "HEAD" && req.method != "POST")
+        return refuse(405, "请求方法不支持");
     size_t headerBytes = 0;
     for (const auto &h : req.headers)
         headerBytes += h.first.size() + h.second.size() + 4;
@@ -419,6 +426,13 @@ void HttpFront::handleGet(const httplib::Request &req, httplib::Response &res)
         control(path, req, {}, res);
         return;
     }
+    if (path.rfind("/services/", 0) == 0) {
+        Fields fields;
+        for (const auto &p : req.params)
+            fields.emplace_back(p.first, p.second);
+        servePaymentServices(req, path, fields, res);
+        return;
+    }
     if (path.rfind("/epg/", 0) == 0) {
         Call call;
         call.method = "GET";
@@ -524,6 +538,9 @@ void HttpFront::handlePost(const httplib::Request &req, httplib::Response &res, 
     // Without a length or chunks a request has no body; reading one would wait for the time-out.
     const bool hasBody = req.has_header("Content-Length")
                          || req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
+    // A chunked body announces no length: it is counted as it comes and cut off at the cap.
+    size_t received = 0;
+    auto within = [&received](size_t length) { return (received += length) <= kMaxBody; };
     if (hasBody && req.is_multipart_form_data()) {
         read = reader(
             [&](const httplib::MultipartFormData &part) {
@@ -532,16 +549,24 @@ void HttpFront::handlePost(const httplib::Request &req, httplib::Response &res, 
                 return true;
             },
             [&](const char *data, size_t length) {
-                if (partData.empty())
+                if (partData.empty() || !within(length))
                     return false;
                 partData.back().append(data, length);
                 return true;
             });
     } else if (hasBody) {
         read = reader([&](const char *data, size_t length) {
+            if (!within(length))
+                return false;
             body.append(data, length);
             return true;
         });
+    }
+    if (received > kMaxBody) {
+        res.status = 413;
+        res.set_header("Connection", "close");
+        res.set_content(result(-1, "请求过大").dump(), kJson);
+        return;
     }
     if (!read) {
         res.status = 400;
@@ -551,6 +576,10 @@ void HttpFront::handlePost(const httplib::Request &req, httplib::Response &res, 
 
     if (path.rfind("/control/", 0) == 0) {
         control(path, req, body, res);
+        return;
+    }
+    if (path.rfind("/services/", 0) == 0) {
+        servePaymentServices(req, path, parseUrlEncoded(body), res);
         return;
     }
     if (path.rfind("/epg/", 0) != 0) {
@@ -636,6 +665,20 @@ void HttpFront::serveEpg(const httplib::Request &req, httplib::Response &res, co
         return;
     }
     send(res, m_service.handle(call));
+}
+
+void HttpFront::servePaymentServices(const httplib::Request &req, const std::string &path, const Fields &fields,
+                                     httplib::Response &res)
+{
+    if (applyFault(path.substr(1), req, res) != FaultOutcome::None)
+        return;
+    const auto reply = m_services.handle(req.method, path.substr(10), fields);
+    if (!reply) {
+        res.status = 404;
+        res.set_content(result(-1, "未知的接口").dump(), kJson);
+        return;
+    }
+    send(res, *reply);
 }
 
 void HttpFront::control(const std::string &path, const httplib::Request &req, const std::string &body,

@@ -1,6 +1,7 @@
 #pragma once
 // HTTP side: routes, query parsing, the control endpoint (faults, request log, SMS codes).
 #include "Json.h"
+#include "PaymentServices.h"
 #include "Pictures.h"
 #include "Service.h"
 
@@ -25,7 +26,7 @@ ParsedQuery parseBuilderQuery(const std::string &query);
 class HttpFront
 {
 public:
-    HttpFront(Service &service, Pictures &pictures);
+    HttpFront(Service &service, PaymentServices &services, Pictures &pictures);
 
     int bind(int port); // -1 on failure, else the bound port
     bool listen();      // blocks until stop()
@@ -45,6 +46,8 @@ private:
     void handlePost(const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader);
     void serveEpg(const httplib::Request &req, httplib::Response &res, const std::string &path, Call call,
                   Json logEntry);
+    void servePaymentServices(const httplib::Request &req, const std::string &path, const Fields &fields,
+                              httplib::Response &res);
     void control(const std::string &path, const httplib::Request &req, const std::string &body,
                  httplib::Response &res);
 
@@ -56,6 +59,7 @@ private:
     static bool refuseOversized(const httplib::Request &req, httplib::Response &res);
 
     Service &m_service;
+    PaymentServices &m_services;
     Pictures &m_pictures;
     httplib::Server m_server;
     int m_port = 0;

@@ -1,7 +1,21 @@
 #include "Schema.h"
 
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// 2: money in whole cents (before: yuan as floating point).
+constexpr long long kSchemaVersion = 2;
+
+} // namespace
+
 void createSchema(Db &db)
 {
+    const bool made = db.scalarInt("SELECT COUNT(*) FROM sqlite_master WHERE name = 'meta'").value_or(0) > 0;
+    const long long version = db.scalarInt("PRAGMA user_version").value_or(0);
+    if (made && version != kSchemaVersion)
+        throw std::runtime_error("the database was made by another version of corvina-devserver; start with a new --db file");
     db.exec(R"sql(
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS provinces(
@@ -26,25 +40,25 @@ CREATE TABLE IF NOT EXISTS movies(
   id INTEGER PRIMARY KEY, name TEXT NOT NULL, summary_short TEXT NOT NULL, summary_medium TEXT NOT NULL,
   director TEXT NOT NULL, actor TEXT NOT NULL, actress TEXT NOT NULL, duration INTEGER NOT NULL,
   type TEXT NOT NULL, star_level TEXT NOT NULL, hot_tag INTEGER NOT NULL DEFAULT 0,
-  is_hot INTEGER NOT NULL DEFAULT 0, is_prom INTEGER NOT NULL DEFAULT 0, base_price REAL NOT NULL,
+  is_hot INTEGER NOT NULL DEFAULT 0, is_prom INTEGER NOT NULL DEFAULT 0, base_price INTEGER NOT NULL,
   trailers TEXT NOT NULL, stills INTEGER NOT NULL, update_time TEXT NOT NULL, sort INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS channels(id INTEGER PRIMARY KEY, name TEXT NOT NULL, number TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS showings(
   id INTEGER PRIMARY KEY AUTOINCREMENT, movie_id INTEGER NOT NULL REFERENCES movies(id),
   city_id INTEGER NOT NULL REFERENCES cities(id), cast_date TEXT NOT NULL, cast_num TEXT NOT NULL,
-  channel_id INTEGER NOT NULL REFERENCES channels(id), price REAL NOT NULL,
+  channel_id INTEGER NOT NULL REFERENCES channels(id), price INTEGER NOT NULL,
   UNIQUE(movie_id, city_id, cast_date, cast_num));
 CREATE TABLE IF NOT EXISTS orders(
   id INTEGER PRIMARY KEY AUTOINCREMENT, order_num TEXT NOT NULL UNIQUE, user_id INTEGER NOT NULL REFERENCES users(id),
-  price REAL NOT NULL, evcn_price REAL NOT NULL DEFAULT 0, pay_price REAL,
+  price INTEGER NOT NULL, evcn_price INTEGER NOT NULL DEFAULT 0, pay_price INTEGER,
   status INTEGER NOT NULL DEFAULT 0, pay_way TEXT, evcn_id TEXT, trade_no TEXT,
   created INTEGER NOT NULL, paid_time TEXT);
 CREATE TABLE IF NOT EXISTS order_details(
   id INTEGER PRIMARY KEY AUTOINCREMENT, order_id INTEGER NOT NULL REFERENCES orders(id),
   showing_id INTEGER NOT NULL REFERENCES showings(id), card_id INTEGER NOT NULL, card_describe TEXT NOT NULL,
-  price REAL NOT NULL, position INTEGER NOT NULL);
+  price INTEGER NOT NULL, position INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS evcns(
-  id TEXT PRIMARY KEY, name TEXT NOT NULL, perval REAL NOT NULL, date_start TEXT NOT NULL, date_end TEXT NOT NULL,
+  id TEXT PRIMARY KEY, name TEXT NOT NULL, perval INTEGER NOT NULL, date_start TEXT NOT NULL, date_end TEXT NOT NULL,
   city_ids TEXT NOT NULL, programe_list TEXT NOT NULL, remark TEXT NOT NULL DEFAULT '',
   void INTEGER NOT NULL DEFAULT 0, user_id INTEGER REFERENCES users(id), use_status INTEGER NOT NULL DEFAULT 0,
   used_order_id INTEGER, used_time TEXT, used_city TEXT, used_programe TEXT);
@@ -56,7 +70,8 @@ CREATE TABLE IF NOT EXISTS comments(
   id INTEGER PRIMARY KEY AUTOINCREMENT, movie_id INTEGER NOT NULL, user_id INTEGER, fake_name TEXT NOT NULL,
   comment TEXT NOT NULL, score TEXT NOT NULL, postdate TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS unionpay_tn(
-  tn TEXT PRIMARY KEY, order_id INTEGER NOT NULL REFERENCES orders(id), amount REAL NOT NULL,
-  created INTEGER NOT NULL, state INTEGER NOT NULL DEFAULT 0);
+  tn TEXT PRIMARY KEY, order_id INTEGER NOT NULL REFERENCES orders(id), amount INTEGER NOT NULL,
+  created INTEGER NOT NULL, state INTEGER NOT NULL DEFAULT 0, answer TEXT);
 )sql");
+    db.exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
 }

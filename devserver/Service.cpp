@@ -93,13 +93,6 @@ std::string percentEncode(const std::string &s)
     return out;
 }
 
-std::string formatMoney(double v)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", std::round(v * 100) / 100);
-    return buf;
-}
-
 Service::Service(Db &db, bool demo) : m_db(db), m_demo(demo)
 {
     add("UserAction_login", &Service::login);
@@ -170,20 +163,6 @@ std::string Service::hashPassword(const std::string &salt, const std::string &pa
     static const char digits[] = "0123456789abcdef";
     std::string hex;
     for (unsigned char c : out) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    return hex;
-}
-
-std::string Service::randomHex(size_t bytes)
-{
-    std::vector<unsigned char> buf(bytes);
-    if (RAND_bytes(buf.data(), int(bytes)) != 1)
-        throw std::runtime_error("no randomness");
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : buf) {
         hex += digits[c >> 4];
         hex += digits[c & 15];
     }

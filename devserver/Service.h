@@ -1,7 +1,9 @@
 #pragma once
 // The service's actions over the database. The HTTP front turns requests into Calls.
+#include "Crypto.h"
 #include "Db.h"
 #include "Json.h"
+#include "Money.h"
 
 #include <functional>
 #include <map>
@@ -10,6 +12,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+class PaymentServices;
 
 struct UploadedFile
 {
@@ -74,11 +78,17 @@ public:
     bool demo() const { return m_demo; }
     // Waits for the action in progress and keeps every later one out.
     void lockForExit() { m_mutex.lock(); }
+    // Without it every Alipay notification is refused.
     void setAlipayPublicKey(std::string pem) { m_alipayPublicKeyPem = std::move(pem); }
+    // The UnionPay side: it issues transaction numbers and signs settlements with the secret.
+    void setUnionPay(PaymentServices *services, std::string secret)
+    {
+        m_unionpay = services;
+        m_unionpaySecret = std::move(secret);
+    }
 
     // Shared with the demo seeding.
     static std::string hashPassword(const std::string &salt, const std::string &password);
-    static std::string randomHex(size_t bytes);
     static std::string today(int offsetDays = 0); // "yyyy-MM-dd", local time
     static std::string nowText();                 // "yyyy-MM-dd HH:mm:ss"
     static long long nowSeconds();                // the machine's clock, or the fixed moment
@@ -148,18 +158,20 @@ private:
     long long userIdFrom(const std::string &text);
     Json movieJson(Stmt &row, const std::string &base);
     Json evcnJson(Stmt &row);
-    double amountDue(long long orderId);
+    Cents amountDue(long long orderId);
     bool orderExpired(long long orderId);
-    void markPaid(long long orderId, const std::string &way, double paid, const std::string &tradeNo);
+    void voidTransactions(long long orderId); // pending UnionPay numbers of the order die
+    void markPaid(long long orderId, const std::string &way, Cents paid, const std::string &tradeNo);
 
     Db &m_db;
     bool m_demo;
     std::mutex m_mutex;
     std::map<std::string, Action> m_actions;
     std::string m_alipayPublicKeyPem;
+    PaymentServices *m_unionpay = nullptr;
+    std::string m_unionpaySecret;
 };
 
 // Percent-decoding; "+" stays "+".
 std::string percentDecode(const std::string &s, bool *ok = nullptr);
 std::string percentEncode(const std::string &s);
-std::string formatMoney(double v); // "25.00"

@@ -164,11 +164,11 @@ long long Service::findLogin(const std::string &phone, const std::string &pwd)
 static long long createUser(Db &db, const std::string &phone, const std::string &password, const Json &userName,
                             const std::string &cityId)
 {
-    const std::string salt = Service::randomHex(16);
+    const std::string salt = randomHex(16);
     db.run("INSERT INTO users(phone, user_name, pwd_salt, pwd_hash, login_key, city_id, created) "
            "VALUES(?, ?, ?, ?, ?, ?, ?)",
            {phone, userName.isNull() ? DbValue(nullptr) : DbValue(userName.str()), salt,
-            Service::hashPassword(salt, password), Service::randomHex(16), cityId, Service::nowText()});
+            Service::hashPassword(salt, password), randomHex(16), cityId, Service::nowText()});
     return db.lastId();
 }
 
@@ -222,7 +222,7 @@ static Reply bindSocial(Db &db, const Call &c, const char *column, const std::st
         return jsonReply(result(-1, kWrongCode));
     long long id = byPhone.value_or(0);
     if (!id)
-        id = createUser(db, phone, Service::randomHex(12), Json(phone), "");
+        id = createUser(db, phone, randomHex(12), Json(phone), "");
     const std::string set = std::string("UPDATE users SET ") + column + " = ? WHERE id = ?";
     db.run(set.c_str(), {socialId, id});
     return jsonReply(answer(id));
@@ -278,10 +278,10 @@ Reply Service::lostPwdGetVeriCode(const Call &c)
 
 static void setPassword(Db &db, long long id, const std::string &pwd)
 {
-    const std::string salt = Service::randomHex(16);
+    const std::string salt = randomHex(16);
     // A new password also retires the login key handed to social logins.
     db.run("UPDATE users SET pwd_salt = ?, pwd_hash = ?, login_key = ? WHERE id = ?",
-           {salt, Service::hashPassword(salt, pwd), Service::randomHex(16), id});
+           {salt, Service::hashPassword(salt, pwd), randomHex(16), id});
 }
 
 Reply Service::lostPwd(const Call &c)

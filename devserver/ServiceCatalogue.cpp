@@ -212,7 +212,7 @@ Reply Service::showDetail(const Call &c)
     price.bind(1, today()).bind(2, nowHHMM()).bind(3, pid).bind(4, idFrom(c.get("cityId")));
     Json minPrice;
     if (price.step() && !price.isNull(0))
-        minPrice = Json(price.real(0));
+        minPrice = Json(yuan(price.integer(0)));
     Json j = result(0, "");
     j.set("minPirce", minPrice);
     j.set("imgurl", movie["imgurl"]);
@@ -229,7 +229,7 @@ Reply Service::selectPrice(const Call &c)
     Stmt price(m_db.handle(), sql.c_str());
     price.bind(1, today()).bind(2, nowHHMM()).bind(3, idFrom(c.get("pid")));
     Json j = result(0, "");
-    j.set("minPirce", price.step() && !price.isNull(0) ? Json(price.real(0)) : Json());
+    j.set("minPirce", price.step() && !price.isNull(0) ? Json(yuan(price.integer(0))) : Json());
     return jsonReply(j);
 }
 
@@ -304,12 +304,12 @@ Reply Service::channelAndCastTime(const Call &c)
     }
     Json detail = Json::object({{"channel", s.text(2)},
                                 {"castdetailId", s.integer(0)},
-                                {"price", s.real(1)},
+                                {"price", yuan(s.integer(1))},
                                 {"channelNumber", s.text(3)},
                                 {"cityId", s.integer(4)}});
     Json j = result(0, "");
     j.set("channel", s.text(2));
-    j.set("price", s.real(1));
+    j.set("price", yuan(s.integer(1)));
     j.set("castdetailId", s.integer(0));
     j.set("castdetail", detail);
     return jsonReply(j);

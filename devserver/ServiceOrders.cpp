@@ -1,4 +1,5 @@
 // Orders, coupons and the payment roads (zero price, Alipay, UnionPay) with their merchant side.
+#include "PaymentServices.h"
 #include "Service.h"
 
 #include <openssl/evp.h>
@@ -56,8 +57,6 @@ long long nowMinutes()
     return minutesOf(date, time);
 }
 
-double cents(double v) { return std::round(v * 100) / 100; }
-
 Json orderAnswer(const Json &object)
 {
     Json a = Json::array();
@@ -90,55 +89,15 @@ std::string tradeText(const std::string &s)
     return percentEncode(out);
 }
 
-bool base64Decode(const std::string &in, std::string &out)
-{
-    std::string clean;
-    for (char c : in)
-        if (c != '\n' && c != '\r' && c != ' ')
-            clean += c;
-    if (clean.empty() || clean.size() % 4)
-        return false;
-    out.assign(clean.size() / 4 * 3, '\0');
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(out.data()),
-                                  reinterpret_cast<const unsigned char *>(clean.data()), int(clean.size()));
-    if (n < 0)
-        return false;
-    size_t pad = 0;
-    if (clean.size() >= 1 && clean.back() == '=')
-        ++pad;
-    if (clean.size() >= 2 && clean[clean.size() - 2] == '=')
-        ++pad;
-    out.resize(size_t(n) - pad);
-    return true;
-}
-
-// RSA-SHA1 signature check with a PEM public key.
-bool verifySha1(const std::string &pem, const std::string &data, const std::string &signature)
-{
-    BIO *bio = BIO_new_mem_buf(pem.data(), int(pem.size()));
-    EVP_PKEY *key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
-    BIO_free(bio);
-    if (!key)
-        return false;
-    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
-    bool ok = EVP_DigestVerifyInit(ctx, nullptr, EVP_sha1(), nullptr, key) == 1
-              && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char *>(signature.data()), signature.size(),
-                                  reinterpret_cast<const unsigned char *>(data.data()), data.size())
-                     == 1;
-    EVP_MD_CTX_free(ctx);
-    EVP_PKEY_free(key);
-    return ok;
-}
-
 } // namespace
 
-double Service::amountDue(long long orderId)
+Cents Service::amountDue(long long orderId)
 {
     Stmt s(m_db.handle(), "SELECT price, evcn_price FROM orders WHERE id = ?");
     s.bind(1, orderId);
     if (!s.step())
         return 0;
-    return std::max(0.0, cents(s.real(0) - s.real(1)));
+    return std::max(0LL, s.integer(0) - s.integer(1));
 }
 
 // An unpaid order runs out when its first showing has begun; a cancelled one is over too.
@@ -157,11 +116,11 @@ bool Service::orderExpired(long long orderId)
     return false;
 }
 
-void Service::markPaid(long long orderId, const std::string &way, double paid, const std::string &tradeNo)
+void Service::markPaid(long long orderId, const std::string &way, Cents paid, const std::string &tradeNo)
 {
     m_db.run("UPDATE orders SET status = 1, pay_way = ?, pay_price = ?, trade_no = ?, paid_time = ? "
              "WHERE id = ? AND status = 0",
-             {way, cents(paid), tradeNo.empty() ? DbValue(nullptr) : DbValue(tradeNo), nowText(), orderId});
+             {way, paid, tradeNo.empty() ? DbValue(nullptr) : DbValue(tradeNo), nowText(), orderId});
 }
 
 Reply Service::addOrder(const Call &c)
@@ -177,7 +136,7 @@ Reply Service::addOrder(const Call &c)
     struct Item
     {
         long long showing, card, city;
-        double price;
+        Cents price;
         long long start;
         std::string describe;
     };
@@ -208,7 +167,7 @@ Reply Service::addOrder(const Call &c)
             return jsonReply(orderAnswer(result(-1, "该场次不存在")));
         if (s.integer(0) != item.city)
             return jsonReply(orderAnswer(result(-1, "场次与城市不符")));
-        item.price = s.real(1);
+        item.price = s.integer(1);
         item.start = minutesOf(s.text(2), s.text(3));
         if (item.start <= now)
             return jsonReply(orderAnswer(result(-1, "该场次已开始，请选择其他场次")));
@@ -242,10 +201,9 @@ Reply Service::addOrder(const Call &c)
             return jsonReply(orderAnswer(result(-3, "您的订单中已有时间相近的影片，是否继续?")));
     }
 
-    double total = 0;
+    Cents total = 0;
     for (const auto &item : items)
         total += item.price;
-    total = cents(total);
     Transaction t(m_db);
     m_db.run("INSERT INTO orders(order_num, user_id, price, created) VALUES('', ?, ?, ?)", {user, total, nowSeconds()});
     const long long orderId = m_db.lastId();
@@ -260,7 +218,7 @@ Reply Service::addOrder(const Call &c)
     Json j = result(0, "订单创建成功");
     j.set("orderNum", number);
     j.set("orderId", orderId);
-    j.set("price", total);
+    j.set("price", yuan(total));
     return jsonReply(orderAnswer(j));
 }
 
@@ -299,15 +257,15 @@ Reply Service::ordersByStatus(const Call &c)
                                        {"castnum", d.text(8)},
                                        {"channelNumber", d.text(9)},
                                        {"channel", d.text(10)},
-                                       {"odprice", d.real(11)},
-                                       {"price", formatMoney(d.real(11))}}));
-        const double price = o.real(2), evcn = o.real(3);
-        const double paid = status == "1" ? (o.isNull(4) ? 0 : o.real(4)) : std::max(0.0, cents(price - evcn));
+                                       {"odprice", yuan(d.integer(11))},
+                                       {"price", formatMoney(d.integer(11))}}));
+        const Cents price = o.integer(2), evcn = o.integer(3);
+        const Cents paid = status == "1" ? (o.isNull(4) ? 0 : o.integer(4)) : std::max(0LL, price - evcn);
         Json order = Json::object({{"orderid", orderId},
                                    {"ordernum", o.text(1)},
-                                   {"price", price},
-                                   {"evcnPrice", evcn},
-                                   {"payPrice", paid},
+                                   {"price", yuan(price)},
+                                   {"evcnPrice", yuan(evcn)},
+                                   {"payPrice", yuan(paid)},
                                    {"status", idFrom(status)},
                                    {"orderDetails", details}});
         if (status == "0")
@@ -355,7 +313,7 @@ Reply Service::alipayTrade(const Call &c)
         return refuse("订单已支付");
     if (orderExpired(order))
         return refuse("订单已过期或已取消");
-    const double due = amountDue(order);
+    const Cents due = amountDue(order);
     if (due <= 0)
         return refuse("订单无需支付");
     const std::string number = m_db.scalarText("SELECT order_num FROM orders WHERE id = ?", {order}).value_or("");
@@ -385,20 +343,20 @@ Reply Service::alipayTrade(const Call &c)
 Reply Service::alipayNotify(const Call &c)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_alipayPublicKeyPem.empty()) {
-        // Alipay's rule: every parameter but sign and sign_type, non-empty, sorted, "k=v" joined by "&".
-        std::vector<std::pair<std::string, std::string>> params;
-        for (const auto &f : c.fields)
-            if (f.first != "sign" && f.first != "sign_type" && !f.second.empty())
-                params.push_back(f);
-        std::sort(params.begin(), params.end());
-        std::string data;
-        for (const auto &p : params)
-            data += (data.empty() ? "" : "&") + p.first + "=" + p.second;
-        std::string signature;
-        if (!base64Decode(c.get("sign"), signature) || !verifySha1(m_alipayPublicKeyPem, data, signature))
-            return textReply("fail");
-    }
+    // Only what Alipay signed counts; without its public key nothing does.
+    // Alipay's rule: every parameter but sign and sign_type, non-empty, sorted, "k=v" joined by "&".
+    std::vector<std::pair<std::string, std::string>> params;
+    for (const auto &f : c.fields)
+        if (f.first != "sign" && f.first != "sign_type" && !f.second.empty())
+            params.push_back(f);
+    std::sort(params.begin(), params.end());
+    std::string data;
+    for (const auto &p : params)
+        data += (data.empty() ? "" : "&") + p.first + "=" + p.second;
+    std::string signature;
+    if (m_alipayPublicKeyPem.empty() || c.get("sign_type") != "RSA" || !base64Decode(c.get("sign"), signature)
+        || !verifySha1(m_alipayPublicKeyPem, data, signature))
+        return textReply("fail");
     const auto order = m_db.scalarInt("SELECT id FROM orders WHERE order_num = ?", {c.get("out_trade_no")});
     if (!order || c.get("trade_no").empty())
         return textReply("fail");
@@ -408,7 +366,7 @@ Reply Service::alipayNotify(const Call &c)
     const long long orderStatus = m_db.scalarInt("SELECT status FROM orders WHERE id = ?", {*order}).value_or(2);
     if (orderStatus == 1)
         return textReply("success"); // a repeated notification
-    if (orderStatus != 0 || c.get("total_fee") != formatMoney(amountDue(*order)))
+    if (orderStatus != 0 || parseMoney(c.get("total_fee")) != amountDue(*order))
         return textReply("fail");
     markPaid(*order, "alipay", amountDue(*order), c.get("trade_no"));
     return textReply("success");
@@ -424,49 +382,67 @@ Reply Service::purchaseReceiver(const Call &c)
         return refuse("订单已支付");
     if (orderExpired(order))
         return textReply("timeover");
-    const double due = amountDue(order);
+    const Cents due = amountDue(order);
     if (due <= 0)
         return refuse("订单无需支付");
-    if (c.get("totalFee") != formatMoney(due))
+    if (parseMoney(c.get("totalFee")) != due)
         return refuse("支付金额与订单不符");
-    std::string tn;
-    for (unsigned char ch : randomHex(11).substr(0, 21))
-        tn += char('0' + ch % 10);
-    tn[0] = tn[0] == '0' ? '1' : tn[0];
+    if (!m_unionpay)
+        return refuse("银联支付暂不可用");
+    // A new number for the order voids the earlier ones.
+    voidTransactions(order);
+    const std::string tn = m_unionpay->issueTransaction(due, c.base() + "epg/unionpay/settle");
     m_db.run("INSERT INTO unionpay_tn(tn, order_id, amount, created) VALUES(?, ?, ?, ?)", {tn, order, due, nowSeconds()});
     Json j = result(0, "");
     j.set("tn", tn);
     return textReply(j.dump());
 }
 
+void Service::voidTransactions(long long orderId)
+{
+    m_db.run("UPDATE unionpay_tn SET state = 2, answer = ? WHERE order_id = ? AND state = 0",
+             {result(-1, "交易已失效").dump(), orderId});
+}
+
 Reply Service::unionpaySettle(const Call &c)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const std::string tn = c.get("tn");
-    const std::string outcome = c.has("result") ? c.get("result") : "success";
-    Stmt s(m_db.handle(), "SELECT order_id, amount, created, state FROM unionpay_tn WHERE tn = ?");
+    const std::string tn = c.get("tn"), outcome = c.get("result"), amountText = c.get("amount");
+    // Only the bank's word counts: a settlement signed with the secret shared with UnionPay.
+    if (m_unionpaySecret.empty() || tn.empty()
+        || !sameSecret(c.get("signature"),
+                       PaymentServices::settlementSignature(m_unionpaySecret, tn, outcome, amountText)))
+        return jsonReply(result(-1, "交易验证失败"));
+    Stmt s(m_db.handle(), "SELECT order_id, amount, created, state, answer FROM unionpay_tn WHERE tn = ?");
     s.bind(1, tn);
-    if (tn.empty() || !s.step())
+    if (!s.step())
         return jsonReply(result(-1, "交易流水号不存在"));
+    if (!s.isNull(4)) {
+        Reply again; // a settlement sent again is answered as the first and changes nothing
+        again.body = s.text(4);
+        return again;
+    }
     const long long order = s.integer(0);
-    const double amount = s.real(1);
-    if (s.integer(3) != 0)
-        return jsonReply(result(-1, "该交易已处理"));
-    if (outcome != "success") {
-        m_db.run("UPDATE unionpay_tn SET state = 2 WHERE tn = ?", {tn});
-        return jsonReply(result(0, "交易未完成"));
-    }
-    if (s.integer(2) + kTnLifetime < nowSeconds() || orderExpired(order)
-        || m_db.scalarInt("SELECT status FROM orders WHERE id = ?", {order}).value_or(2) != 0
-        || formatMoney(amount) != formatMoney(amountDue(order))) {
-        m_db.run("UPDATE unionpay_tn SET state = 2 WHERE tn = ?", {tn});
-        return jsonReply(result(-1, "交易已失效"));
-    }
+    const Cents amount = s.integer(1);
+    const long long created = s.integer(2);
+    auto settle = [&](int state, const Json &answer) {
+        m_db.run("UPDATE unionpay_tn SET state = ?, answer = ? WHERE tn = ?", {(long long)state, answer.dump(), tn});
+        return jsonReply(answer);
+    };
+    if (outcome != "success")
+        return settle(2, result(0, "交易未完成"));
+    if (created + kTnLifetime < nowSeconds() || orderExpired(order)
+        || m_db.scalarInt("SELECT status FROM orders WHERE id = ?", {order}).value_or(2) != 0)
+        return settle(2, result(-1, "交易已失效"));
+    if (parseMoney(amountText) != amount || amount != amountDue(order))
+        return settle(2, result(-1, "支付金额与订单不符"));
+    Transaction t(m_db);
     markPaid(order, "unionpay", amount, tn);
-    m_db.run("UPDATE unionpay_tn SET state = 1 WHERE tn = ?", {tn});
     Json j = result(0, "支付成功");
     j.set("orderId", order);
-    return jsonReply(j);
+    Reply paid = settle(1, j);
+    t.commit();
+    return paid;
 }
 
 Reply Service::servletCallback(const Call &) { return jsonReply(result(0, "")); }
@@ -495,7 +471,7 @@ Json Service::evcnJson(Stmt &s)
     const bool expired = s.text(4) < today();
     return Json::object({{"evcnId", s.text(0)},
                          {"epkName", s.text(1)},
-                         {"epkPerval", s.real(2)},
+                         {"epkPerval", yuan(s.integer(2))},
                          {"epkDateStart", s.text(3)},
                          {"epkDateEnd", s.text(4)},
                          {"useStatus", s.integer(8) ? 2 : s.integer(9)},
@@ -554,12 +530,12 @@ Reply Service::evcnRecharge(const Call &c)
         return jsonReply(answer(0, "电子券已作废或已过期"));
     if (!s.isNull(2) || s.integer(3) != 0)
         return jsonReply(answer(1, "电子券已被使用"));
-    const double value = s.real(4);
+    const Cents value = s.integer(4);
     const std::string name = s.text(5);
     m_db.run("UPDATE evcns SET user_id = ? WHERE id = ? AND user_id IS NULL", {user, id});
     Json j = answer(3, "电子券充入成功");
     j.set("evcnId", id);
-    j.set("epkPerval", value);
+    j.set("epkPerval", yuan(value));
     j.set("epkName", name);
     return jsonReply(j);
 }
@@ -577,7 +553,7 @@ Reply Service::evcnSpend(const Call &c)
     if (!order || !o.step())
         return jsonReply(result(-1, "订单不存在"));
     const long long user = o.integer(0);
-    const double price = o.real(2);
+    const Cents price = o.integer(2);
     if (o.integer(1) == 1)
         return jsonReply(result(-1, "订单已支付"));
     if (orderExpired(order))
@@ -597,7 +573,7 @@ Reply Service::evcnSpend(const Call &c)
         return status(1, "电子券已被使用");
     if (s.integer(0) || s.text(1) < today())
         return status(0, "电子券已过期");
-    const double value = s.real(3);
+    const Cents value = s.integer(3);
     std::set<std::string> cities;
     const std::string ids = s.text(4);
     size_t start = 0;
@@ -621,8 +597,8 @@ Reply Service::evcnSpend(const Call &c)
             usedMovie = d.text(2);
         }
     }
-    const double discount = cents(std::min(value, price));
-    const double rest = cents(price - discount);
+    const Cents discount = std::min(value, price);
+    const Cents rest = price - discount;
     if (zero == "0" && rest > 0)
         return jsonReply(result(-1, "电子券面值不足以支付该订单"));
 
@@ -658,7 +634,7 @@ Reply Service::orderCancel(const Call &c)
              "used_programe = NULL WHERE used_order_id = ?",
              {order});
     m_db.run("UPDATE orders SET status = 2, evcn_id = NULL, evcn_price = 0 WHERE id = ?", {order});
-    m_db.run("UPDATE unionpay_tn SET state = 2 WHERE order_id = ? AND state = 0", {order});
+    voidTransactions(order);
     t.commit();
     return jsonReply(result(0, "订单已取消"));
 }

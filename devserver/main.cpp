@@ -2,6 +2,7 @@
 #include "Db.h"
 #include "Demo.h"
 #include "HttpFront.h"
+#include "PaymentServices.h"
 #include "Pictures.h"
 #include "Schema.h"
 #include "Service.h"
@@ -23,6 +24,7 @@ namespace {
 int usage()
 {
     std::cerr << "usage: corvina-devserver [--port N] [--db FILE] [--demo] [--movies N] [--alipay-public-key FILE]\n"
+                 "                         [--alipay-private-key FILE] [--merchant-public-key FILE]\n"
                  "                         [--today yyyy-MM-ddTHH:mm]\n";
     return 2;
 }
@@ -33,7 +35,7 @@ int main(int argc, char **argv)
 {
     int port = 0;
     std::string dbPath = ":memory:";
-    std::string alipayKeyFile;
+    std::string alipayKeyFile, alipayPrivateKeyFile, merchantKeyFile;
     bool demo = false;
     int movies = kDemoMovies;
     for (int i = 1; i < argc; ++i) {
@@ -62,6 +64,10 @@ int main(int argc, char **argv)
                 return usage();
         } else if (a == "--alipay-public-key" && i + 1 < argc) {
             alipayKeyFile = argv[++i];
+        } else if (a == "--alipay-private-key" && i + 1 < argc) {
+            alipayPrivateKeyFile = argv[++i];
+        } else if (a == "--merchant-public-key" && i + 1 < argc) {
+            merchantKeyFile = argv[++i];
         } else {
             return usage();
         }
@@ -91,23 +97,34 @@ int main(int argc, char **argv)
         createSchema(db);
         if (demo)
             seedDemo(db, movies);
-        Service service(db, demo);
-        if (!alipayKeyFile.empty()) {
-            std::ifstream in(alipayKeyFile);
-            std::stringstream pem;
-            pem << in.rdbuf();
-            if (!in || pem.str().empty()) {
-                std::cerr << "corvina-devserver: cannot read " << alipayKeyFile << "\n";
+        // Key files named are read whole; one that cannot be read stops the start.
+        std::string alipayPublic, alipayPrivate, merchantPublic;
+        for (auto [file, pem] : {std::pair{&alipayKeyFile, &alipayPublic}, std::pair{&alipayPrivateKeyFile, &alipayPrivate},
+                                 std::pair{&merchantKeyFile, &merchantPublic}}) {
+            if (file->empty())
+                continue;
+            std::ifstream in(*file);
+            std::stringstream text;
+            text << in.rdbuf();
+            if (!in || text.str().empty()) {
+                std::cerr << "corvina-devserver: cannot read " << *file << "\n";
                 return 1;
             }
-            service.setAlipayPublicKey(pem.str());
+            *pem = text.str();
         }
+        Service service(db, demo);
+        service.setAlipayPublicKey(alipayPublic);
+        // UnionPay and the merchant share a secret with which settlements are signed; it lives in
+        // this process only.
+        const std::string unionpaySecret = randomHex(32);
+        PaymentServices services({merchantPublic, alipayPrivate, unionpaySecret});
+        service.setUnionPay(&services, unionpaySecret);
 
         MainThread mainThread;
         Pictures pictures(mainThread, [&service](const std::string &kind, long long id, long long sub) {
             return service.pictureTitle(kind, id, sub);
         });
-        HttpFront front(service, pictures);
+        HttpFront front(service, services, pictures);
         const int bound = front.bind(port);
         if (bound <= 0) {
             std::cerr << "corvina-devserver: cannot listen on 127.0.0.1:" << port << "\n";

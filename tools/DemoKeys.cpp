@@ -1,7 +1,7 @@
 // Makes the demo's RSA key pairs (2048 bits, PEM) in a folder of the build tree:
 //   merchant_private.pem, merchant_public.pem   the merchant's pair: the app signs its Alipay
-//                                               orders with the private key, the in-app Alipay
-//                                               stand-in checks them with the public one;
+//                                               orders with the private key, the stand-in
+//                                               server's Alipay side checks them with the public one;
 //   alipay_private.pem, alipay_public.pem       the payment service's pair: the stand-in signs
 //                                               its trade notifications, the server checks them.
 // Private keys are PKCS#8, unencrypted, readable by their owner only. Nothing here is committed.

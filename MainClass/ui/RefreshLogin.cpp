@@ -22,7 +22,7 @@ bool RefreshLogin::start(CommandController *screen, int firstCode, int secondCod
         auto *run = new RefreshLogin(screen, firstCode, secondCode, std::move(steps));
         AccountModel::whenStoredLoginRestored(run, [run, firstCode] {
             if (!run->send(firstCode))
-                run->finish();
+                run->finish(End::NotLoggedIn);
         });
         return true;
     }
@@ -47,13 +47,15 @@ bool RefreshLogin::send(int requestCode)
         request, this, [this, requestCode](const QVariant &answer) { answered(answer, requestCode); },
         [this, requestCode](const QString &text, QNetworkReply *) {
             qDebug().noquote() << "automatic login" << requestCode << text;
-            finish();
+            finish(End::NoAnswer);
         });
     return true;
 }
 
-void RefreshLogin::finish()
+void RefreshLogin::finish(End end)
 {
+    if (m_screen && m_steps.ended)
+        m_steps.ended(end);
     deleteLater();
 }
 
@@ -67,12 +69,12 @@ void RefreshLogin::answered(const QVariant &answer, int requestCode)
         // A successful second login counts like a first one: the user is logged in.
         if (m_screen && m_steps.succeeded)
             m_steps.succeeded(answer);
-        finish();
+        finish(End::LoggedIn);
         return;
     }
     if (requestCode == m_firstCode && send(m_secondCode))
         return;
     if (requestCode == m_secondCode && m_screen)
         m_screen->showAllTextDialog(kRetryText);
-    finish();
+    finish(End::NotLoggedIn);
 }

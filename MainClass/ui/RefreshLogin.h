@@ -18,12 +18,20 @@ class RefreshLogin : public QObject
 {
     Q_OBJECT
 public:
+    enum class End {
+        LoggedIn,      // a login answer was a success
+        NotLoggedIn,   // the answers were refusals (the second one said so), or nothing could be sent
+        NoAnswer,      // a login failed in transport; nothing was said
+    };
+
     struct Steps
     {
         // Every answer of the run that reaches the screen, before its effect (e.g. to hide a HUD).
         std::function<void(const QVariant &answer, int requestCode)> answered;
         // The screen's own step after a successful login.
         std::function<void(const QVariant &answer)> succeeded;
+        // Last, once, when the run ends (while the screen exists): how it ended.
+        std::function<void(End end)> ended;
     };
 
     static inline const QString kRetryText = QStringLiteral("网络不给力，请稍候重试");
@@ -38,7 +46,7 @@ private:
     RefreshLogin(CommandController *screen, int firstCode, int secondCode, Steps steps);
     bool send(int requestCode);
     void answered(const QVariant &answer, int requestCode);
-    void finish();
+    void finish(End end);
 
     QPointer<CommandController> m_screen;
     int m_firstCode;

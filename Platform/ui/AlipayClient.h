@@ -1,17 +1,18 @@
 #pragma once
-// Stand-in of the Alipay client library, acting like the real service end to end.
+// Stand-in of the Alipay client library. The service's side (checking the merchant's signature,
+// notifying the merchant) is played by the stand-in server; this side only shows and asks.
 //
 // pay(orderString, scheme, resultBlock): the order string (key="value" pairs joined by "&",
-// ending in &sign="..."&sign_type="RSA") must carry the merchant's RSA-SHA1 signature, checked
-// with the merchant's public key (setting alipay_merchant_public_key_file, a PEM file). An order
-// that is not signed so, or lacks what a trade needs (partner, out_trade_no, a positive
-// total_fee, notify_url), is refused as the service refuses it: resultStatus 4000, no dialog.
-// Otherwise a dialog shows the subject and the amount (or a test's scripted outcome is taken):
-//  - pay: the trade notification is posted to the order's notify_url, signed with the service's
-//    own key (setting alipay_service_key_file); once the merchant answers "success": 9000. A
-//    merchant that does not take the notification leaves the trade unpaid: 4000.
+// ending in &sign="..."&sign_type="RSA") goes to the service (StandInTransfer::serviceUrl
+// "alipay/trade"). An order the service refuses (not signed by the merchant, or lacking what a
+// trade needs) ends with resultStatus 4000, no dialog. Otherwise a dialog shows the order's
+// subject and amount (or a test's scripted outcome is taken), and the choice goes to the service
+// ("alipay/pay"), which tells the result:
+//  - pay: the service posts its signed trade notification to the order's notify_url; once the
+//    merchant answers "success": 9000, otherwise 4000.
 //  - cancel: 6001, nothing posted.
 //  - fail: 4000, nothing posted.
+// A service that does not answer: 4000 (6001 for a cancel).
 // The outcome returns as the service's app returns: the URL "<scheme>://safepay/?resultStatus=..."
 // through the application's URL callback, then the result block, on the main loop (never from
 // inside pay()). The block's dictionary: "resultStatus" (text), "memo", "result".

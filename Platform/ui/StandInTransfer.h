@@ -1,5 +1,6 @@
 #pragma once
-// The payment stand-ins' exchanges with the merchant's server: one url-encoded form post, on an
+// The payment stand-ins' exchanges with the payment services (played by the stand-in server, at
+// "/services/" beside the merchant's base_url): url-encoded form posts and plain GETs, on an
 // access manager of their own (the app's transport is the service's, above this layer).
 #include <QByteArray>
 #include <QList>
@@ -24,8 +25,13 @@ public:
     };
     using Done = std::function<void(const Answer &answer)>;
 
-    // Posts the fields; done runs once on the main loop when the exchange ends (10 s at most).
+    // The address of a payment service's route, e.g. "alipay/trade".
+    static QUrl serviceUrl(const QString &route);
+
+    // Posts the fields once: a connection lost before the answer ends the exchange unanswered,
+    // it is never sent again. done runs once on the main loop when the exchange ends.
     static void postForm(const QUrl &url, const Fields &fields, Done done);
+    static void get(const QUrl &url, Done done);
 
     // "k=v&k=v", keys and values UTF-8 and percent-escaped but for letters, digits and "-._~"
     // (so "+" and "&" inside a value stay themselves on the other side).

@@ -48,30 +48,21 @@ void returnToApp(const QString &scheme, const QString &code, const QString &tn)
     HostApplication::openURL(url, QStringLiteral("com.unionpay.uppay"));
 }
 
-QUrl settleAddress()
-{
-    QString base = HostApplication::setting(QStringLiteral("base_url"));
-    if (!base.endsWith(u'/'))
-        base += u'/';
-    return QUrl(base + QStringLiteral("unionpay/settle"));
-}
-
+// Hands the user's choice to the service, which settles the number with the merchant.
 void settle(const QString &tn, const QString &scheme, UnionPayClient::Outcome outcome)
 {
     const QString chosen = codeOf(outcome);
-    StandInTransfer::postForm(settleAddress(), {{QStringLiteral("tn"), tn}, {QStringLiteral("result"), chosen}},
+    StandInTransfer::postForm(StandInTransfer::serviceUrl(QStringLiteral("unionpay/pay")),
+                              {{QStringLiteral("tn"), tn}, {QStringLiteral("choice"), chosen}},
                               [=](const StandInTransfer::Answer &answer) {
-                                  QString code = chosen;
-                                  if (outcome == UnionPayClient::Outcome::Success) {
-                                      const QJsonObject settled = QJsonDocument::fromJson(answer.body).object();
-                                      const bool paid = answer.answered && answer.status == 200
-                                                        && settled.value(QStringLiteral("errCode")).toInt(-1) == 0
-                                                        && settled.contains(QStringLiteral("orderId"));
-                                      if (!paid) {
-                                          qDebug().noquote() << "UnionPayClient: not settled:" << QString::fromUtf8(answer.body);
-                                          code = QStringLiteral("fail");
-                                      }
-                                  }
+                                  const QJsonObject told = QJsonDocument::fromJson(answer.body).object();
+                                  QString code = answer.answered && answer.status == 200
+                                                     ? told.value(QStringLiteral("code")).toString()
+                                                     : QString();
+                                  if (code != QLatin1String("success") && code != QLatin1String("cancel"))
+                                      code = outcome == UnionPayClient::Outcome::Success ? QStringLiteral("fail") : chosen;
+                                  if (code != chosen)
+                                      qDebug().noquote() << "UnionPayClient: not settled:" << QString::fromUtf8(answer.body);
                                   returnToApp(scheme, code, tn);
                               });
 }
@@ -101,19 +92,31 @@ bool UnionPayClient::startPay(const QString &tn, const QString &scheme, const QS
         QTimer::singleShot(0, QCoreApplication::instance(), [scheme] { returnToApp(scheme, QStringLiteral("fail"), {}); });
         return false;
     }
-    if (script()) {
-        const Outcome outcome = *script();
-        script().reset();
-        QTimer::singleShot(0, QCoreApplication::instance(), [=] { settle(tn, scheme, outcome); });
-        return true;
-    }
-    auto *sheet = new AlertView(QStringLiteral("银联在线支付"), QStringLiteral("交易流水号：%1").arg(tn), QStringLiteral("取消"),
-                                {QStringLiteral("确认支付"), QStringLiteral("支付失败")}, screen);
-    sheet->setObjectName(QStringLiteral("UnionPayPaymentSheet"));
-    sheet->setClickHandler([=](AlertView *, int index) {
-        settle(tn, scheme, index == 1 ? Outcome::Success : index == 2 ? Outcome::Fail : Outcome::Cancel);
+    QUrl trade = StandInTransfer::serviceUrl(QStringLiteral("unionpay/trade"));
+    trade.setQuery(QUrlQuery{{QStringLiteral("tn"), tn}});
+    StandInTransfer::get(trade, [=, screen = QPointer<QWidget>(screen)](const StandInTransfer::Answer &answer) {
+        const QString amount = QJsonDocument::fromJson(answer.body).object().value(QStringLiteral("amount")).toString();
+        if (!answer.answered || answer.status != 200 || amount.isEmpty()) {
+            qDebug() << "UnionPayClient: the service does not know the transaction number";
+            script().reset();
+            returnToApp(scheme, QStringLiteral("fail"), tn);
+            return;
+        }
+        if (script()) {
+            const Outcome outcome = *script();
+            script().reset();
+            settle(tn, scheme, outcome);
+            return;
+        }
+        auto *sheet = new AlertView(QStringLiteral("银联在线支付"),
+                                    QStringLiteral("交易流水号：%1\n金额：¥%2").arg(tn, amount), QStringLiteral("取消"),
+                                    {QStringLiteral("确认支付"), QStringLiteral("支付失败")}, screen.data());
+        sheet->setObjectName(QStringLiteral("UnionPayPaymentSheet"));
+        sheet->setClickHandler([=](AlertView *, int index) {
+            settle(tn, scheme, index == 1 ? Outcome::Success : index == 2 ? Outcome::Fail : Outcome::Cancel);
+        });
+        sheet->show();
     });
-    sheet->show();
     return true;
 }
 

@@ -1,14 +1,17 @@
 #pragma once
-// Stand-in of the UnionPay client library, acting like the real service end to end.
+// Stand-in of the UnionPay client library. The service's side (the transaction numbers the
+// merchant asked for, settling them with the merchant) is played by the stand-in server; this side
+// only shows and asks.
 //
-// startPay(tn, scheme, mode, screen): a dialog over the screen (or a test's scripted outcome)
-// offers to pay the transaction number, to cancel, or to fail. Each choice is settled with the
-// merchant's server, which issued the number: POST <base_url>unionpay/settle with tn and result
-// (setting base_url). The result code then returns through the application's URL callback as
-// "<scheme>://uppayresult?code=success|fail|cancel&tn=...": "success" only when the server
+// startPay(tn, scheme, mode, screen): the service is asked for the transaction's amount
+// (StandInTransfer::serviceUrl "unionpay/trade"); a dialog over the screen shows it (or a test's
+// scripted outcome is taken) and offers to pay, to cancel, or to fail. The choice goes to the
+// service ("unionpay/pay"), which settles the number with the merchant's server and tells the
+// code. The result code then returns through the application's URL callback as
+// "<scheme>://uppayresult?code=success|fail|cancel&tn=...": "success" only when the merchant
 // settled the number as paid (a refused or unanswered settlement is "fail"); "fail" and "cancel"
-// as chosen. A missing transaction number fails at once, without a dialog. Nothing returns when
-// there is no scheme to return to.
+// as chosen. A missing transaction number, or one the service does not know, fails without a
+// dialog. Nothing returns when there is no scheme to return to.
 //
 // The dialog is an AlertView named "UnionPayPaymentSheet": button 0 "取消" (cancel), 1
 // "确认支付" (pay), 2 "支付失败" (fail).

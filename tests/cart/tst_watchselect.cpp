@@ -9,14 +9,24 @@
 #include "screens/cart/ShopCarController.h"
 #include "core/cart/ShopCarSelection.h"
 #include "screens/movies/WatchSelectViewController.h"
+#include "core/base/Values.h"
+#include "core/cities/CityListModel.h"
+#include "screens/cities/CitysViewController.h"
 #include "common/AppEnvironment.h"
+#include "common/CodePictures.h"
 #include "common/WidgetTest.h"
 #include "core/payment/OrderModel.h"
 #include "Platform/ui/NavigationController.h"
 #include "Platform/core/NotificationCenter.h"
 #include "Platform/core/UserDefaults.h"
+#include "service/NetworkHelper.h"
+#include "service/RequestMaker.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <sqlite3.h>
 
@@ -134,12 +144,93 @@ class TestWatchSelect : public QObject
         return store.load(AppEnvironment::kDemoUser);
     }
 
+    // The card form opened from the add row, its city chosen as the card-city picker chooses it.
+    void openCardForm()
+    {
+        QTRY_VERIFY(!chooser->_arrayCard.isEmpty());
+        QTRY_VERIFY(!chooser->_baseProgRessHUD);
+        chooser->tabView->scrollToRowAtIndexPath(IndexPath(3, 1), TableView::ScrollPosition::Bottom, false);
+        auto *add = chooser->tabView->cellForRowAtIndexPath(IndexPath(3, 1))->findChild<QPushButton *>("addCardBtn");
+        QVERIFY(add);
+        QTest::mouseClick(add, Qt::LeftButton);
+        QVERIFY(chooser->isAddView);
+        QCOMPARE(chooser->tabView->rectForRowAtIndexPath(IndexPath(3, 1)).height(), 300);
+        QVERIFY(chooser->tabView->cellForRowAtIndexPath(IndexPath(3, 1))->isAncestorOf(chooser->addCardView));
+    }
+
+    void chooseCardCity(const QString &name, const QString &id)
+    {
+        defaults.setObject(name, QStringLiteral("OtherCity"));
+        defaults.setObject(id, QStringLiteral("OtherCityId"));
+        NotificationCenter::defaultCenter().postNotification(QStringLiteral("newCardCity"));
+    }
+
+    // A button of the card form, in the row that shows the form now, scrolled into view.
+    QPushButton *formButton(const QString &name)
+    {
+        const IndexPath row(3, chooser->_arrayCard.isEmpty() ? 0 : 1);
+        chooser->tabView->scrollToRowAtIndexPath(row, TableView::ScrollPosition::Bottom, false);
+        chooser->tabView->cellForRowAtIndexPath(row);
+        return chooser->addCardView->findChild<QPushButton *>(name);
+    }
+
+    void fillCardForm(const QString &number, const QString &remark)
+    {
+        chooser->cardnumTextField->setText(number);
+        chooser->remarkTextField->setText(remark);
+    }
+
+    void confirmCard()
+    {
+        // After the HUD and the toasts, which take the touches while they show.
+        QTRY_VERIFY(!chooser->_baseProgRessHUD);
+        QTRY_VERIFY(WidgetTest::toastTexts(chooser).isEmpty());
+        QTest::mouseClick(formButton("addConfirmBtn"), Qt::LeftButton);
+    }
+
+    // Cards bound on the server's side before the chooser opens (the demo account has two).
+    void bindOnServer(int count)
+    {
+        const QVariant login = env.ask(RequestMaker::sharedInstance().getUserAction_login("wifi", AppEnvironment::kDemoPhone, AppEnvironment::kDemoPassword));
+        const QString userId = Values::describe(Values::value(Values::value(login, "user"), "userId"));
+        for (int i = 0; i < count; ++i) {
+            const QVariant answer = env.ask(RequestMaker::sharedInstance().getSmartCardAction_addSmartCard(
+                "wifi", QStringLiteral("11112222333344%1").arg(i, 2, 10, QChar(u'0')), "1", QStringLiteral("卡%1").arg(i), userId));
+            QVERIFY(Values::errCodeIsZero(answer));
+        }
+    }
+
+    // The cards the server lists for the demo account now.
+    QStringList serverCardNumbers()
+    {
+        const QVariant login = env.ask(RequestMaker::sharedInstance().getUserAction_login("wifi", AppEnvironment::kDemoPhone, AppEnvironment::kDemoPassword));
+        QStringList numbers;
+        for (const SmartCardModel &card : SmartCardModel::listFromVariant(Values::value(login, "cards")))
+            numbers << card.smartCardID;
+        return numbers;
+    }
+
+    static QStringList numbersOf(const QList<SmartCardModel> &cards)
+    {
+        QStringList numbers;
+        for (const SmartCardModel &card : cards)
+            numbers << card.smartCardID;
+        return numbers;
+    }
+
 private slots:
     void initTestCase() { QVERIFY(env.start()); }
 
     void init()
     {
         env.reset();
+        // The demo account as the server starts it: its two cards only.
+        const QVariant login = env.ask(RequestMaker::sharedInstance().getUserAction_login("wifi", AppEnvironment::kDemoPhone, AppEnvironment::kDemoPassword));
+        for (const SmartCardModel &card : SmartCardModel::listFromVariant(Values::value(login, "cards"))) {
+            if (card.id != "1" && card.id != "2")
+                env.ask(RequestMaker::sharedInstance().getSmartCardAction_deleteSmartCard("wifi", card.id));
+        }
+        env.server.clearRequests();
     }
 
     void cleanup()
@@ -450,6 +541,322 @@ private slots:
         QCOMPARE(chooser->x(), 0);
         QCOMPARE(closed, 0);
         QVERIFY(app->arrayShopCar.isEmpty());
+    }
+
+    void inlineFormBindsACard()
+    {
+        STEP(logIn());
+        setCurrentCity("1");
+        STEP(open("1", WatchSelectViewController::kAddTitle));
+        STEP(openCardForm());
+
+        // The city comes from the card-city picker, pushed on the host's navigation.
+        const QVariant provinces = env.ask(RequestMaker::sharedInstance().getCityActionListPro("wifi"));
+        for (const CityListModel &province : CityListModel::listFrom(Values::value(provinces, "list")))
+            app->arrayWithCity.append(QSharedPointer<CityListModel>::create(province));
+        QTest::mouseClick(formButton("cityBtn"), Qt::LeftButton);
+        QPointer<CitysViewController> picker = qobject_cast<CitysViewController *>(nav->topViewController());
+        QVERIFY(picker);
+        int beijing = -1;
+        for (int i = 0; i < app->arrayWithCity.size(); ++i)
+            beijing = app->arrayWithCity.at(i)->name == QStringLiteral("北京市") ? i : beijing;
+        QTest::mouseClick(picker->cityListTableView->cellForRowAtIndexPath({1, beijing}), Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE(nav->topViewController(), static_cast<ViewController *>(host.data()));
+        QCOMPARE(chooser->cityTextField->text(), QStringLiteral("北京市"));
+        QVERIFY(chooser->isAddView);
+
+        fillCardForm("8757003099990001", "书房");
+        QTRY_VERIFY(!chooser->_baseProgRessHUD);
+        WidgetTest::saveScreenshot(window.get(), "chooser-card-form");
+        const int datesAsked = count("CastDetailAction_getCastDate");
+        STEP(confirmCard());
+        QCOMPARE(hudText(chooser), QStringLiteral("正在添加..."));
+        QTRY_COMPARE(count("SmartCardAction_addSmartCard"), 1);
+        const QJsonObject info = lastInfo("SmartCardAction_addSmartCard");
+        QCOMPARE(info["smartCardID"].toString(), QStringLiteral("8757003099990001"));
+        QCOMPARE(info["cityId"].toString(), QStringLiteral("1"));
+        QCOMPARE(info["describe"].toString(), QStringLiteral("书房"));
+        QCOMPARE(info["userId"].toString(), AccountModel::userId(app->userModel));
+
+        // The login brings the new card: the form closes empty, the chooser appears again.
+        QTRY_COMPARE(chooser->_arrayCard.size(), 3);
+        QVERIFY(!chooser->isAddView);
+        QVERIFY(chooser->cardnumTextField->text().isEmpty());
+        QVERIFY(chooser->cityTextField->text().isEmpty());
+        QVERIFY(chooser->remarkTextField->text().isEmpty());
+        QCOMPARE(chooser->tabView->rectForRowAtIndexPath(IndexPath(3, 1)).height(), 43);
+        QCOMPARE(chooser->selectCardId, QStringLiteral("1"));
+        QTRY_COMPARE(count("CastDetailAction_getCastDate"), datesAsked + 1);
+        QCOMPARE(option("cardBtn2")->text(), QStringLiteral("书房(北京市)"));
+        WidgetTest::saveScreenshot(window.get(), "chooser-card-added");
+    }
+
+    void inlineFormChecks_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("remark");
+        QTest::addColumn<QString>("city");      // "OtherCity"; empty: none chosen
+        QTest::addColumn<QString>("cityId");    // "OtherCityId"; empty: none stored
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<QString>("text");
+        const QString n16 = "8757003099990001";
+        QTest::newRow("empty form") << "" << "" << "" << "" << true << "请输入16位机顶盒卡号";
+        QTest::newRow("remark of 13") << n16 << "一二三四五六七八九十一二三" << "北京市" << "1" << true << "请限制在12个字以内";
+        QTest::newRow("15 characters") << "875700309999000" << "客厅" << "北京市" << "1" << true << "请输入16位机顶盒卡号";
+        QTest::newRow("17 characters") << "87570030999900011" << "客厅" << "北京市" << "1" << true << "请输入16位机顶盒卡号";
+        QTest::newRow("no city") << n16 << "客厅" << "" << "" << true << "请选择机顶卡所属城市";
+        QTest::newRow("no remark") << n16 << "" << "北京市" << "1" << true << "请输入机顶卡号备注";
+        QTest::newRow("city name without id") << n16 << "客厅" << "北京市" << "" << true << "请选择机顶卡所属城市";
+        QTest::newRow("logged out") << n16 << "客厅" << "北京市" << "1" << false << "请先登录";
+    }
+
+    void inlineFormChecks()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, remark);
+        QFETCH(QString, city);
+        QFETCH(QString, cityId);
+        QFETCH(bool, loggedIn);
+        QFETCH(QString, text);
+        STEP(logIn());
+        setCurrentCity("1");
+        STEP(open("1", WatchSelectViewController::kAddTitle));
+        STEP(openCardForm());
+        if (!city.isEmpty())
+            chooseCardCity(city, cityId);
+        if (cityId.isEmpty())
+            defaults.removeObjectForKey(QStringLiteral("OtherCityId"));
+        app->isUserLogin = loggedIn;
+        fillCardForm(number, remark);
+        STEP(confirmCard());
+        QCOMPARE(hudText(chooser), text);
+        QTest::qWait(100);
+        QCOMPARE(count("SmartCardAction_addSmartCard"), 0);
+        QVERIFY(chooser->isAddView);
+        QCOMPARE(chooser->cardnumTextField->text(), number);
+    }
+
+    void fiveCardsAreTheMost()
+    {
+        STEP(bindOnServer(2));
+        env.server.clearRequests();
+        STEP(logIn());
+        setCurrentCity("1");
+        STEP(open("1", WatchSelectViewController::kAddTitle));
+        // A form opened with four cards refuses once the account holds five.
+        STEP(openCardForm());
+        chooseCardCity("北京市", "1");
+        fillCardForm("8757003099990001", "书房");
+        QVariantMap record = app->userModel;
+        QVariantList cards = record.value("cards").toList();
+        cards.append(cards.first());
+        record["cards"] = cards;
+        app->userModel = record;
+        STEP(confirmCard());
+        QCOMPARE(hudText(chooser), QStringLiteral("您最多可以绑定五个机顶盒卡号"));
+        QCOMPARE(count("SmartCardAction_addSmartCard"), 0);
+
+        // With five listed, the add row opens no form.
+        chooser->isAddView = false;
+        chooser->_arrayCard.append(chooser->_arrayCard.first());
+        chooser->tabView->reloadData();
+        chooser->tabView->cellForRowAtIndexPath(IndexPath(3, 1));
+        QTRY_VERIFY(!chooser->_baseProgRessHUD);
+        QTest::mouseClick(chooser->tabView->findChild<QPushButton *>("addCardBtn"), Qt::LeftButton);
+        QVERIFY(!chooser->isAddView);
+        QCOMPARE(hudText(chooser), QStringLiteral("您最多能绑定五个机顶盒卡号。"));
+    }
+
+    void scannedNumber_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<QString>("number");   // what lands in the number field
+        QTest::addColumn<QString>("text");     // what the user is told; empty: the card is added
+        QTest::addColumn<bool>("sent");
+        // Marks travel as the value they are and the server's refusal is shown.
+        const QString marks = QStringLiteral("87\"5}{&info={x}'");
+        QTest::newRow("QR with marks") << CodePictures::qr(marks) << marks << "请输入16位机顶盒卡号" << true;
+        QTest::newRow("EAN-13") << CodePictures::ean13("690123456789") << "6901234567892" << "请输入16位机顶盒卡号" << false;
+        QTest::newRow("QR card number") << CodePictures::qr("8757003099990002") << "8757003099990002" << "" << true;
+    }
+
+    void scannedNumber()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(QString, number);
+        QFETCH(QString, text);
+        QFETCH(bool, sent);
+        STEP(logIn());
+        setCurrentCity("1");
+        STEP(open("1", WatchSelectViewController::kAddTitle));
+        STEP(openCardForm());
+        chooseCardCity("北京市", "1");
+        fillCardForm("typed", "卧室二");
+
+        // Cancelling the reader keeps what was typed.
+        QTest::mouseClick(formButton("scanBtn"), Qt::LeftButton);
+        QVERIFY(chooser->_reader);
+        QCOMPARE(host->presentedViewController(), static_cast<ViewController *>(chooser->_reader.data()));
+        QVERIFY(!chooser->_reader->findChild<QWidget *>("readerControls")->isVisible());
+        QCOMPARE(chooser->_clickDism->geometry(), QRect(0, 528, 320, 40));
+        QTest::mouseClick(chooser->_clickDism, Qt::LeftButton);
+        QVERIFY(!host->presentedViewController());
+        QCOMPARE(chooser->cardnumTextField->text(), QStringLiteral("typed"));
+
+        CodeReader::scriptNextPicture(picture);
+        QTest::mouseClick(formButton("scanBtn"), Qt::LeftButton);
+        QTRY_COMPARE(chooser->cardnumTextField->text(), number);
+        QVERIFY(!host->presentedViewController());
+        STEP(confirmCard());
+        if (text.isEmpty())
+            QTRY_COMPARE(chooser->_arrayCard.size(), 3);
+        else
+            QTRY_COMPARE(hudText(chooser), text);
+        QTRY_COMPARE(count("SmartCardAction_addSmartCard"), sent ? 1 : 0);
+        if (sent)
+            QCOMPARE(lastInfo("SmartCardAction_addSmartCard")["smartCardID"].toString(), number);
+    }
+
+    void showingKeepsItsCardAfterAnAdd()
+    {
+        STEP(logIn());
+        setCurrentCity("1");
+        STEP(open("1", WatchSelectViewController::kAddTitle));
+        // A showing in 广州市, chosen for the second card.
+        STEP(tap("cardBtn1"));
+        STEP(chooseShowing(0));
+        STEP(openCardForm());
+        chooseCardCity("北京市", "1");
+        fillCardForm("8757003099990003", "书房");
+        STEP(confirmCard());
+        QTRY_COMPARE(chooser->_arrayCard.size(), 3);
+        QTRY_VERIFY(!chooser->_baseProgRessHUD);
+
+        // The first card is chosen again: the 广州市 showing is not confirmed for it.
+        QCOMPARE(chooser->selectCardId, QStringLiteral("1"));
+        STEP(confirm());
+        QVERIFY(cartRows().isEmpty());
+
+        // A showing chosen anew is stored with its own card and city.
+        STEP(chooseShowing(0));
+        STEP(confirm());
+        QTRY_COMPARE(cartRows().size(), 1);
+        const CommandModel &row = *cartRows().first();
+        QCOMPARE(row.command4, QStringLiteral("1"));
+        QCOMPARE(*row.storedCityId, QStringLiteral("1"));
+        QCOMPARE(row.command3, chooser->timeStr);
+    }
+
+    void addAndLoginFaults_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("kind");
+        for (const QString action : {"SmartCardAction_addSmartCard", "UserAction_login"}) {
+            for (const QString kind : {"http500", "nonjson", "drop", "timeout"})
+                QTest::newRow(qPrintable(action.section('_', 1) + " " + kind)) << action << kind;
+        }
+    }
+
+    void addAndLoginFaults()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, kind);
+        STEP(logIn());
+        setCurrentCity("1");
+        STEP(open("1", WatchSelectViewController::kAddTitle));
+        STEP(openCardForm());
+        chooseCardCity("北京市", "1");
+        fillCardForm("8757003099990004", "书房");
+        const int timeOut = NetworkHelper::timeOutMs;
+        auto restore = qScopeGuard([timeOut] { NetworkHelper::timeOutMs = timeOut; });
+        if (kind == "timeout") {
+            NetworkHelper::timeOutMs = 1000;
+            QVERIFY(env.server.injectFault(action, "delay", 2500, -1));
+        } else {
+            QVERIFY(env.server.injectFault(action, kind, 0, -1));
+        }
+        STEP(confirmCard());
+        QTRY_COMPARE(count("SmartCardAction_addSmartCard"), 1);
+        // The HUD goes, the user is told, and the form can be sent again.
+        QTRY_VERIFY(!chooser->_baseProgRessHUD || chooser->_baseProgRessHUD->labelText() != QStringLiteral("正在添加..."));
+        QTRY_VERIFY(!WidgetTest::lastToast(chooser).isEmpty() || !hudText(chooser).isEmpty());
+        if (action == "UserAction_login")
+            QTRY_VERIFY(count("UserAction_login") >= 1);
+        QTest::qWait(kind == "timeout" ? 3000 : 300);
+        env.server.clearFaults();
+        QTRY_VERIFY(!chooser->_baseProgRessHUD);
+
+        // The cards shown are the server's: the new one only where the server bound it.
+        const QStringList onServer = serverCardNumbers();
+        if (chooser->isAddView)
+            QVERIFY(!numbersOf(chooser->_arrayCard).contains("8757003099990004"));
+        else
+            QVERIFY(onServer.contains("8757003099990004"));
+        for (const QString &shown : numbersOf(chooser->_arrayCard))
+            QVERIFY(onServer.contains(shown));
+        if (chooser->isAddView && app->isUserLogin) {
+            QCOMPARE(chooser->cardnumTextField->text(), QStringLiteral("8757003099990004"));
+            const int sentBefore = count("SmartCardAction_addSmartCard");
+            STEP(confirmCard());
+            QTRY_COMPARE(count("SmartCardAction_addSmartCard"), sentBefore + 1);
+        }
+    }
+
+    void secondTapSendsNothing()
+    {
+        STEP(logIn());
+        setCurrentCity("1");
+        STEP(open("1", WatchSelectViewController::kAddTitle));
+        STEP(openCardForm());
+        chooseCardCity("北京市", "1");
+        fillCardForm("8757003099990005", "书房");
+        QVERIFY(env.server.injectFault("SmartCardAction_addSmartCard", "delay", 800, 1));
+        STEP(confirmCard());
+        QTRY_COMPARE(count("SmartCardAction_addSmartCard"), 1);
+        // The HUD, which takes touches, is gone before the answer came (another answer hid it).
+        chooser->hideProgressHUD();
+        STEP(confirmCard());
+        QTRY_COMPARE(chooser->_arrayCard.size(), 3);
+        QCOMPARE(count("SmartCardAction_addSmartCard"), 1);
+    }
+
+    void loginAfterTheChooserWentStillCounts()
+    {
+        STEP(logIn());
+        setCurrentCity("1");
+        STEP(open("1", WatchSelectViewController::kAddTitle));
+        STEP(openCardForm());
+        chooseCardCity("北京市", "1");
+        fillCardForm("8757003099990006", "书房");
+        QVERIFY(env.server.injectFault("UserAction_login", "delay", 1000, 1));
+        const int logins = count("UserAction_login");
+        STEP(confirmCard());
+        QTRY_COMPARE(count("UserAction_login"), logins + 1);
+        window.reset();
+        QVERIFY(!chooser);
+        QTRY_COMPARE(AccountModel::cards(app->userModel).size(), 3);
+        QVERIFY(app->isUserLogin);
+    }
+
+    void fieldLiftsAboveTheKeyboard()
+    {
+        STEP(logIn());
+        setCurrentCity("1");
+        STEP(open("1", WatchSelectViewController::kAddTitle));
+        STEP(openCardForm());
+        QVERIFY(QGuiApplication::inputMethod()->keyboardRectangle().isEmpty());
+        const int restY = chooser->tabView->y();
+        chooser->tabView->setContentOffset(QPoint(0, 0));
+        // Without a reported keyboard: the field's bottom 300 points above the screen's bottom.
+        chooser->remarkTextField->setFocus();
+        QTRY_VERIFY(chooser->remarkTextField->hasFocus());
+        const int bottom = chooser->remarkTextField->mapTo(chooser, QPoint(0, chooser->remarkTextField->height())).y();
+        QCOMPARE(bottom, chooser->height() - 300);
+        QVERIFY(chooser->tabView->y() < restY);
+        // Return ends editing; the table goes back.
+        QTest::keyClick(chooser->remarkTextField, Qt::Key_Return);
+        QVERIFY(!chooser->remarkTextField->hasFocus());
+        QCOMPARE(chooser->tabView->y(), restY);
     }
 };
 

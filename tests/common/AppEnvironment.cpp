@@ -8,6 +8,7 @@
 #include "core/cart/ShopCarStore.h"
 #include "core/base/Clock.h"
 #include "Platform/ui/AlipayClient.h"
+#include "Platform/ui/CodeReader.h"
 #include "Platform/core/CredentialStore.h"
 #include "Platform/core/Reachability.h"
 #include "Platform/ui/UnionPayClient.h"
@@ -45,6 +46,7 @@ void AppEnvironment::reset()
     Clock::setNow([] { return FixedNow::moment(); });
     AlipayClient::clearScript();
     UnionPayClient::clearScript();
+    CodeReader::clearScriptedPicture();
     // No position unless a test gives one: the machine's own positioning plays no part.
     AppConfig &config = AppConfig::instance();
     config.setValue(QStringLiteral("location_services"), QStringLiteral("off"));

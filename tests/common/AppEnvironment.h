@@ -31,7 +31,7 @@ public:
     // read time-out; every field of the delegate's shared state back to its first value, then the
     // launch defaults (initDefault); Wi-Fi for every reachability monitor and for the delegate's
     // status; the clock standing at FixedNow::moment() (the server's now too); no scripted payment
-    // outcome; location services off and no position source; no server faults and an empty
+    // outcome and no scripted code-reader picture; location services off and no position source; no server faults and an empty
     // request log.
     void reset();
 

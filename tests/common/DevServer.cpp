@@ -20,11 +20,21 @@ bool DevServer::start(const QStringList &args)
     if (program.isEmpty())
         return false;
     m_process.setProgram(program);
-    QStringList arguments = QStringList{QStringLiteral("--port"), QStringLiteral("0")} + args;
-    // Trade notifications are checked with the demo key when the test registration names one.
-    const QString alipayKey = qEnvironmentVariable("CORVINA_DEVSERVER_ALIPAY_PUBLIC_KEY");
-    if (!alipayKey.isEmpty() && !args.contains(QStringLiteral("--alipay-public-key")))
-        arguments << QStringLiteral("--alipay-public-key") << alipayKey;
+    // The payment services' keys are the demo's unless the test names them; a key option
+    // followed by "" leaves that key out.
+    QStringList arguments{QStringLiteral("--port"), QStringLiteral("0")};
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i].endsWith(QLatin1String("-key")) && i + 1 < args.size() && args[i + 1].isEmpty())
+            ++i;
+        else
+            arguments << args[i];
+    }
+    const QList<QPair<QString, QString>> keys{{QStringLiteral("--alipay-public-key"), QStringLiteral("alipay_public.pem")},
+                                              {QStringLiteral("--alipay-private-key"), QStringLiteral("alipay_private.pem")},
+                                              {QStringLiteral("--merchant-public-key"), QStringLiteral("merchant_public.pem")}};
+    for (const auto &[option, file] : keys)
+        if (!args.contains(option))
+            arguments << option << demoKey(file);
     if (!args.contains(QStringLiteral("--today")))
         arguments << QStringLiteral("--today") << FixedNow::serverOption();
     m_process.setArguments(arguments);
@@ -61,6 +71,8 @@ void DevServer::stop()
     }
     m_port = 0;
 }
+
+QString DevServer::demoKey(const QString &name) { return QStringLiteral(CORVINA_DEMO_KEY_DIR "/") + name; }
 
 QString DevServer::root() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
 QString DevServer::baseUrl() const { return root() + QStringLiteral("epg/"); }

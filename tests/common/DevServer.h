@@ -15,10 +15,12 @@ public:
     DevServer(const DevServer &) = delete;
     DevServer &operator=(const DevServer &) = delete;
 
-    // Starts the server (with "--demo" unless told otherwise, with the demo's Alipay public key
-    // when CORVINA_DEVSERVER_ALIPAY_PUBLIC_KEY names one, and with the tests' fixed now unless the
-    // arguments give a "--today"); false when it did not come up.
+    // Starts the server (with "--demo" unless told otherwise, with the demo's payment keys unless
+    // args name a key option ("--alipay-public-key" "" leaves that key out), and with the tests'
+    // fixed now unless the arguments give a "--today"); false when it did not come up.
     bool start(const QStringList &args = {QStringLiteral("--demo")});
+    // The path of one of the demo's key files (made by the build), e.g. "alipay_private.pem".
+    static QString demoKey(const QString &name);
     void stop();
 
     quint16 port() const { return m_port; }

@@ -3,6 +3,7 @@
 #include "FixedNow.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QHttpMultiPart>
 #include <QJsonArray>
@@ -15,6 +16,9 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
 
 #include <memory>
 #include <vector>
@@ -57,6 +61,59 @@ QByteArray flatJson(const QList<QPair<QString, QString>> &pairs)
 QByteArray escaped(const QByteArray &json) { return json.toPercentEncoding(":,/?@!$'()*;"); }
 
 QString text(const QJsonValue &v) { return v.isString() ? v.toString() : QString::number(v.toDouble(), 'f', 0); }
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// RSA-SHA1 over data with a PEM private key, Base64.
+QByteArray signSha1(const QByteArray &privatePem, const QByteArray &data)
+{
+    BIO *bio = BIO_new_mem_buf(privatePem.constData(), int(privatePem.size()));
+    EVP_PKEY *key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    QByteArray signature;
+    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+    size_t length = 0;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
+    if (key && EVP_DigestSignInit(ctx, nullptr, EVP_sha1(), nullptr, key) == 1
+        && EVP_DigestSign(ctx, nullptr, &length, bytes, size_t(data.size())) == 1) {
+        signature.resize(qsizetype(length));
+        EVP_DigestSign(ctx, reinterpret_cast<unsigned char *>(signature.data()), &length, bytes, size_t(data.size()));
+        signature.resize(qsizetype(length));
+    }
+    EVP_MD_CTX_free(ctx);
+    EVP_PKEY_free(key);
+    return signature.toBase64();
+}
+
+using FormFields = QList<QPair<QString, QString>>;
+
+QByteArray formBody(const FormFields &fields)
+{
+    QByteArray body;
+    for (const auto &[key, value] : fields)
+        body += (body.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    return body;
+}
+
+// An Alipay trade notification as the service signs it (every other non-empty parameter, sorted,
+// "k=v" joined by "&"), with the key file named, or unsigned for "".
+FormFields notification(const QString &orderNumber, const QString &fee, const QString &keyFile)
+{
+    FormFields fields{{"notify_id", "1"}, {"out_trade_no", orderNumber}, {"total_fee", fee},
+                      {"trade_no", "2026121300000001"}, {"trade_status", "TRADE_SUCCESS"}};
+    if (keyFile.isEmpty())
+        return fields;
+    QByteArray signedText;
+    for (const auto &[key, value] : fields)
+        signedText += (signedText.isEmpty() ? "" : "&") + key.toUtf8() + '=' + value.toUtf8();
+    fields.append(qMakePair(QStringLiteral("sign"), QString::fromLatin1(signSha1(readFile(DevServer::demoKey(keyFile)), signedText))));
+    fields.append(qMakePair(QStringLiteral("sign_type"), QStringLiteral("RSA")));
+    return fields;
+}
 
 class Client
 {
@@ -146,6 +203,66 @@ public:
         for (int i = 0; i < entries.size(); ++i)
             info.append(qMakePair(QStringLiteral("castdetail%1").arg(i + 1), entries[i]));
         return get("OrderAction_addOrder", info);
+    }
+
+    // A url-encoded form post to a path under the server's root.
+    Answer form(const QString &path, const FormFields &fields)
+    {
+        QNetworkRequest request(QUrl(m_server.root() + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        request.setTransferTimeout(15000);
+        return send(m_manager.post(request, formBody(fields)));
+    }
+
+    Answer plainGet(const QString &path)
+    {
+        QNetworkRequest request(QUrl(m_server.root() + path));
+        request.setTransferTimeout(15000);
+        return send(m_manager.get(request));
+    }
+
+    // A new unpaid order of the demo account for a showing of a movie in 广州市 (card 卧室):
+    // {userId, orderId, orderNum, price}.
+    QStringList newOrder(int movie, int index = 0)
+    {
+        const QJsonObject login = this->login(kDemoPhone, kDemoPassword);
+        const QString user = text(login["user"].toObject()["userId"]);
+        const QString card = text(login["cards"].toArray().last().toObject()["id"]);
+        const QJsonObject showing = this->showing(movie, 101, index);
+        const QJsonObject created =
+            order(user, {QStringLiteral("[%1, 101, %2]").arg(text(showing["castdetailId"]), card)}, "0", true).first();
+        const QString orderId = text(created["orderId"]);
+        return {user, orderId, created["orderNum"].toString(), QString::number(created["price"].toDouble(), 'f', 2)};
+    }
+
+    // Whether the order is on the user's paid list.
+    bool paid(const QString &user, const QString &orderId)
+    {
+        const QJsonArray done = get("OrderAction_selectOrderByStatus", {{"userId", user}, {"status", "1"}}).first()["orders"].toArray();
+        return std::any_of(done.begin(), done.end(), [&](const QJsonValue &o) { return text(o.toObject()["orderid"]) == orderId; });
+    }
+
+    QJsonObject receiver(const QString &user, const QString &orderId, const QString &fee)
+    {
+        return QJsonDocument::fromJson(
+                   get("servlet/PurchaseReceiver", {{"indentId", orderId}, {"userId", user}, {"totalFee", fee}}, false).body)
+            .object();
+    }
+
+    // The order's Alipay trade as the app signs it with the merchant key (or with another file).
+    QString signedTrade(const QString &user, const QString &orderId, const QString &keyFile = "merchant_private.pem")
+    {
+        const QJsonObject trade = QJsonDocument::fromJson(
+                                      get("PayAction_alipay", {{"orderId", orderId}, {"programeId", "1"}, {"userId", user}}, false).body)
+                                      .object();
+        QString content = trade["result"].toString();
+        content = content.mid(content.indexOf("<content>") + 9);
+        content = content.left(content.indexOf("</content>"));
+        content.replace("%3D", "=").replace("%22", "\"").replace("%26", "&");
+        content += "&payment_type=\"1\"";
+        const QByteArray signature = signSha1(readFile(DevServer::demoKey(keyFile)), content.toUtf8());
+        return content + "&sign=\"" + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(signature)))
+               + "\"&sign_type=\"RSA\"";
     }
 
 private:
@@ -553,33 +670,172 @@ private slots:
                             [&](const QJsonValue &o) { return o.toObject()["orderid"] == freeOrder["orderId"]; }));
     }
 
+    // The merchant takes only notifications Alipay signed, for the amount the order costs.
+    void alipayNotifications_data()
+    {
+        QTest::addColumn<QString>("fee");
+        QTest::addColumn<QString>("keyFile");
+        QTest::addColumn<bool>("tampered");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("signed by Alipay") << "" << "alipay_private.pem" << false << true;
+        QTest::newRow("unsigned") << "" << "" << false << false;
+        QTest::newRow("signed with another key") << "" << "merchant_private.pem" << false << false;
+        QTest::newRow("amount changed after signing") << "" << "alipay_private.pem" << true << false;
+        QTest::newRow("signed, for another amount") << "0.01" << "alipay_private.pem" << false << false;
+        QTest::newRow("signed, for the amount in other words") << "=" << "alipay_private.pem" << false << true;
+    }
+    void alipayNotifications()
+    {
+        QFETCH(QString, fee);
+        QFETCH(QString, keyFile);
+        QFETCH(bool, tampered);
+        QFETCH(bool, taken);
+        Client client(m_server);
+        const QStringList order = client.newOrder(2, 1);
+        const QString amount = fee.isEmpty() ? order[3] : fee == "=" ? order[3].chopped(1) : fee; // "15.0" is 15.00
+        FormFields fields = notification(order[2], amount, keyFile);
+        if (tampered)
+            fields[2].second = "0.01";
+        const QByteArray answer = client.form("epg/alipay/notify", fields).body;
+        QCOMPARE(answer, taken ? QByteArray("success") : QByteArray("fail"));
+        QCOMPARE(client.paid(order[0], order[1]), taken);
+        if (!taken)
+            return;
+        // Sent again, it is answered as the first time and changes nothing.
+        const QJsonValue paidBefore = client.get("OrderAction_selectOrderByStatus", {{"userId", order[0]}, {"status", "1"}}).first()["orders"];
+        QCOMPARE(client.form("epg/alipay/notify", fields).body, QByteArray("success"));
+        QCOMPARE(client.get("OrderAction_selectOrderByStatus", {{"userId", order[0]}, {"status", "1"}}).first()["orders"], paidBefore);
+    }
+
+    // Without Alipay's public key the merchant takes no notification at all.
+    void noAlipayKeyNoNotification()
+    {
+        DevServer keyless;
+        QVERIFY(keyless.start({"--demo", "--alipay-public-key", ""}));
+        Client client(keyless);
+        const QStringList order = client.newOrder(2, 1);
+        QCOMPARE(client.form("epg/alipay/notify", notification(order[2], order[3], "alipay_private.pem")).body, QByteArray("fail"));
+        QCOMPARE(client.form("epg/alipay/notify", notification(order[2], order[3], "")).body, QByteArray("fail"));
+        QVERIFY(!client.paid(order[0], order[1]));
+    }
+
+    // The Alipay side takes only orders the merchant signed; paying posts one notification.
+    void alipayServicePays_data()
+    {
+        QTest::addColumn<QString>("tampering");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("paid") << "" << "pay" << "9000";
+        QTest::newRow("cancelled") << "" << "cancel" << "6001";
+        QTest::newRow("failed") << "" << "fail" << "4000";
+        QTest::newRow("signed with another key") << "key" << "pay" << "";
+        QTest::newRow("amount changed after signing") << "amount" << "pay" << "";
+        QTest::newRow("not signed") << "unsigned" << "pay" << "";
+    }
+    void alipayServicePays()
+    {
+        QFETCH(QString, tampering);
+        QFETCH(QString, choice);
+        QFETCH(QString, status);
+        Client client(m_server);
+        m_server.clearRequests();
+        const QStringList order = client.newOrder(2, 1);
+        QString orderString = client.signedTrade(order[0], order[1], tampering == "key" ? "alipay_private.pem" : "merchant_private.pem");
+        if (tampering == "amount")
+            orderString.replace(QRegularExpression("total_fee=\"[^\"]*\""), "total_fee=\"0.01\"");
+        else if (tampering == "unsigned")
+            orderString = orderString.left(orderString.indexOf("&sign=\""));
+        const QJsonObject trade = client.form("services/alipay/trade", {{"order", orderString}}).object();
+        if (status.isEmpty()) {
+            QCOMPARE(trade["resultStatus"].toString(), "4000");
+            QVERIFY(trade["trade"].isUndefined());
+            return;
+        }
+        QCOMPARE(trade["total_fee"].toString(), order[3]);
+        const QString id = trade["trade"].toString();
+        const QJsonObject result = client.form("services/alipay/pay", {{"trade", id}, {"choice", choice}}).object();
+        QCOMPARE(result["resultStatus"].toString(), status);
+        QCOMPARE(client.paid(order[0], order[1]), status == "9000");
+        // The choice sent again is answered as the first time; nothing more is posted.
+        QCOMPARE(client.form("services/alipay/pay", {{"trade", id}, {"choice", "pay"}}).object(), result);
+        QCOMPARE(m_server.requestsOf("alipay/notify").size(), status == "9000" ? 1 : 0);
+    }
+
     void unionPaySettlement()
     {
         Client client(m_server);
-        const QJsonObject login = client.login(kDemoPhone, kDemoPassword);
-        const QString user = text(login["user"].toObject()["userId"]);
-        const QString card = text(login["cards"].toArray().last().toObject()["id"]);
-        const QJsonObject showing = client.showing(5, 101, 1);
-        const QJsonObject created =
-            client.order(user, {QStringLiteral("[%1, 101, %2]").arg(text(showing["castdetailId"]), card)}, "1", true).first();
-        const QString orderId = text(created["orderId"]);
-        auto receiver = [&](const QString &fee) {
-            return QJsonDocument::fromJson(client.get("servlet/PurchaseReceiver",
-                                                      {{"indentId", orderId}, {"userId", user}, {"totalFee", fee}}, false)
-                                               .body)
-                .object();
-        };
-        QCOMPARE(receiver("0.01")["errCode"].toInt(), -1); // not the order's amount
-        const QString tn = receiver(QString::number(showing["price"].toDouble(), 'f', 2))["tn"].toString();
+        m_server.clearRequests();
+        const QStringList order = client.newOrder(5, 1);
+        QCOMPARE(client.receiver(order[0], order[1], "0.01")["errCode"].toInt(), -1); // not the order's amount
+        const QString tn = client.receiver(order[0], order[1], order[3])["tn"].toString();
         QVERIFY(!tn.isEmpty());
-        QNetworkAccessManager manager;
-        QNetworkRequest settle(QUrl(m_server.baseUrl() + "unionpay/settle?tn=" + tn + "&result=success"));
-        settle.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-        QCOMPARE(client.send(manager.post(settle, QByteArray())).object()["errCode"].toInt(), 0);
-        QCOMPARE(client.send(manager.post(settle, QByteArray())).object()["errCode"].toInt(), -1); // once only
-        const QJsonArray done = client.get("OrderAction_selectOrderByStatus", {{"userId", user}, {"status", "1"}})
-                                    .first()["orders"].toArray();
-        QVERIFY(std::any_of(done.begin(), done.end(), [&](const QJsonValue &o) { return text(o.toObject()["orderid"]) == orderId; }));
+        QCOMPARE(client.plainGet("services/unionpay/trade?tn=" + tn).object()["amount"].toString(), order[3]);
+
+        // Settlements the bank did not sign are refused.
+        const QJsonObject bare = client.form("epg/unionpay/settle", {{"tn", tn}, {"result", "success"}}).object();
+        QCOMPARE(bare["msg"].toString(), QStringLiteral("交易验证失败"));
+        const QJsonObject forged =
+            client.form("epg/unionpay/settle", {{"tn", tn}, {"result", "success"}, {"amount", order[3]}, {"signature", QString(64, u'0')}})
+                .object();
+        QCOMPARE(forged["msg"].toString(), QStringLiteral("交易验证失败"));
+        QVERIFY(!client.paid(order[0], order[1]));
+
+        // Paid through the UnionPay side: it settles with the merchant once.
+        QCOMPARE(client.form("services/unionpay/pay", {{"tn", tn}, {"choice", "success"}}).object()["code"].toString(), "success");
+        QVERIFY(client.paid(order[0], order[1]));
+        const QList<QJsonObject> settled = m_server.requestsOf("unionpay/settle");
+        QCOMPARE(settled.size(), 3);
+        // The bank's settlement sent again is answered as the first time and changes nothing.
+        FormFields again;
+        const QJsonObject fields = settled.last()["fields"].toObject();
+        for (const auto &key : settled.last()["fieldOrder"].toArray())
+            again.append(qMakePair(key.toString(), fields[key.toString()].toString()));
+        const QJsonObject first = client.form("epg/unionpay/settle", again).object();
+        QCOMPARE(first["errCode"].toInt(), 0);
+        QCOMPARE(first["orderId"].toInt(), order[1].toInt());
+        QCOMPARE(client.form("epg/unionpay/settle", again).object(), first);
+        QCOMPARE(client.form("services/unionpay/pay", {{"tn", tn}, {"choice", "fail"}}).object()["code"].toString(), "success");
+        QVERIFY(client.paid(order[0], order[1]));
+    }
+
+    // A transaction number dies when a newer one is issued for the order, and it settles only the
+    // amount the order still costs.
+    void unionPayNumbersThatNoLongerHold_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("msg");
+        QTest::newRow("a newer number for the order") << "renewed" << QStringLiteral("交易已失效");
+        QTest::newRow("a coupon spent on the order since") << "coupon" << QStringLiteral("支付金额与订单不符");
+    }
+    void unionPayNumbersThatNoLongerHold()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, msg);
+        DevServer server; // the demo's coupon unspent
+        QVERIFY(server.start());
+        Client client(server);
+        const QStringList order = client.newOrder(6, 1); // 15 yuan or more: a 10-yuan coupon leaves a rest
+        const QString tn = client.receiver(order[0], order[1], order[3])["tn"].toString();
+        QVERIFY(!tn.isEmpty());
+        QString newer;
+        if (change == "renewed") {
+            newer = client.receiver(order[0], order[1], order[3])["tn"].toString();
+            QVERIFY(!newer.isEmpty() && newer != tn);
+        } else {
+            QVERIFY(order[3].toDouble() > 10);
+            const QJsonObject spent = client.post("EpkBatchForApkAction_getProgrameInformation",
+                                                  {{"evcnId", "880000000001"}, {"orderId", order[1]}, {"zeroStatus", "1"}})
+                                          .object();
+            QCOMPARE(spent["msgStatus"].toInt(), 3);
+        }
+        const QJsonObject told = client.form("services/unionpay/pay", {{"tn", tn}, {"choice", "success"}}).object();
+        QCOMPARE(told["code"].toString(), "fail");
+        QCOMPARE(told["msg"].toString(), msg);
+        QVERIFY(!client.paid(order[0], order[1]));
+        if (!newer.isEmpty()) {
+            QCOMPARE(client.form("services/unionpay/pay", {{"tn", newer}, {"choice", "success"}}).object()["code"].toString(), "success");
+            QVERIFY(client.paid(order[0], order[1]));
+        }
     }
 
     void echoedTextIsEscaped_data()
@@ -634,6 +890,13 @@ private slots:
         QTest::newRow("GET with a too large body") << "GET /epg/ProCityAction_listPro.action HTTP/1.1\r\n" + host
                                                           + "Content-Length: 99999999999\r\n\r\n"
                                                    << true << 413;
+        QTest::newRow("chunked body over the cap") << "POST /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
+                                                          + "Transfer-Encoding: chunked\r\n\r\n2000000\r\n"
+                                                          + QByteArray(17 << 20, 'a')
+                                                   << true << 413;
+        QTest::newRow("chunked body of a PUT") << "PUT /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
+                                                      + "Transfer-Encoding: chunked\r\n\r\n2000000\r\n"
+                                               << true << 405;
         QTest::newRow("clearing the log without a body") << "POST /control/requests/clear HTTP/1.1\r\n" + host + "\r\n"
                                                          << false << 200;
     }

@@ -163,6 +163,7 @@ private slots:
         QTest::newRow("cancelled: the order stays open") << cancel << false << "" << 6001 << false << 0;
         QTest::newRow("failed") << fail << false << "" << 4000 << false << 0;
         QTest::newRow("merchant does not take the notification") << pay << false << "http500" << 4000 << false << 1;
+        QTest::newRow("merchant's connection dropped: not sent again") << pay << false << "drop" << 4000 << false << 1;
     }
 
     void alipay()
@@ -289,12 +290,30 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(heard->done, 15000);
         QCOMPARE(heard->code, code);
 
+        // The service settles a number it issued with the merchant, once; it knows no other.
         const QList<QJsonObject> settled = received("unionpay/settle");
-        QCOMPARE(settled.size(), 1);
-        QCOMPARE(settled.first().value("fields").toObject().value("tn").toString(), tn);
-        QCOMPARE(settled.first().value("fields").toObject().value("result").toString(),
-                 outcome == success() ? "success" : code);
+        QCOMPARE(settled.size(), knownNumber ? 1 : 0);
+        if (knownNumber) {
+            QCOMPARE(settled.first().value("fields").toObject().value("tn").toString(), tn);
+            QCOMPARE(settled.first().value("fields").toObject().value("result").toString(),
+                     outcome == success() ? "success" : code);
+        }
         QCOMPARE(listed(orderId, "1"), paid);
+    }
+
+    // A choice whose connection drops before the answer is not sent again by the transport.
+    void choiceSentAtMostOnce()
+    {
+        const auto [orderId, price] = createOrder();
+        const QString tn = transactionNumber(orderId, price);
+        QVERIFY(env.server.injectFault("services/unionpay/pay", "drop", 0, 1));
+        const auto heard = listenUnionPay();
+        UnionPayClient::scriptNextOutcome(UnionPayClient::Outcome::Success);
+        QVERIFY(UnionPayClient::shared().startPay(tn, "velmoro1.0", "00", nullptr));
+        QTRY_VERIFY_WITH_TIMEOUT(heard->done, 15000);
+        QCOMPARE(heard->code, "fail");
+        QVERIFY(received("unionpay/settle").isEmpty());
+        QVERIFY(listed(orderId, "0"));
     }
 
     void unionPayWithoutNumberFails()
@@ -320,10 +339,11 @@ private slots:
         const QString tn = transactionNumber(orderId, price);
         const auto heard = listenUnionPay();
         QVERIFY(UnionPayClient::shared().startPay(tn, "velmoro1.0", "00", screen));
-        AlertView *dialog = sheet("UnionPayPaymentSheet");
-        QVERIFY(dialog);
+        AlertView *dialog = nullptr;
+        QTRY_VERIFY((dialog = sheet("UnionPayPaymentSheet")));
         QCOMPARE(dialog->window(), &window);
         QVERIFY(dialog->message().contains(tn));
+        QVERIFY(dialog->message().contains(QStringLiteral("¥%1").arg(price, 0, 'f', 2)));
         WidgetTest::saveScreenshot(&window, "unionpay-payment-sheet");
         QTest::mouseClick(dialog->buttonAtIndex(1), Qt::LeftButton);  // "确认支付"
         QTRY_VERIFY_WITH_TIMEOUT(heard->done, 15000);

@@ -4,8 +4,8 @@
 // the payment road and the splash list.
 //
 // It has no widgets, so the account rules and the service read it too. AppDelegate
-// (screens/app/AppDelegate.h) is this state plus the window and the start-up; once it exists, shared()
-// is the delegate itself, so AppDelegate::getAppDelegate()->userModel and
+// (screens/app/AppDelegate.h) is this state plus the window and the start-up; once it exists,
+// shared() is the delegate itself, so AppDelegate::getAppDelegate()->userModel and
 // AppDelegateState::shared().userModel are the same field. Before that (and in tests that make
 // no delegate) shared() is a state of its own, which the delegate takes over when it is made.
 #include <QList>

@@ -12,6 +12,9 @@
 #include "screens/movies/DetailTableViewCell.h"
 #include "screens/movies/MovieDetailTableViewCell.h"
 #include "core/cart/PaymentOpening.h"
+#include "core/cards/CardForm.h"
+#include "ui/RefreshLogin.h"
+#include "ui/widgets/CodeScan.h"
 #include "Platform/ui/Animations.h"
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/core/NotificationCenter.h"
@@ -23,6 +26,8 @@
 #include "ui/widgets/WidgetImages.h"
 
 #include <QDebug>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -41,6 +46,9 @@ constexpr int kConfirmBarHeight = 50;
 constexpr int kHeaderHeight = 30;
 constexpr int kAddRowHeight = 43;
 constexpr int kAddFormHeight = 300;
+// Where the keyboard's top is taken to be when the input method reports no rectangle.
+constexpr int kKeyboardHeight = 300;
+constexpr int kLiftMs = 500;
 
 QString optionStyle(bool highlighted)
 {
@@ -53,6 +61,8 @@ QString optionStyle(bool highlighted)
 WatchSelectViewController::WatchSelectViewController(QWidget *parent) : CommandController(parent)
 {
     setObjectName(QStringLiteral("WatchSelectViewController"));
+    // A card city chosen for any card form lands in this one too.
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::kNewCardCity, [this](const Notification &) { localCity(); });
 }
 
 WatchSelectViewController::~WatchSelectViewController() = default;
@@ -122,9 +132,53 @@ void WatchSelectViewController::buildLayout(int height)
                                  .arg(Utils::colorWithHexString(QStringLiteral("#0091a8")).name()));
     connect(ensureBtn, &QPushButton::clicked, this, &WatchSelectViewController::ensureAdd);
 
+    m_tableY = kTitleBarHeight;
+    buildCardForm();
+
     // Made after the screen may already be on show: show them explicitly.
     tabView->show();
     bar->show();
+}
+
+void WatchSelectViewController::buildCardForm()
+{
+    addCardView = new QWidget(this);
+    addCardView->setObjectName(QStringLiteral("addCardView"));
+    addCardView->resize(320, kAddFormHeight);
+    addCardView->hide();
+
+    const QString fieldStyle = QStringLiteral("QLineEdit { border: 1px solid #dbdbdb; border-radius: 3px; padding: 0 6px; "
+                                              "font-size: 14px; color: #303030; background: white; }");
+    const QString buttonStyle = QStringLiteral("QPushButton { background: %1; color: white; font-size: 14px; border-radius: 3px; }")
+                                    .arg(Utils::colorWithHexString(QStringLiteral("#0091a8")).name());
+    auto field = [&](const QString &name, const QString &placeholder, const QRect &frame) {
+        auto *edit = new QLineEdit(addCardView);
+        edit->setObjectName(name);
+        edit->setPlaceholderText(placeholder);
+        edit->setGeometry(frame);
+        edit->setStyleSheet(fieldStyle);
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::returnPressed, this, &WatchSelectViewController::hiddenKeyBord);
+        return edit;
+    };
+    auto button = [&](const QString &name, const QString &title, int tag, const QRect &frame) {
+        auto *b = new QPushButton(title, addCardView);
+        b->setObjectName(name);
+        b->setProperty("tag", tag);
+        b->setGeometry(frame);
+        b->setStyleSheet(buttonStyle);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, [this, tag] { btnClickAction(tag); });
+        return b;
+    };
+    cardnumTextField = field(QStringLiteral("cardnumTextField"), QStringLiteral("请输入16位机顶盒卡号"), QRect(15, 10, 200, 35));
+    button(QStringLiteral("scanBtn"), QStringLiteral("扫一扫"), kScanButton, QRect(225, 10, 80, 35));
+    cityTextField = field(QStringLiteral("cityTextField"), QStringLiteral("请选择机顶盒所属城市"), QRect(15, 55, 200, 35));
+    // Filled only by the card-city picker, which also stores the city's id.
+    cityTextField->setReadOnly(true);
+    button(QStringLiteral("cityBtn"), QStringLiteral("选择城市"), kCityButton, QRect(225, 55, 80, 35));
+    remarkTextField = field(QStringLiteral("remarkTextField"), QStringLiteral("备注，如：客厅（12个字以内）"), QRect(15, 100, 290, 35));
+    button(QStringLiteral("addConfirmBtn"), QStringLiteral("确认绑定"), kConfirmButton, QRect(15, 150, 290, 38));
 }
 
 void WatchSelectViewController::viewWillAppear(bool animated)
@@ -311,7 +365,211 @@ void WatchSelectViewController::chooseCard(int index)
 
 void WatchSelectViewController::addCardClickAction()
 {
-    // The inline card form is not part of the chooser yet: the add row opens nothing.
+    if (_arrayCard.size() >= CardForm::kMaxCards) {
+        showProgressHUD(QStringLiteral("您最多能绑定五个机顶盒卡号。"), 2);
+        return;
+    }
+    isAddView = true;
+    tabView->reloadData();
+}
+
+void WatchSelectViewController::btnClickAction(int tag)
+{
+    switch (tag) {
+    case kScanButton: {
+        // Over the host screen: the chooser is a sheet inside it, not a screen of its own.
+        ViewController *over = uithis ? static_cast<ViewController *>(uithis.data()) : this;
+        const CodeScan::Scan scan = CodeScan::start(this, over, [this](const QString &text) { imagePickerController(text); });
+        _reader = scan.reader;
+        _clickDism = scan.cancel;
+        break;
+    }
+    case kCityButton:
+        if (AppDelegate::getAppDelegate()->arrayWithCity.isEmpty())
+            return;
+        cardnumTextField->clearFocus();
+        ScreenRegistry::push(uithis, [] {
+            const auto &make = ScreenRegistry::shared().cardCityPicker;
+            return make ? make(AppDelegate::getAppDelegate()->arrayWithCity) : nullptr;
+        });
+        break;
+    case kConfirmButton:
+        confirmCard();
+        break;
+    default:
+        break;
+    }
+}
+
+void WatchSelectViewController::localCity()
+{
+    if (cityTextField)
+        cityTextField->setText(UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("OtherCity")));
+}
+
+void WatchSelectViewController::clickDim()
+{
+    if (_reader)
+        _reader->dismiss();
+}
+
+void WatchSelectViewController::imagePickerController(const QString &text)
+{
+    // Checked like typed text when the form is confirmed.
+    cardnumTextField->setText(text);
+}
+
+void WatchSelectViewController::confirmCard()
+{
+    hiddenKeyBord();
+    if (m_adding)
+        return;
+    const QString number = cardnumTextField->text();
+    const QString remark = remarkTextField->text();
+    AppDelegate *app = AppDelegate::getAppDelegate();
+    QString problem = CardForm::inlineFormProblem(number, cityTextField->text(), remark,
+                                                  int(AccountModel::cards(app->userModel).size()));
+    if (problem.isEmpty())
+        problem = CardForm::requestProblem(QStringLiteral("请选择机顶卡所属城市"));
+    if (!problem.isEmpty()) {
+        showProgressHUD(problem, 2);
+        return;
+    }
+    m_adding = true;
+    NetworkHelper::send(
+        RequestMaker::sharedInstance().getSmartCardAction_addSmartCard(_netWorkState, number, CardForm::storedCardCityId(), remark,
+                                                                       AccountModel::userId(app->userModel)),
+        this, [this, number](const QVariant &answer) { takeAddAnswer(answer, number); },
+        [this, number](const QString &, QNetworkReply *) { addFailed(number); });
+    showProgressHUD(QStringLiteral("正在添加..."));
+}
+
+void WatchSelectViewController::takeAddAnswer(const QVariant &answer, const QString &number)
+{
+    hideProgressHUD();
+    qDebug() << "dict = " << answer;
+    if (!Values::isMap(answer)) {
+        addFailed(number);
+        return;
+    }
+    const QVariant code = Values::value(answer, QStringLiteral("errCode"));
+    const QString msg = Values::shownText(answer, QStringLiteral("msg"));
+    if (Values::isNull(code)) {
+        m_adding = false;
+        return;
+    }
+    switch (Values::integerValue(code)) {
+    case -1:
+        showProgressHUD(msg, 2);
+        m_adding = false;
+        break;
+    case 0:
+        showProgressHUD(msg, 2);
+        relogin(number, true);
+        break;
+    default:
+        m_adding = false;
+        break;
+    }
+}
+
+void WatchSelectViewController::addFailed(const QString &number)
+{
+    hideProgressHUD();
+    showAllTextDialog(kNetworkTrouble);
+    // The server may have bound the card before the answer was lost: the login brings its list.
+    relogin(number, false);
+}
+
+void WatchSelectViewController::relogin(const QString &number, bool added)
+{
+    RefreshLogin::Steps steps;
+    steps.succeeded = [this, number, added](const QVariant &) {
+        bool listed = false;
+        for (const SmartCardModel &card : AccountModel::cards(AppDelegate::getAppDelegate()->userModel))
+            listed = listed || card.smartCardID == number;
+        if (added || listed)
+            cardAdded();
+    };
+    steps.ended = [this](RefreshLogin::End end) {
+        m_adding = false;
+        if (end == RefreshLogin::End::NoAnswer)
+            showAllTextDialog(kNetworkTrouble);
+    };
+    if (!RefreshLogin::start(this, kLogin, kLoginAgain, steps))
+        m_adding = false;
+}
+
+void WatchSelectViewController::cardAdded()
+{
+    isAddView = false;
+    cardnumTextField->clear();
+    cityTextField->clear();
+    remarkTextField->clear();
+    tabView->reloadData();
+
+    // The appearing steps again: the cards anew, the first one chosen, the dates asked again.
+    const QString card = selectCardId;
+    const QString city = cityId;
+    viewWillAppear(false);
+    // A showing chosen before belongs to the card and city it was chosen for.
+    if (selectCardId != card || cityId != city) {
+        price = QString();
+        dataTag = kNoHighlight;
+        timeTag = kNoHighlight;
+        tabView->reloadData();
+    }
+}
+
+bool WatchSelectViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *field = qobject_cast<QLineEdit *>(watched);
+    if (field && (field == cardnumTextField || field == cityTextField || field == remarkTextField)) {
+        if (event->type() == QEvent::FocusIn)
+            textFieldDidBeginEditing(field);
+        else if (event->type() == QEvent::FocusOut)
+            textFieldDidEndEditing(field);
+    }
+    return CommandController::eventFilter(watched, event);
+}
+
+int WatchSelectViewController::keyboardTop() const
+{
+    const QRectF keyboard = QGuiApplication::inputMethod()->keyboardRectangle();
+    if (keyboard.isValid() && !keyboard.isEmpty() && window())
+        return mapFrom(window(), keyboard.topLeft().toPoint()).y();
+    return height() - kKeyboardHeight;
+}
+
+void WatchSelectViewController::textFieldDidBeginEditing(QLineEdit *textField)
+{
+    // Where the field's bottom is with the table at rest, whatever a lift under way has done.
+    const int bottom = m_tableY + textField->mapTo(tabView, QPoint(0, textField->height())).y();
+    const int top = keyboardTop();
+    moveTable(bottom > top ? m_tableY - (bottom - top) : m_tableY);
+}
+
+void WatchSelectViewController::textFieldDidEndEditing(QLineEdit *)
+{
+    moveTable(m_tableY);
+}
+
+void WatchSelectViewController::moveTable(int y)
+{
+    if (auto *running = findChild<QPropertyAnimation *>(QStringLiteral("lift"), Qt::FindDirectChildrenOnly)) {
+        running->stop();
+        running->deleteLater();
+    }
+    const QRect target(0, y, tabView->width(), tabView->height());
+    if (!Animations::enabled()) {
+        tabView->setGeometry(target);
+        return;
+    }
+    auto *lift = new QPropertyAnimation(tabView, "geometry", this);
+    lift->setObjectName(QStringLiteral("lift"));
+    lift->setDuration(kLiftMs);
+    lift->setEndValue(target);
+    lift->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 bool WatchSelectViewController::listsHoldOptions() const
@@ -493,6 +751,15 @@ QWidget *WatchSelectViewController::viewForHeader(TableView *, int section)
     return header;
 }
 
+void WatchSelectViewController::didEndDisplayingCell(TableView *, QWidget *cell, const IndexPath &)
+{
+    // The form outlives the rows that show it.
+    if (addCardView && cell->isAncestorOf(addCardView)) {
+        addCardView->hide();
+        addCardView->setParent(this);
+    }
+}
+
 int WatchSelectViewController::heightForRow(TableView *, const IndexPath &indexPath)
 {
     const int addRow = isAddView ? kAddFormHeight : kAddRowHeight;
@@ -545,7 +812,19 @@ QWidget *WatchSelectViewController::cellForRow(TableView *, const IndexPath &ind
     }
 
     const bool addRowHere = indexPath.section == 3 && (indexPath.row == 1) != _arrayCard.isEmpty();
+    if (addRowHere && isAddView) {
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("addCardRow"));
+        addCardView->setParent(row);
+        addCardView->setGeometry(0, 0, 320, kAddFormHeight);
+        addCardView->show();
+        return row;
+    }
     if (addRowHere) {
+        addCardView->hide();
+        cardnumTextField->clear();
+        cityTextField->clear();
+        remarkTextField->clear();
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("addCell"));
         auto *button = new QPushButton(QStringLiteral("+ 添加观看客厅"), row);

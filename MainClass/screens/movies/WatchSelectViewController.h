@@ -22,6 +22,7 @@
 #include "core/account/SmartCardModel.h"
 #include "ui/CommandController.h"
 #include "core/movies/HomePageModel.h"
+#include "Platform/ui/CodeReader.h"
 #include "Platform/ui/TableView.h"
 
 #include <QList>
@@ -30,6 +31,7 @@
 #include <QStringList>
 #include <QUrl>
 
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -41,7 +43,12 @@ public:
         kCastDates = 100,
         kCastNums = 101,
         kChannelAndCastTime = 110,
+        kAddSmartCard = 200,
+        kLogin = 400,
+        kLoginAgain = 500,
     };
+    // The card form's buttons, by their tags.
+    enum FormButton { kScanButton = 1, kCityButton = 2, kConfirmButton = 3 };
     // Highlight indexes: the first appearance's, and "none" after a choice above changed.
     static constexpr int kFirstHighlight = 100;
     static constexpr int kNoHighlight = 1000;
@@ -72,8 +79,18 @@ public:
     void selectDate(int tag);
     void selectTime(int tag);
     void selectCard(int tag);
-    // The add row of the card section (the inline card form comes later).
+    // The add row of the card section: opens the card form (fewer than five cards).
     void addCardClickAction();
+    // The card form's buttons: scan, city, confirm.
+    void btnClickAction(int tag);
+    // "newCardCity": the chosen card city into the form.
+    void localCity();
+    // The reader's "取消", and its result (the first symbol's text into the number field).
+    void clickDim();
+    void imagePickerController(const QString &text);
+    // The card form's field above the keyboard while it is edited.
+    void textFieldDidBeginEditing(QLineEdit *textField);
+    void textFieldDidEndEditing(QLineEdit *textField);
 
     void requestUserCallBack(const QVariant &answer, int requestCode) override;
     void requestOnComplete(const QVariant &result, const QString &text, int requestCode, QNetworkReply *request) override;
@@ -85,6 +102,7 @@ public:
     int heightForRow(TableView *tableView, const IndexPath &indexPath) override;
     int heightForHeader(TableView *tableView, int section) override;
     QWidget *viewForHeader(TableView *tableView, int section) override;
+    void didEndDisplayingCell(TableView *tableView, QWidget *cell, const IndexPath &indexPath) override;
 
     // Set by the host before the chooser is shown.
     HomePageModel model;
@@ -96,6 +114,13 @@ public:
     TableView *tabView = nullptr;
     QPushButton *ensureBtn = nullptr;
     QPointer<QWidget> addCell;   // the add row the table shows now
+    // The card form, kept by the chooser while the table shows it in the add row.
+    QPointer<QWidget> addCardView;
+    QLineEdit *cardnumTextField = nullptr;
+    QLineEdit *cityTextField = nullptr;
+    QLineEdit *remarkTextField = nullptr;
+    QPointer<CodeReader> _reader;
+    QPointer<QPushButton> _clickDism;
 
     // Selection state.
     QStringList _arrayDate;
@@ -118,6 +143,7 @@ public:
     static QRect optionButtonFrame(int index);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -144,6 +170,16 @@ private:
                       const QString &namePrefix);
     void takeAnswerMessage(const QVariant &answer);
     void slideTo(int x);
+    void buildCardForm();
+    void confirmCard();
+    void takeAddAnswer(const QVariant &answer, const QString &number);
+    void addFailed(const QString &number);
+    void relogin(const QString &number, bool added);
+    void cardAdded();
+    void moveTable(int y);
+    int keyboardTop() const;
 
     int m_inFlight = 0;   // requests sent and not yet answered or failed
+    bool m_adding = false;   // an add or its re-login is on the way: confirm sends nothing
+    int m_tableY = 0;        // where the table sits when no field is lifted
 };

@@ -1,0 +1,340 @@
+#include "PaymentServices.h"
+
+#include "Crypto.h"
+
+#include <httplib.h>
+
+#include <ctime>
+
+namespace {
+
+constexpr int kConnectSeconds = 5;
+constexpr int kAnswerSeconds = 8; // the app waits longer for the service than the service for the merchant
+
+Reply answer(const Json &j, int status = 200)
+{
+    Reply r = jsonReply(j);
+    r.status = status;
+    return r;
+}
+
+Reply alipayResult(const char *status, const std::string &memo, const std::string &result = {})
+{
+    return answer(Json::object({{"resultStatus", status}, {"memo", memo}, {"result", result}}));
+}
+
+std::string randomDigits(size_t count)
+{
+    std::string digits;
+    for (unsigned char c : randomHex(count))
+        digits += char('0' + c % 10);
+    digits.resize(count);
+    if (digits[0] == '0')
+        digits[0] = '1';
+    return digits;
+}
+
+std::string timeText(const char *format)
+{
+    std::time_t t = std::time_t(Service::nowSeconds());
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, format, &tm);
+    return buf;
+}
+
+std::string trimmed(const std::string &s)
+{
+    const auto b = s.find_first_not_of(" \t\r\n");
+    return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+std::string field(const Fields &fields, const std::string &key)
+{
+    for (const auto &f : fields)
+        if (f.first == key)
+            return f.second;
+    return {};
+}
+
+// An order string: key="value" pairs joined by "&", then &sign="..."&sign_type="...".
+struct Order
+{
+    std::string signedText;
+    std::map<std::string, std::string> pairs;
+    std::string signature;
+    std::string signType;
+};
+
+std::optional<Order> readOrder(const std::string &text)
+{
+    Order order;
+    const auto signAt = text.rfind("&sign=\"");
+    if (signAt == std::string::npos)
+        return std::nullopt;
+    order.signedText = text.substr(0, signAt);
+    const std::string tail = text.substr(signAt + 7);
+    const auto quote = tail.find('"');
+    const std::string typeMark = "\"&sign_type=\"";
+    if (quote == std::string::npos || tail.compare(quote, typeMark.size(), typeMark) != 0 || tail.back() != '"'
+        || tail.size() < quote + typeMark.size() + 1)
+        return std::nullopt;
+    order.signType = tail.substr(quote + typeMark.size(), tail.size() - quote - typeMark.size() - 1);
+    bool decoded = true;
+    if (!base64Decode(percentDecode(tail.substr(0, quote), &decoded), order.signature) || !decoded)
+        return std::nullopt;
+
+    // A value may hold "&" and quotes: it runs to the start of the next key="...
+    const std::string &s = order.signedText;
+    auto keyAt = [&s](size_t at, std::string &key) {
+        size_t end = at;
+        while (end < s.size() && (std::isalpha((unsigned char)s[end]) || s[end] == '_'))
+            ++end;
+        if (end == at || s.compare(end, 2, "=\"") != 0)
+            return size_t(0);
+        key = s.substr(at, end - at);
+        return end + 2;
+    };
+    std::string key;
+    size_t valueStart = keyAt(0, key);
+    if (!valueStart)
+        return std::nullopt;
+    while (true) {
+        size_t next = valueStart, nextValue = 0;
+        std::string nextKey;
+        while ((next = s.find('&', next)) != std::string::npos && !(nextValue = keyAt(next + 1, nextKey)))
+            ++next;
+        const size_t end = next == std::string::npos ? s.size() : next;
+        if (end == valueStart || s[end - 1] != '"')
+            return std::nullopt;
+        order.pairs[key] = s.substr(valueStart, end - 1 - valueStart);
+        if (next == std::string::npos)
+            break;
+        key = nextKey;
+        valueStart = nextValue;
+    }
+    return order;
+}
+
+struct Address
+{
+    std::string host;
+    int port = 80;
+    std::string path;
+};
+
+// Only http:// addresses on this machine: the stand-ins talk to the stand-in merchant, nobody else.
+std::optional<Address> loopbackAddress(const std::string &url)
+{
+    if (url.rfind("http://", 0) != 0)
+        return std::nullopt;
+    const std::string rest = url.substr(7);
+    const auto slash = rest.find('/');
+    const std::string authority = rest.substr(0, slash);
+    Address a;
+    a.path = slash == std::string::npos ? "/" : rest.substr(slash);
+    const auto colon = authority.rfind(':');
+    a.host = authority.substr(0, colon);
+    if (colon != std::string::npos) {
+        const std::string port = authority.substr(colon + 1);
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        a.port = std::stoi(port);
+    }
+    if (a.host != "127.0.0.1" && a.host != "localhost")
+        return std::nullopt;
+    return a;
+}
+
+} // namespace
+
+std::string formEncode(const Fields &fields)
+{
+    std::string body;
+    for (const auto &[key, value] : fields)
+        body += (body.empty() ? "" : "&") + percentEncode(key) + "=" + percentEncode(value);
+    return body;
+}
+
+std::optional<PostAnswer> postFormOnce(const std::string &url, const Fields &fields)
+{
+    const auto address = loopbackAddress(url);
+    if (!address)
+        return std::nullopt;
+    httplib::Client client(address->host, address->port);
+    client.set_keep_alive(false);
+    client.set_connection_timeout(kConnectSeconds, 0);
+    client.set_read_timeout(kAnswerSeconds, 0);
+    const auto res = client.Post(address->path, formEncode(fields), "application/x-www-form-urlencoded");
+    if (!res)
+        return std::nullopt;
+    return PostAnswer{res->status, res->body};
+}
+
+PaymentServices::PaymentServices(Keys keys) : m_keys(std::move(keys)) {}
+
+std::string PaymentServices::settlementSignature(const std::string &secret, const std::string &tn,
+                                                 const std::string &result, const std::string &amount)
+{
+    return hmacSha256Hex(secret, "amount=" + amount + "&result=" + result + "&tn=" + tn);
+}
+
+std::string PaymentServices::issueTransaction(Cents amount, const std::string &settleUrl)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string tn;
+    do
+        tn = randomDigits(21);
+    while (m_unionpay.count(tn));
+    m_unionpay[tn] = UnionPayTrade{amount, settleUrl, State::Open, {}};
+    return tn;
+}
+
+std::optional<Reply> PaymentServices::handle(const std::string &method, const std::string &path, const Fields &fields)
+{
+    if (method == "POST" && path == "alipay/trade")
+        return alipayTrade(fields);
+    if (method == "POST" && path == "alipay/pay")
+        return alipayPay(fields);
+    if (method == "GET" && path == "unionpay/trade")
+        return unionpayTrade(fields);
+    if (method == "POST" && path == "unionpay/pay")
+        return unionpayPay(fields);
+    return std::nullopt;
+}
+
+Reply PaymentServices::alipayTrade(const Fields &fields)
+{
+    const std::string text = field(fields, "order");
+    std::optional<Order> order = readOrder(text);
+    // Only an order this merchant signed, with what a trade needs, becomes a trade.
+    const auto fee = order ? parseMoney(order->pairs["total_fee"]) : std::nullopt;
+    if (!order || order->signType != "RSA" || m_keys.merchantPublicPem.empty()
+        || !verifySha1(m_keys.merchantPublicPem, order->signedText, order->signature) || !fee || *fee <= 0
+        || order->pairs["partner"].empty() || order->pairs["out_trade_no"].empty()
+        || !loopbackAddress(order->pairs["notify_url"]))
+        return alipayResult("4000", "订单信息有误");
+    const std::string trade = randomHex(12);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_alipay[trade] = AlipayTrade{text, order->pairs, State::Open, {}};
+    return answer(Json::object({{"trade", trade}, {"total_fee", formatMoney(*fee)}}));
+}
+
+Reply PaymentServices::alipayPay(const Fields &fields)
+{
+    const std::string id = field(fields, "trade"), choice = field(fields, "choice");
+    AlipayTrade trade;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_alipay.find(id);
+        if (it == m_alipay.end())
+            return alipayResult("4000", "交易不存在");
+        if (it->second.state == State::Done)
+            return it->second.answer; // sent again: answered as the first time
+        if (it->second.state == State::Busy)
+            return alipayResult("8000", "正在处理中");
+        if (choice != "pay" && choice != "cancel" && choice != "fail")
+            return alipayResult("4000", "请求参数错误");
+        it->second.state = State::Busy;
+        trade = it->second;
+    }
+
+    Reply outcome;
+    if (choice == "cancel") {
+        outcome = alipayResult("6001", "用户中途取消");
+    } else if (choice == "fail") {
+        outcome = alipayResult("4000", "订单支付失败");
+    } else {
+        // The trade notification, signed over every other non-empty parameter, sorted by name,
+        // "k=v" joined by "&".
+        std::map<std::string, std::string> params{
+            {"notify_time", timeText("%Y-%m-%d %H:%M:%S")},
+            {"notify_type", "trade_status_sync"},
+            {"notify_id", randomDigits(24)},
+            {"out_trade_no", trade.pairs["out_trade_no"]},
+            {"trade_no", timeText("%Y%m%d") + randomDigits(16)},
+            {"trade_status", "TRADE_SUCCESS"},
+            {"total_fee", trade.pairs["total_fee"]},
+            {"subject", trade.pairs["subject"]},
+            {"body", trade.pairs["body"]},
+            {"seller_id", trade.pairs["seller_id"]},
+            {"payment_type", trade.pairs["payment_type"]},
+        };
+        Fields notification;
+        std::string signedText;
+        for (const auto &[key, value] : params) {
+            if (value.empty())
+                continue;
+            signedText += (signedText.empty() ? "" : "&") + key + "=" + value;
+            notification.emplace_back(key, value);
+        }
+        const std::string signature = signSha1(m_keys.alipayPrivatePem, signedText);
+        std::optional<PostAnswer> taken;
+        if (!signature.empty()) {
+            notification.emplace_back("sign", base64Encode(signature));
+            notification.emplace_back("sign_type", "RSA");
+            taken = postFormOnce(trade.pairs["notify_url"], notification);
+        }
+        const bool success = taken && taken->status == 200 && trimmed(taken->body) == "success";
+        outcome = success ? alipayResult("9000", "", trade.order + "&success=\"true\"")
+                          : alipayResult("4000", "订单支付失败");
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto &stored = m_alipay[id];
+    stored.state = State::Done;
+    stored.answer = outcome;
+    return outcome;
+}
+
+Reply PaymentServices::unionpayTrade(const Fields &fields)
+{
+    const std::string tn = field(fields, "tn");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_unionpay.find(tn);
+    if (it == m_unionpay.end())
+        return answer(Json::object({{"error", "交易流水号不存在"}}), 404);
+    return answer(Json::object({{"tn", tn}, {"amount", formatMoney(it->second.amount)}}));
+}
+
+Reply PaymentServices::unionpayPay(const Fields &fields)
+{
+    const std::string tn = field(fields, "tn"), choice = field(fields, "choice");
+    UnionPayTrade trade;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_unionpay.find(tn);
+        if (it == m_unionpay.end())
+            return answer(Json::object({{"code", "fail"}, {"msg", "交易流水号不存在"}}));
+        if (it->second.state == State::Done)
+            return it->second.answer;
+        if (it->second.state == State::Busy)
+            return answer(Json::object({{"code", "fail"}, {"msg", "正在处理中"}}));
+        if (choice != "success" && choice != "fail" && choice != "cancel")
+            return answer(Json::object({{"code", "fail"}, {"msg", "请求参数错误"}}));
+        it->second.state = State::Busy;
+        trade = it->second;
+    }
+    // The bank's word on the transaction, signed with the secret the merchant shares with UnionPay.
+    const std::string amount = formatMoney(trade.amount);
+    const auto settled = postFormOnce(trade.settleUrl, {{"tn", tn},
+                                                        {"result", choice},
+                                                        {"amount", amount},
+                                                        {"signature", settlementSignature(m_keys.unionpaySecret, tn, choice, amount)}});
+    std::string code = choice, msg;
+    if (choice == "success") {
+        Json merchant;
+        const bool paid = settled && settled->status == 200 && Json::parse(settled->body, merchant) && merchant.isObject()
+                          && merchant["errCode"].text() == "0" && merchant.find("orderId");
+        if (!paid) {
+            code = "fail";
+            msg = settled ? merchant["msg"].text() : "商户未应答";
+        }
+    }
+    const Reply outcome = answer(Json::object({{"code", code}, {"msg", msg}}));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto &stored = m_unionpay[tn];
+    stored.state = State::Done;
+    stored.answer = outcome;
+    return outcome;
+}
