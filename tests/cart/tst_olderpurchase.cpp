@@ -157,6 +157,7 @@ private slots:
         const QString price = watch->_strPrice;
         QVERIFY(price == "10" || price == "15");
         const QString date = watch->_label1Date->text();
+        WidgetTest::saveScreenshot(window.get(), "older-chooser");
         QTest::mouseClick(watch->_btnOk, Qt::LeftButton);
         QCOMPARE(paymentCalls, 1);
         QCOMPARE(opened.isShopCar, false);
