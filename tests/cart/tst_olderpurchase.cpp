@@ -336,6 +336,7 @@ private slots:
         QCOMPARE(cell->findChild<QLabel *>("cellRtTitle")->text(), QStringLiteral("星河之歌"));
         QCOMPARE(cell->findChild<QLabel *>("cellRtDescTV")->text(), QStringLiteral("2030-01-02    19:30   频道:院线二台"));
         QCOMPARE(cell->findChild<QLabel *>("cellRtPrice")->text(), QStringLiteral("15"));
+        WidgetTest::saveScreenshot(window.get(), "older-confirmation");
         QTest::mouseClick(sure->_btnBuy, Qt::LeftButton);
         QCOMPARE(paymentCalls, 1);
         QCOMPARE(opened.strShopPrice, QStringLiteral("15"));

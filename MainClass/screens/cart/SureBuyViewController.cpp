@@ -2,6 +2,7 @@
 
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
+#include "core/base/AppConfig.h"
 #include "core/cart/PaymentOpening.h"
 #include "core/cart/ShopCarSelection.h"
 #include "screens/cart/SureBuyCell.h"
@@ -39,7 +40,7 @@ void SureBuyViewController::viewDidLoad()
 
 void SureBuyViewController::buildViews()
 {
-    const int screenHeight = height() > 0 ? height() : 568;
+    const int screenHeight = AppConfig::instance().screenSize().height();
     const ViewParts::TitleBar bar = ViewParts::titleBar(this, kWidth, kTitleHeight, QStringLiteral("backButton"),
                                                         QStringLiteral("确认订单"), textTittleColor);
     tittleGroundView = bar.ground;

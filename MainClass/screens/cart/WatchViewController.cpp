@@ -153,17 +153,18 @@ void WatchViewController::actionSheet_clickedButtonAtIndex(ActionSheet *actionSh
     if (!actionSheet || buttonIndex == actionSheet->cancelButtonIndex())
         return;
     switch (actionSheet->tag()) {
+    // The option as the sheet showed it: the list may have been asked again meanwhile.
     case kDateSheet:
-        if (buttonIndex < 0 || buttonIndex >= _array1Date.size())
+        if (buttonIndex < 0 || buttonIndex >= actionSheet->numberOfButtons())
             return;
-        _label1Date->setText(_array1Date.at(buttonIndex));
+        _label1Date->setText(actionSheet->buttonTitleAtIndex(buttonIndex));
         clearPrice();
         send(kCastNums);
         break;
     case kTimeSheet:
-        if (buttonIndex < 0 || buttonIndex >= _array2Time.size())
+        if (buttonIndex < 0 || buttonIndex >= actionSheet->numberOfButtons())
             return;
-        _label2Time->setText(_array2Time.at(buttonIndex));
+        _label2Time->setText(actionSheet->buttonTitleAtIndex(buttonIndex));
         clearPrice();
         requestPrice();
         break;
