@@ -29,6 +29,9 @@ struct ScreenRegistry
     std::function<ViewController *()> regScreen;
     std::function<ViewController *()> findPwdScreen;
     std::function<ViewController *(const QString &openID, bool isSina)> bindScreen;
+    // The user centre's smart-card list and coupon wallet.
+    std::function<ViewController *()> cardListScreen;
+    std::function<ViewController *()> couponWalletScreen;
     // Binding a new smart card to the account.
     std::function<ViewController *()> addCardScreen;
     // The payment screen, for one showing, the ticked cart rows or an unpaid order.
