@@ -6,11 +6,32 @@
 #include "core/base/Values.h"
 #include "common/AppEnvironment.h"
 #include "common/WidgetTest.h"
+#include "Platform/ui/NavigationController.h"
 #include "service/RequestMaker.h"
 
 #include <QTest>
 
 namespace AccountTest {
+
+// Every log line while it lives.
+class LogCapture
+{
+public:
+    LogCapture() { s_lines.clear(); s_previous = qInstallMessageHandler(&LogCapture::handle); }
+    ~LogCapture() { qInstallMessageHandler(s_previous); }
+    static QString all() { return s_lines.join(u'\n'); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        s_lines << text;
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 
 // The last SMS code the server issued to the phone ("" when none).
 inline QString lastCode(AppEnvironment &env, const QString &phone)
@@ -51,6 +72,21 @@ inline QStringList shownTexts(CommandController *screen)
     if (!hudText(screen).isEmpty())
         texts << hudText(screen);
     return texts;
+}
+
+// A new phone window with a navigation controller over a plain first screen (root), and screen
+// pushed over it and shown.
+template <typename T>
+T *pushOnNewWindow(std::unique_ptr<QWidget> &window, QPointer<NavigationController> &nav, QPointer<ViewController> &root,
+                   T *screen)
+{
+    window = WidgetTest::phoneWindow();
+    root = new ViewController;
+    root->setObjectName(QStringLiteral("root"));
+    nav = WidgetTest::navigationIn(window.get(), root);
+    nav->pushViewController(screen, false);
+    [screen] { QTRY_VERIFY(screen->isVisible()); }();
+    return screen;
 }
 
 inline bool login(AppEnvironment &env, const QString &phone, const QString &password)

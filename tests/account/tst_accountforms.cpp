@@ -35,15 +35,11 @@ class TestAccountForms : public QObject
     QPointer<NavigationController> nav;
     QPointer<ViewController> root;
     QPointer<LoginViewController> login;
+    int names = 0;
 
     void openLogin()
     {
-        window = WidgetTest::phoneWindow();
-        root = new ViewController;
-        nav = WidgetTest::navigationIn(window.get(), root);
-        login = new LoginViewController;
-        nav->pushViewController(login, false);
-        QTRY_VERIFY(login->isVisible());
+        login = AccountTest::pushOnNewWindow(window, nav, root, new LoginViewController);
     }
 
     template <typename T>
@@ -56,12 +52,7 @@ class TestAccountForms : public QObject
     template <typename T>
     T *pushed(T *screen)
     {
-        window = WidgetTest::phoneWindow();
-        root = new ViewController;
-        nav = WidgetTest::navigationIn(window.get(), root);
-        nav->pushViewController(screen, false);
-        [screen] { QTRY_VERIFY(screen->isVisible()); }();
-        return screen;
+        return AccountTest::pushOnNewWindow(window, nav, root, screen);
     }
 
     void set(QWidget *screen, const QString &field, const QString &text)
@@ -121,7 +112,8 @@ class TestAccountForms : public QObject
             return nullptr;
         auto *settings = pushed(new ChangePwdController);
         if (screen == "nickname") {
-            set(settings, "nicknameTextField", "新名字");
+            // Never the name the account has (a timed-out save may still have changed it).
+            set(settings, "nicknameTextField", QStringLiteral("名字%1").arg(++names));
             *button = "userBtn";
         } else {
             settings->changeView();

@@ -6,6 +6,7 @@
 #include "core/base/Values.h"
 #include "common/AppEnvironment.h"
 #include "common/WidgetTest.h"
+#include "AccountTestSupport.h"
 #include "screens/movies/HomePageController.h"
 #include "Platform/ui/AlertView.h"
 #include "Platform/core/CredentialStore.h"
@@ -32,25 +33,7 @@ namespace {
 const QString kDemoPhone = AppEnvironment::kDemoPhone;
 const QString kDemoPassword = AppEnvironment::kDemoPassword;
 
-// Every log line while it lives.
-class LogCapture
-{
-public:
-    LogCapture() { s_lines.clear(); s_previous = qInstallMessageHandler(&LogCapture::handle); }
-    ~LogCapture() { qInstallMessageHandler(s_previous); }
-    static QString all() { return s_lines.join(u'\n'); }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        s_lines << text;
-        if (s_previous)
-            s_previous(type, context, text);
-    }
-    static inline QStringList s_lines;
-    static inline QtMessageHandler s_previous = nullptr;
-};
-
+using AccountTest::LogCapture;
 using WidgetTest::toastTexts;
 
 QString hudText(LoginViewController *login)

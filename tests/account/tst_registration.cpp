@@ -45,12 +45,7 @@ class TestRegistration : public QObject
     // The first screen, the login screen over it, and registration opened by its button.
     void openRegistration()
     {
-        window = WidgetTest::phoneWindow();
-        root = new ViewController;
-        nav = WidgetTest::navigationIn(window.get(), root);
-        auto *login = new LoginViewController;
-        nav->pushViewController(login, false);
-        QTRY_VERIFY(login->isVisible());
+        auto *login = AccountTest::pushOnNewWindow(window, nav, root, new LoginViewController);
         QTest::mouseClick(login->btnReg, Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<RegViewController *>(nav->topViewController()));
         reg = qobject_cast<RegViewController *>(nav->topViewController());
@@ -88,6 +83,7 @@ private slots:
     void registerAndBeLoggedIn()
     {
         const QString phone = "13600000001";
+        AccountTest::LogCapture log;
         openRegistration();
         WidgetTest::saveScreenshot(window.get(), "registration");
         askCode(phone);
@@ -105,6 +101,9 @@ private slots:
         QVERIFY(!reg->countdown->isRunning());   // success ends the countdown
         QTRY_COMPARE(nav->topViewController(), root.data());
         QVERIFY(AccountTest::login(env, phone, "regpass123"));
+        // Neither the password nor the SMS code is ever written to the log.
+        QVERIFY(!log.all().contains("regpass123"));
+        QVERIFY(!log.all().contains("\"" + AccountTest::lastCode(env, phone) + "\""));
     }
 
     void refusedByTheServer_data()
@@ -301,12 +300,7 @@ private slots:
         QGuiApplication::clipboard()->setText("before");
         QPointer<AccountFormController> form;
         if (bind) {
-            window = WidgetTest::phoneWindow();
-            root = new ViewController;
-            nav = WidgetTest::navigationIn(window.get(), root);
-            form = new BindViewController;
-            nav->pushViewController(form, false);
-            QTRY_VERIFY(form->isVisible());
+            form = AccountTest::pushOnNewWindow(window, nav, root, new BindViewController);
         } else {
             openRegistration();
             form = reg.data();

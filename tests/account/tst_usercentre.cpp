@@ -45,13 +45,7 @@ class TestUserCentre : public QObject
     template <typename T>
     T *push(T *screen)
     {
-        window = WidgetTest::phoneWindow();
-        root = new ViewController;
-        root->setObjectName("root");
-        nav = WidgetTest::navigationIn(window.get(), root);
-        nav->pushViewController(screen, false);
-        [screen] { QTRY_VERIFY(screen->isVisible()); }();
-        return screen;
+        return AccountTest::pushOnNewWindow(window, nav, root, screen);
     }
 
     void tap(QWidget *screen, const QString &name)

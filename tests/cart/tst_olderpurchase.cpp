@@ -161,7 +161,9 @@ private slots:
         QTest::mouseClick(watch->_btnOk, Qt::LeftButton);
         QCOMPARE(paymentCalls, 1);
         QCOMPARE(opened.isShopCar, false);
-        QCOMPARE(opened.strShopPrice, price);
+        QCOMPARE(opened.amountDue, std::optional<qint64>(price.toLongLong() * 100));
+        QCOMPARE(opened.items.size(), 1);
+        QCOMPARE(opened.items.first(), opened.model);
         QCOMPARE(opened.model->command5, price);
         QCOMPARE(opened.model->command2, date);
         QCOMPARE(opened.model->command4, QStringLiteral("1"));
@@ -339,7 +341,8 @@ private slots:
         WidgetTest::saveScreenshot(window.get(), "older-confirmation");
         QTest::mouseClick(sure->_btnBuy, Qt::LeftButton);
         QCOMPARE(paymentCalls, 1);
-        QCOMPARE(opened.strShopPrice, QStringLiteral("15"));
+        QCOMPARE(opened.amountDue, std::optional<qint64>(1500));
+        QCOMPARE(opened.items, QList<QSharedPointer<CommandModel>>{item});
         QCOMPARE(opened.model, item);
 
         // An item without a price is not bought.

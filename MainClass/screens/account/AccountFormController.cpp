@@ -2,6 +2,7 @@
 
 #include "core/base/AppConfig.h"
 #include "core/base/Values.h"
+#include "screens/account/SmsCountdown.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -38,6 +39,19 @@ void AccountFormController::requestOnComplete(const QVariant &result, const QStr
     m_pending.remove(requestCode);
     showAllTextDialog(kRetryText);
     requestFailed(requestCode);
+}
+
+void AccountFormController::takeCodeAnswer(const QVariant &answer, SmsCountdown *countdown)
+{
+    const QString msg = Values::shownText(answer, QStringLiteral("msg"));
+    if (!Values::errCodeIsZero(answer)) {
+        showProgressHUD(msg, 2);
+        countdown->finish();
+    } else {
+        showProgressHUD(QStringLiteral("%1，请查看短信").arg(msg));
+        closeHideHUD_ToSec(2);
+    }
+    closeKey();
 }
 
 ViewParts::TitleBar AccountFormController::makeTitleBar(const QString &title, const QString &backName)

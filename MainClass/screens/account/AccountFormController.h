@@ -11,6 +11,7 @@
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class SmsCountdown;
 
 class AccountFormController : public CommandController
 {
@@ -35,6 +36,10 @@ protected:
     // A request of the code failed (no answer, or none readable): the progress HUD is gone and
     // the retry text shows; the screen adds what it must undo (a countdown).
     virtual void requestFailed(int requestCode) { Q_UNUSED(requestCode); }
+
+    // The answer to an SMS-code request of the registration and binding forms: a refusal shows
+    // its message and ends the countdown at once; otherwise it says to look at the messages.
+    void takeCodeAnswer(const QVariant &answer, SmsCountdown *countdown);
 
     // The title bar with its back button.
     ViewParts::TitleBar makeTitleBar(const QString &title, const QString &backName);

@@ -126,14 +126,7 @@ void BindViewController::requestUserCallBack(const QVariant &answer, int request
         return;
     const QString msg = Values::shownText(answer, QStringLiteral("msg"));
     if (requestCode == kCheckCode) {
-        if (!AccountModel::isSuccess(answer)) {
-            showProgressHUD(msg, 2);
-            countdown->finish();
-        } else {
-            showProgressHUD(QStringLiteral("%1，请查看短信").arg(msg));
-            closeHideHUD_ToSec(2);
-        }
-        closeKey();
+        takeCodeAnswer(answer, countdown);
         return;
     }
     if (requestCode != kSinaBind && requestCode != kQQBind)
@@ -189,9 +182,7 @@ void BindViewController::okBtnYanZhengMa()
 
 void BindViewController::clickSaoMiao()
 {
-    reader = CodeScanning::presentReader(this, clickDism, [this](const QString &text, const QString &typeName) {
-        takeScannedSymbol(text, typeName);
-    });
+    reader = CodeScanning::presentReader(this, clickDism, userCardID);
 }
 
 void BindViewController::takeScannedSymbol(const QString &text, const QString &typeName)

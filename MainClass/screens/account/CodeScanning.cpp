@@ -3,6 +3,7 @@
 #include "core/account/ScannedCode.h"
 #include "Platform/ui/AlertView.h"
 #include "Platform/ui/CodeReader.h"
+#include "Platform/ui/ViewController.h"
 
 #include <QClipboard>
 #include <QDebug>
@@ -10,8 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-CodeReader *CodeScanning::presentReader(ViewController *screen, QPointer<QPushButton> &clickDism,
-                                       std::function<void(const QString &, const QString &)> taken)
+CodeReader *CodeScanning::presentReader(ViewController *screen, QPointer<QPushButton> &clickDism, QLineEdit *cardField)
 {
     auto *reader = new CodeReader;
     reader->setShowsControls(false);
@@ -24,10 +24,11 @@ CodeReader *CodeScanning::presentReader(ViewController *screen, QPointer<QPushBu
     QObject::connect(cancel, &QPushButton::clicked, reader, &CodeReader::dismiss);
     clickDism = cancel;
     QObject::connect(reader, &CodeReader::didReadSymbols, reader,
-                     [reader, taken = std::move(taken)](const QList<CodeReader::Symbol> &symbols) {
+                     [reader, screen = QPointer<ViewController>(screen), cardField = QPointer<QLineEdit>(cardField)](
+                         const QList<CodeReader::Symbol> &symbols) {
                          reader->dismiss();
-                         if (!symbols.isEmpty())
-                             taken(symbols.first().text, symbols.first().typeName);
+                         if (screen && !symbols.isEmpty())
+                             takeSymbol(screen, cardField, symbols.first().text, symbols.first().typeName);
                      });
     reader->present(screen);
     cancel->raise();

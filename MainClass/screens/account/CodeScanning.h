@@ -15,9 +15,9 @@ class ViewController;
 namespace CodeScanning {
 
 // Presents a code reader over the screen, its own control bar hidden and the screen's "取消" laid
-// over its bottom (kept in clickDism); the first symbol read goes to taken, and the reader goes.
-CodeReader *presentReader(ViewController *screen, QPointer<QPushButton> &clickDism,
-                          std::function<void(const QString &text, const QString &typeName)> taken);
+// over its bottom (kept in clickDism); the first symbol read is taken as takeSymbol says, and the
+// reader goes.
+CodeReader *presentReader(ViewController *screen, QPointer<QPushButton> &clickDism, QLineEdit *cardField);
 
 void takeSymbol(QWidget *screen, QLineEdit *cardField, const QString &text, const QString &typeName);
 

@@ -184,16 +184,8 @@ void RegViewController::requestUserCallBack(const QVariant &answer, int requestC
         });
         return;
     }
-    if (requestCode == kCheckCode) {
-        if (!AccountModel::isSuccess(answer)) {
-            showProgressHUD(msg, 2);
-            countdown->finish();
-        } else {
-            showProgressHUD(QStringLiteral("%1，请查看短信").arg(msg));
-            closeHideHUD_ToSec(2);
-        }
-        closeKey();
-    }
+    if (requestCode == kCheckCode)
+        takeCodeAnswer(answer, countdown);
 }
 
 void RegViewController::requestFailed(int requestCode)
@@ -214,9 +206,7 @@ void RegViewController::okBtnYanZhengMa()
 
 void RegViewController::clickSaoMiao()
 {
-    reader = CodeScanning::presentReader(this, clickDism, [this](const QString &text, const QString &typeName) {
-        takeScannedSymbol(text, typeName);
-    });
+    reader = CodeScanning::presentReader(this, clickDism, userCardID);
 }
 
 void RegViewController::takeScannedSymbol(const QString &text, const QString &typeName)

@@ -87,16 +87,17 @@ void SureBuyViewController::clickBtnBuy()
     opening.isShopCar = isShopCar;
     opening.model = commandModel;
     if (isShopCar) {
-        const ShopCarSelection::Rows &rows = AppDelegate::getAppDelegate()->arrayShopCarSelect;
-        const bool priced = !rows.isEmpty() && std::all_of(rows.begin(), rows.end(), [](const auto &row) {
-            return row && !row->command5.isEmpty();
+        opening.items = AppDelegate::getAppDelegate()->arrayShopCarSelect;
+        const bool priced = !opening.items.isEmpty() && std::all_of(opening.items.begin(), opening.items.end(), [](const auto &row) {
+            return row && OrderModel::cents(row->command5).has_value();
         });
         if (priced)
-            opening.strShopPrice = OrderModel::yuanText(ShopCarSelection::totalCents(rows));
+            opening.amountDue = ShopCarSelection::totalCents(opening.items);
     } else if (commandModel) {
-        opening.strShopPrice = commandModel->command5;
+        opening.items = {commandModel};
+        opening.amountDue = OrderModel::cents(commandModel->command5);
     }
-    if (opening.strShopPrice.isEmpty()) {
+    if (!opening.amountDue) {
         showProgressHUD(QStringLiteral("暂未获取到价格..."), 2);
         return;
     }

@@ -7,6 +7,7 @@
 #include "core/base/Values.h"
 #include "core/cart/CastDetailModel.h"
 #include "core/cart/PaymentOpening.h"
+#include "core/payment/OrderModel.h"
 #include "Platform/ui/ActionSheet.h"
 #include "Platform/ui/NavigationController.h"
 #include "service/NetworkHelper.h"
@@ -381,7 +382,8 @@ void WatchViewController::clickBtnOk()
         return;
     PaymentOpening opening;
     opening.isShopCar = false;
-    opening.strShopPrice = item->command5;
+    opening.items = {item};
+    opening.amountDue = OrderModel::cents(item->command5);
     opening.model = item;
     pushWithoutAnimation(make(opening));
 }
