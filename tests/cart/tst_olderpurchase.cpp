@@ -293,7 +293,7 @@ private slots:
         }
         if (fault == "delay")
             NetworkHelper::timeOutMs = 300;
-        QVERIFY(env.server.injectFault(dates ? kDates : kChannel, fault, fault == "delay" ? 2000 : 0, 1));
+        QVERIFY(env.server.injectFault(dates ? kDates : kChannel, fault, fault == "delay" ? 2000 : 0));
         if (dates)
             nav = WidgetTest::navigationIn(window.get(), watch);
         else {
@@ -307,6 +307,7 @@ private slots:
         if (dates) {
             QVERIFY(watch->_array1Date.isEmpty());
             // The dates can be asked again.
+            QVERIFY(env.server.clearFaults());
             QVERIFY(watch->_btn1Date->isEnabled());
             QTest::mouseClick(watch->_btn1Date, Qt::LeftButton);
             sheet(WatchViewController::kDateSheet)->clickButtonAtIndex(sheet(WatchViewController::kDateSheet)->cancelButtonIndex());

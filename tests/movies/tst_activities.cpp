@@ -254,7 +254,7 @@ private slots:
             NetworkHelper::timeOutMs = 300;
             QVERIFY(env.server.injectFault(kListAction, fault, 2000, 1));
         } else {
-            QVERIFY(env.server.injectFault(kListAction, fault, 0, 1));
+            QVERIFY(env.server.injectFault(kListAction, fault));
         }
         root->setSelectedIndex(kTab);
         QTRY_VERIFY(!hudText().isEmpty());
