@@ -85,4 +85,23 @@ TitleBar titleBar(QWidget *parent, int width, int height, const QString &backObj
     return bar;
 }
 
+TabTitleBar tabTitleBar(QWidget *parent, int width, const QString &title, const QColor &groundColor, const QColor &titleColor,
+                        const QColor &buttonColor)
+{
+    TabTitleBar bar;
+    bar.ground = Painted::strip(parent, QRect(0, 0, width, 69), groundColor, QStringLiteral("tittleGroundView"));
+    bar.title = new QLabel(title, bar.ground);
+    bar.title->setObjectName(QStringLiteral("tittleLabel"));
+    bar.title->setGeometry(80, 24, width - 160, 36);
+    bar.title->setAlignment(Qt::AlignCenter);
+    bar.title->setStyleSheet(QStringLiteral("font-size: 18px; color: %1;").arg(titleColor.name()));
+    bar.account = new QPushButton(QStringLiteral("我的"), bar.ground);
+    bar.account->setObjectName(QStringLiteral("loginButton"));
+    bar.account->setGeometry(width - 66, 24, 60, 36);
+    bar.account->setFlat(true);
+    bar.account->setFocusPolicy(Qt::NoFocus);
+    bar.account->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 15px; }").arg(buttonColor.name()));
+    return bar;
+}
+
 } // namespace ViewParts

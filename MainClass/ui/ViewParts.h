@@ -42,4 +42,15 @@ struct TitleBar
 TitleBar titleBar(QWidget *parent, int width, int height, const QString &backObjectName, const QString &title,
                   const QColor &titleColor);
 
+// The title bar of a tab (69 points high, in the ground colour): the title in its middle and the
+// account button "我的" at its right.
+struct TabTitleBar
+{
+    QWidget *ground = nullptr;     // "tittleGroundView"
+    QLabel *title = nullptr;       // "tittleLabel"
+    QPushButton *account = nullptr; // "loginButton"
+};
+TabTitleBar tabTitleBar(QWidget *parent, int width, const QString &title, const QColor &groundColor, const QColor &titleColor,
+                        const QColor &buttonColor);
+
 } // namespace ViewParts

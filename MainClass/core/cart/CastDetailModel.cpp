@@ -46,3 +46,24 @@ std::optional<CastDetailModel> CastDetailModel::fromAnswer(const QVariant &answe
     model.price = Values::describe(price);
     return model;
 }
+
+QStringList CastDetailModel::optionTexts(const QVariant &list)
+{
+    QStringList texts;
+    if (!Values::isList(list))
+        return texts;
+    for (const QVariant &element : list.toList())
+        texts.append(Values::describe(element));
+    return texts;
+}
+
+QString CastDetailModel::failureText(const QVariant &answer, const QString &fallback)
+{
+    if (!Values::isMap(answer))
+        return fallback;
+    const QVariant code = Values::value(answer, QStringLiteral("errCode"));
+    if (!Values::isPresent(code) || Values::integerValue(code) == 0)
+        return {};
+    const QString msg = Values::shownText(answer, QStringLiteral("msg"));
+    return msg.isEmpty() ? fallback : msg;
+}

@@ -2,6 +2,7 @@
 // One showing of one movie in one city, as the server gives it under "castdetail": the channel
 // that broadcasts it, the id an order names it by, and its price in yuan.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -19,4 +20,12 @@ struct CastDetailModel
 
     // A price value the screens may show and order: a number, or a text that is a number.
     static bool isPriceValue(const QVariant &value);
+
+    // The dates or showings of a "castDates" or "castNums" value: its elements when it is a list.
+    static QStringList optionTexts(const QVariant &list);
+
+    // What an answer to one of the showing requests says to the user: nothing when the server
+    // does not mark it as failed; its "msg" when it does, or fallback when it has none or is no
+    // JSON object at all.
+    static QString failureText(const QVariant &answer, const QString &fallback);
 };

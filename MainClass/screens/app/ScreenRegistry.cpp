@@ -10,6 +10,7 @@
 #include "screens/cart/ShopCarController.h"
 #include "screens/cities/CitysListViewController.h"
 #include "screens/cities/CitysViewController.h"
+#include "screens/movies/ActivityViewController.h"
 #include "screens/movies/DescViewController.h"
 #include "screens/payment/OrderController.h"
 #include "screens/payment/PaymentViewController.h"
@@ -38,6 +39,7 @@ void registerMakers(ScreenRegistry &registry)
     registry.cardListScreen = []() -> ViewController * { return new ManageNewCardViewController; };
     registry.cartTab = []() -> ViewController * { return new ShopCarController; };
     registry.ordersTab = []() -> ViewController * { return new OrderController; };
+    registry.activitiesTab = []() -> ViewController * { return new ActivityViewController; };
     registry.toggleCityPanel = &CitysListViewController::toggleOnHomeTab;
     registry.registrationCityPanel = [](const QList<QSharedPointer<CityListModel>> &provinces) -> ViewController * {
         return CitysListViewController::forRegistration(provinces);

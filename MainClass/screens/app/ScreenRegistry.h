@@ -32,6 +32,8 @@ struct ScreenRegistry
     // The user centre's smart-card list and coupon wallet.
     std::function<ViewController *()> cardListScreen;
     std::function<ViewController *()> couponWalletScreen;
+    // Binding a new smart card to the account.
+    std::function<ViewController *()> addCardScreen;
     // The payment screen, for one showing, the ticked cart rows or an unpaid order.
     std::function<ViewController *(const PaymentOpening &)> paymentScreen;
     // The current-city panel, kicked by the home tab's city button: made on first use into the

@@ -57,17 +57,6 @@ QString optionStyle(bool highlighted)
         .arg(highlighted ? QStringLiteral("selectBtnGround.png") : QStringLiteral("btnGround.png"), kOptionColor);
 }
 
-// The texts of a "castDates" or "castNums" value: its elements when it is a list.
-QStringList textsOf(const QVariant &list)
-{
-    QStringList texts;
-    if (!Values::isList(list))
-        return texts;
-    for (const QVariant &element : list.toList())
-        texts.append(Values::describe(element));
-    return texts;
-}
-
 } // namespace
 
 WatchSelectViewController::WatchSelectViewController(QWidget *parent) : CommandController(parent)
@@ -303,11 +292,11 @@ void WatchSelectViewController::requestUserCallBack(const QVariant &answer, int 
     case kCastDates:
         _arrayDate.clear();
         _arrayTime.clear();
-        _arrayDate.append(textsOf(Values::value(answer, QStringLiteral("castDates"))));
+        _arrayDate.append(CastDetailModel::optionTexts(Values::value(answer, QStringLiteral("castDates"))));
         break;
     case kCastNums:
         _arrayTime.clear();
-        _arrayTime.append(textsOf(Values::value(answer, QStringLiteral("castNums"))));
+        _arrayTime.append(CastDetailModel::optionTexts(Values::value(answer, QStringLiteral("castNums"))));
         break;
     case kChannelAndCastTime:
         if (const auto detail = CastDetailModel::fromAnswer(answer)) {
@@ -326,15 +315,8 @@ void WatchSelectViewController::takeAnswerMessage(const QVariant &answer)
 {
     // An answer that is no JSON object, or one the server marks as failed, is said to the user;
     // the lists and the price then stay empty as the answer leaves them.
-    if (!Values::isMap(answer)) {
-        showAllTextDialog(kNetworkTrouble);
-        return;
-    }
-    const QVariant code = Values::value(answer, QStringLiteral("errCode"));
-    if (!Values::isPresent(code) || Values::integerValue(code) == 0)
-        return;
-    const QString msg = Values::shownText(answer, QStringLiteral("msg"));
-    showAllTextDialog(msg.isEmpty() ? kNetworkTrouble : msg);
+    if (const QString text = CastDetailModel::failureText(answer, kNetworkTrouble); !text.isEmpty())
+        showAllTextDialog(text);
 }
 
 void WatchSelectViewController::requestOnComplete(const QVariant &result, const QString &text, int requestCode,

@@ -12,6 +12,7 @@
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/core/UserDefaults.h"
 #include "service/RequestMaker.h"
+#include "ui/ViewParts.h"
 #include "ui/widgets/Painted.h"
 #include "ui/widgets/WidgetImages.h"
 
@@ -78,19 +79,10 @@ void OrderController::viewDidLoad()
 
 void OrderController::buildViews()
 {
-    tittleGroundView = Painted::strip(this, QRect(0, 0, kWidth, 69), backGroundColor, QStringLiteral("tittleGroundView"));
-    auto *title = new QLabel(QStringLiteral("订单"), tittleGroundView);
-    title->setObjectName(QStringLiteral("tittleLabel"));
-    title->setGeometry(80, 24, 160, 36);
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; color: %1;").arg(textTittleColor.name()));
-
-    loginButton = new QPushButton(QStringLiteral("我的"), tittleGroundView);
-    loginButton->setObjectName(QStringLiteral("loginButton"));
-    loginButton->setGeometry(kWidth - 66, 24, 60, 36);
-    loginButton->setFlat(true);
-    loginButton->setFocusPolicy(Qt::NoFocus);
-    loginButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 15px; }").arg(blueColor.name()));
+    const ViewParts::TabTitleBar bar = ViewParts::tabTitleBar(this, kWidth, QStringLiteral("订单"), backGroundColor, textTittleColor,
+                                                              blueColor);
+    tittleGroundView = bar.ground;
+    loginButton = bar.account;
     connect(loginButton, &QPushButton::clicked, this, &OrderController::logInBtnClick);
 
     const QString listButtonLook = QStringLiteral("QPushButton { color: %1; font-size: 15px; background: white; border: none; }")
