@@ -31,6 +31,8 @@
 #include <QWindow>
 #include <functional>
 #include <QJsonArray>
+#include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -337,6 +339,25 @@ private slots:
         QTest::newRow("Alipay") << int(Ali) << false;
         QTest::newRow("UnionPay") << int(Bank) << false;
         QTest::newRow("Alipay after a QQ login") << int(Ali) << true;
+    }
+
+    // The account record in the screen's debug line: no card number, no login key.
+    void accountLineMasksSecrets()
+    {
+        static QStringList lines;
+        lines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=true"));
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            lines.append(text);
+        });
+        auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        const auto item = showing(5, 1, 1, 2);
+        QVERIFY(item);
+        openOne(item);
+        const QStringList account = lines.filter("model  =");
+        QCOMPARE(account.size(), 1);
+        QVERIFY2(!account.first().contains("8757003012345678"), qPrintable(account.first()));
+        QVERIFY(account.first().contains("smartCardID"));
     }
 
     void oneShowingPaid()

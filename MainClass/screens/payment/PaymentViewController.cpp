@@ -40,18 +40,6 @@ constexpr int kItemHeight = 110;
 constexpr int kCouponHeight = 75;
 constexpr int kWayHeight = 150;
 
-// The account record for the debug log, its login key masked.
-QString loggableAccount(const QVariantMap &record)
-{
-    QVariantMap copy = record;
-    QVariantMap user = copy.value(QStringLiteral("user")).toMap();
-    if (user.contains(QStringLiteral("pwd"))) {
-        user.insert(QStringLiteral("pwd"), QStringLiteral("***"));
-        copy.insert(QStringLiteral("user"), user);
-    }
-    return Values::describe(copy);
-}
-
 // The UnionPay payment under way: the screen that started it and the order it pays. The result
 // of the payment goes to that screen alone, whichever screen installed the result block last.
 struct UnionPayRoute
@@ -147,7 +135,7 @@ void PaymentViewController::viewDidLoad()
     // The coupon list's button shows once the account has a coupon to pick.
     paycheckincell->_myEvncs->hide();
 
-    qDebug().noquote() << "model  =" << loggableAccount(app->userModel);
+    qDebug().noquote() << "model  =" << AccountModel::loggable(app->userModel);
     userID = AccountModel::userId(app->userModel);
 
     // The order handed over: its items and its amount due.
