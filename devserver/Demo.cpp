@@ -1,7 +1,11 @@
 // The demo catalogue: cities, movies, showings, activities, splash pictures and a demo account.
 #include "Demo.h"
 
-#include "Service.h"
+#include "AccountStore.h"
+#include "Clock.h"
+#include "Crypto.h"
+#include "Money.h"
+#include "OrdersStore.h"
 
 #include <string>
 #include <vector>
@@ -77,7 +81,7 @@ void ensureShowings(Db &db)
     Stmt insert(db.handle(), "INSERT OR IGNORE INTO showings(movie_id, city_id, cast_date, cast_num, channel_id, price) "
                              "VALUES(?, ?, ?, ?, ?, ?)");
     for (int day = 0; day < kDays; ++day) {
-        const std::string date = Service::today(day);
+        const std::string date = Clock::today(day);
         for (const auto &[movie, price] : list) {
             for (long long city : cityIds) {
                 if ((movie + city) % 4 == 0)
@@ -142,7 +146,7 @@ void seedDemo(Db &db, int movies)
                    {(long long)i, name, shortText, medium, person(i, i * 3), person(i + 1, i + 2) + "," + person(i + 4, i + 5),
                     person(i + 2, i + 6), (long long)(90 + (i * 7) % 50), type, std::to_string(3 + i % 3),
                     (long long)(i % 5 == 1 ? 1 : i % 5 == 2 ? 2 : 0), (long long)(i <= 6), (long long)(i >= 7 && i <= 10),
-                    basePrice(i), trailers, 3LL, Service::today(), (long long)i});
+                    basePrice(i), trailers, 3LL, Clock::today(), (long long)i});
         }
 
         for (const auto &c : kCities) {
@@ -159,7 +163,7 @@ void seedDemo(Db &db, int movies)
             for (int k = 0; k < 2; ++k)
                 db.run("INSERT INTO comments(movie_id, fake_name, comment, score, postdate) VALUES(?, ?, ?, ?, ?)",
                        {(long long)i, person(i + k, i + 2 * k), std::string(comments[k]), std::to_string(4 - k),
-                        Service::today(-(i + k))});
+                        Clock::today(-(i + k))});
         db.run("INSERT INTO meta(key, value) VALUES('demo', '1')");
         t.commit();
     }
@@ -168,8 +172,8 @@ void seedDemo(Db &db, int movies)
     Transaction t(db);
     const std::string salt = randomHex(16);
     db.run("INSERT INTO users(phone, user_name, pwd_salt, pwd_hash, login_key, city_id, created) VALUES(?, ?, ?, ?, ?, ?, ?)",
-           {std::string(kDemoPhone), std::string("演示用户"), salt, Service::hashPassword(salt, kDemoPassword),
-            randomHex(16), std::string("1"), Service::nowText()});
+           {std::string(kDemoPhone), std::string("演示用户"), salt, AccountStore::hashPassword(salt, kDemoPassword),
+            randomHex(16), std::string("1"), Clock::nowText()});
     const long long user = db.lastId();
     db.run("UPDATE users SET qq_id = ?, sina_id = ? WHERE id = ?", {std::string(kDemoQQToken), std::string(kDemoSinaUid), user});
     db.run("INSERT INTO cards(user_id, number, city_id, describe) VALUES(?, '8757003012345678', 1, '客厅')", {user});
@@ -179,7 +183,7 @@ void seedDemo(Db &db, int movies)
     std::string allCities;
     for (const auto &c : kCities)
         allCities += (allCities.empty() ? "" : ",") + std::to_string(c.id);
-    const std::string from = Service::today(-30), until = Service::today(60);
+    const std::string from = Clock::today(-30), until = Clock::today(60);
     auto coupon = [&](const char *id, const char *name, Cents value, const std::string &start, const std::string &end,
                       const std::string &cities, const char *cityText, DbValue owner, long long isVoid) {
         db.run("INSERT INTO evcns(id, name, perval, date_start, date_end, city_ids, programe_list, remark, void, user_id) "
@@ -190,29 +194,29 @@ void seedDemo(Db &db, int movies)
     coupon("880000000001", "十元观影券", 1000, from, until, allCities, "全部城市", user, 0);
     coupon("880000000002", "二十元观影券", 2000, from, until, "1", "北京市", user, 0);
     coupon("880000000003", "五元观影券", 500, from, until, allCities, "全部城市", user, 0);
-    coupon("880000000004", "十五元观影券", 1500, Service::today(-90), Service::today(-1), allCities, "全部城市", user, 0);
+    coupon("880000000004", "十五元观影券", 1500, Clock::today(-90), Clock::today(-1), allCities, "全部城市", user, 0);
     // Numbers to charge into an account.
     coupon("880000000101", "十元观影券", 1000, from, until, allCities, "全部城市", nullptr, 0);
     coupon("880000000102", "二十元观影券", 2000, from, until, allCities, "全部城市", nullptr, 0);
     coupon("880000000103", "三十元观影券", 3000, from, until, allCities, "全部城市", nullptr, 0);
     coupon("880000000104", "五十元观影券", 5000, from, until, allCities, "全部城市", nullptr, 0);
     coupon("880000000105", "一百元观影券", 10000, from, until, allCities, "全部城市", nullptr, 0);
-    coupon("880000000198", "过期观影券", 1000, Service::today(-90), Service::today(-1), allCities, "全部城市", nullptr, 0);
+    coupon("880000000198", "过期观影券", 1000, Clock::today(-90), Clock::today(-1), allCities, "全部城市", nullptr, 0);
     coupon("880000000199", "作废观影券", 1000, from, until, allCities, "全部城市", nullptr, 1);
 
     // One paid order (with coupon 880000000003 spent on it) and one unpaid order.
-    const long long paidShowing = showingOf(db, 1, 1, Service::today(1));
-    const long long openShowing = showingOf(db, 2, 1, Service::today(2));
+    const long long paidShowing = showingOf(db, 1, 1, Clock::today(1));
+    const long long openShowing = showingOf(db, 2, 1, Clock::today(2));
     auto order = [&](long long showing, long long status, const char *evcn, Cents evcnPrice) {
         const Cents price = db.scalarInt("SELECT price FROM showings WHERE id = ?", {showing}).value_or(0);
         db.run("INSERT INTO orders(order_num, user_id, price, evcn_price, pay_price, status, pay_way, evcn_id, created, "
                "paid_time) VALUES('', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                {user, price, evcnPrice, status == 1 ? DbValue(price - evcnPrice) : DbValue(nullptr), status,
                 status == 1 ? DbValue(std::string("alipay")) : DbValue(nullptr),
-                evcn ? DbValue(std::string(evcn)) : DbValue(nullptr), Service::nowSeconds(),
-                status == 1 ? DbValue(Service::nowText()) : DbValue(nullptr)});
+                evcn ? DbValue(std::string(evcn)) : DbValue(nullptr), Clock::nowSeconds(),
+                status == 1 ? DbValue(Clock::nowText()) : DbValue(nullptr)});
         const long long id = db.lastId();
-        db.run("UPDATE orders SET order_num = ? WHERE id = ?", {Service::orderNumber(id), id});
+        db.run("UPDATE orders SET order_num = ? WHERE id = ?", {OrdersStore::orderNumber(id), id});
         db.run("INSERT INTO order_details(order_id, showing_id, card_id, card_describe, price, position) "
                "VALUES(?, ?, ?, '客厅', ?, 1)",
                {id, showing, card1, price});
@@ -222,7 +226,7 @@ void seedDemo(Db &db, int movies)
         const long long paid = order(paidShowing, 1, "880000000003", 500);
         db.run("UPDATE evcns SET use_status = 1, used_order_id = ?, used_time = ?, used_city = '北京市', used_programe = ? "
                "WHERE id = '880000000003'",
-               {paid, Service::nowText(), movieName(1)});
+               {paid, Clock::nowText(), movieName(1)});
         order(openShowing, 0, nullptr, 0LL);
     }
     t.commit();

@@ -1,12 +1,5 @@
 #include "HttpFront.h"
 
-#include <arpa/inet.h>
-#include <dirent.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -22,7 +15,6 @@ constexpr size_t kReadyThreads = 64;             // threads waiting for connecti
 constexpr size_t kMaxConnections = 512;          // threads serving connections at once
 constexpr size_t kMaxBody = 16 * 1024 * 1024;    // bytes of a request body
 constexpr size_t kMaxHeaderBytes = 32 * 1024;    // bytes of all header lines of a request
-constexpr long long kMaxFaultMs = 600000;
 constexpr time_t kKeepAliveSeconds = 5;          // an idle kept-alive connection is closed after this
 
 // Request fields whose values the request log does not show, as the app's own log hides them.
@@ -107,29 +99,6 @@ private:
     bool m_shutdown = false;
 };
 
-// A whole number within [low, high], as a JSON number or a text of digits.
-bool boundedInteger(const Json &value, long long low, long long high, long long &out)
-{
-    if (value.isNumber()) {
-        const double d = value.toDouble();
-        if (!(d >= double(low) && d <= double(high)) || d != std::floor(d))
-            return false;
-        out = (long long)d;
-        return true;
-    }
-    if (!value.isString())
-        return false;
-    const std::string &t = value.str();
-    const size_t digits = t.size() - (t.rfind('-', 0) == 0 ? 1 : 0);
-    if (digits == 0 || digits > 18 || t.find_first_not_of("0123456789", t.size() - digits) != std::string::npos)
-        return false;
-    const long long v = std::stoll(t);
-    if (v < low || v > high)
-        return false;
-    out = v;
-    return true;
-}
-
 // A flat JSON object of text pairs; numbers and booleans are taken as their text.
 bool flatObject(const std::string &text, Json &out, std::string &error)
 {
@@ -194,15 +163,6 @@ Fields parseUrlEncoded(const std::string &body)
     return fields;
 }
 
-int portOf(const sockaddr_storage &a)
-{
-    if (a.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<const sockaddr_in &>(a).sin_port);
-    if (a.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<const sockaddr_in6 &>(a).sin6_port);
-    return -1;
-}
-
 std::string htmlEscape(const std::string &s)
 {
     std::string out;
@@ -263,7 +223,7 @@ ParsedQuery parseBuilderQuery(const std::string &query)
 }
 
 HttpFront::HttpFront(Service &service, PaymentServices &services, Pictures &pictures)
-    : m_service(service), m_services(services), m_pictures(pictures)
+    : m_service(service), m_services(services), m_pictures(pictures), m_control(service)
 {
     m_server.new_task_queue = [] { return new ConnectionThreads(kReadyThreads, kMaxConnections); };
     // A client that stops sending for a second in the middle of a request loses its connection.
@@ -322,6 +282,7 @@ int HttpFront::bind(int port)
         m_port = m_server.bind_to_any_port("127.0.0.1");
     else
         m_port = m_server.bind_to_port("127.0.0.1", port) ? port : -1;
+    m_control.setPort(m_port);
     return m_port;
 }
 
@@ -349,81 +310,11 @@ std::string HttpFront::hostOf(const httplib::Request &req) const
     return clean ? host : "127.0.0.1:" + std::to_string(m_port);
 }
 
-void HttpFront::record(Json entry)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_log.push_back(std::move(entry));
-    while (m_log.size() > 5000)
-        m_log.pop_front();
-}
-
-HttpFront::FaultOutcome HttpFront::applyFault(const std::string &action, const httplib::Request &req,
-                                              httplib::Response &res)
-{
-    Fault fault;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const auto it = m_faults.find(action);
-        if (it == m_faults.end())
-            return FaultOutcome::None;
-        fault = it->second;
-        if (it->second.times > 0 && --it->second.times == 0)
-            m_faults.erase(it);
-    }
-    if (fault.kind == "delay") {
-        std::this_thread::sleep_for(std::chrono::milliseconds(fault.ms));
-        return FaultOutcome::None;
-    }
-    if (fault.kind == "http500") {
-        res.status = 500;
-        res.set_content(R"({"errCode":-1,"msg":"server error"})", kJson);
-        return FaultOutcome::Answered;
-    }
-    if (fault.kind == "nonjson") {
-        res.status = 200;
-        res.set_content("<html>oops</html>", "text/html; charset=utf-8");
-        return FaultOutcome::Answered;
-    }
-    dropConnection(req);
-    return FaultOutcome::Dropped;
-}
-
-// Shuts the socket of this request down, so the client gets no HTTP answer at all.
-void HttpFront::dropConnection(const httplib::Request &req)
-{
-    auto tryFd = [&](int fd) {
-        sockaddr_storage local{}, peer{};
-        socklen_t localLen = sizeof local, peerLen = sizeof peer;
-        if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localLen) != 0)
-            return;
-        if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLen) != 0)
-            return;
-        if (portOf(local) == m_port && portOf(peer) == req.remote_port)
-            ::shutdown(fd, SHUT_RDWR);
-    };
-    if (DIR *dir = opendir("/proc/self/fd")) {
-        std::vector<int> fds;
-        while (dirent *e = readdir(dir)) {
-            char *end = nullptr;
-            const long fd = std::strtol(e->d_name, &end, 10);
-            if (end != e->d_name && *end == '\0')
-                fds.push_back(int(fd));
-        }
-        closedir(dir);
-        for (int fd : fds)
-            tryFd(fd);
-        return;
-    }
-    for (int fd = 0; fd < 4096; ++fd)
-        if (fcntl(fd, F_GETFD) != -1)
-            tryFd(fd);
-}
-
 void HttpFront::handleGet(const httplib::Request &req, httplib::Response &res)
 {
     const std::string path = percentDecode(pathOf(req.target));
     if (path.rfind("/control/", 0) == 0) {
-        control(path, req, {}, res);
+        m_control.serve(path, req, {}, res);
         return;
     }
     if (path.rfind("/services/", 0) == 0) {
@@ -466,7 +357,7 @@ void HttpFront::handleGet(const httplib::Request &req, httplib::Response &res)
         Json info = Json::object();
         for (const auto &p : req.params)
             info.set(p.first, p.second);
-        record(Json::object({{"action", "reverse"},
+        m_control.record(Json::object({{"action", "reverse"},
                              {"method", "GET"},
                              {"target", req.target},
                              {"suffix", false},
@@ -476,7 +367,7 @@ void HttpFront::handleGet(const httplib::Request &req, httplib::Response &res)
                              {"fieldOrder", Json::array()},
                              {"files", Json::array()},
                              {"contentType", req.get_header_value("Content-Type")}}));
-        if (applyFault(key, req, res) != FaultOutcome::None)
+        if (m_control.applyFault(key, req, res) != ControlFront::FaultOutcome::None)
             return;
         char *endLat = nullptr, *endLon = nullptr;
         const std::string lat = req.get_param_value("lat"), lon = req.get_param_value("lon");
@@ -490,7 +381,7 @@ void HttpFront::handleGet(const httplib::Request &req, httplib::Response &res)
         return;
     }
     if (path.rfind("/pics/", 0) == 0) {
-        if (applyFault(key, req, res) != FaultOutcome::None)
+        if (m_control.applyFault(key, req, res) != ControlFront::FaultOutcome::None)
             return;
         const std::string file = path.substr(6);
         const auto dot = file.rfind('.');
@@ -512,7 +403,7 @@ void HttpFront::handleGet(const httplib::Request &req, httplib::Response &res)
         return;
     }
     if (path.rfind("/pages/", 0) == 0) {
-        if (applyFault(key, req, res) != FaultOutcome::None)
+        if (m_control.applyFault(key, req, res) != ControlFront::FaultOutcome::None)
             return;
         const std::string page = path.substr(7);
         if (page.rfind("splash_", 0) == 0 && endsWith(page, ".html")) {
@@ -575,7 +466,7 @@ void HttpFront::handlePost(const httplib::Request &req, httplib::Response &res, 
     }
 
     if (path.rfind("/control/", 0) == 0) {
-        control(path, req, body, res);
+        m_control.serve(path, req, body, res);
         return;
     }
     if (path.rfind("/services/", 0) == 0) {
@@ -643,9 +534,9 @@ void HttpFront::serveEpg(const httplib::Request &req, httplib::Response &res, co
     for (const auto &m : logEntry.members())
         entry.set(m.first, m.second);
     const bool parseError = logEntry.find("error") != nullptr;
-    record(std::move(entry));
+    m_control.record(std::move(entry));
 
-    if (applyFault(action, req, res) != FaultOutcome::None)
+    if (m_control.applyFault(action, req, res) != ControlFront::FaultOutcome::None)
         return;
     if (parseError) {
         res.set_content(result(-1, "请求参数错误").dump(), kJson);
@@ -670,7 +561,7 @@ void HttpFront::serveEpg(const httplib::Request &req, httplib::Response &res, co
 void HttpFront::servePaymentServices(const httplib::Request &req, const std::string &path, const Fields &fields,
                                      httplib::Response &res)
 {
-    if (applyFault(path.substr(1), req, res) != FaultOutcome::None)
+    if (m_control.applyFault(path.substr(1), req, res) != ControlFront::FaultOutcome::None)
         return;
     const auto reply = m_services.handle(req.method, path.substr(10), fields);
     if (!reply) {
@@ -679,69 +570,4 @@ void HttpFront::servePaymentServices(const httplib::Request &req, const std::str
         return;
     }
     send(res, *reply);
-}
-
-void HttpFront::control(const std::string &path, const httplib::Request &req, const std::string &body,
-                        httplib::Response &res)
-{
-    auto ok = [&res] { res.set_content(R"({"ok":true})", kJson); };
-    auto bad = [&res](const std::string &why) {
-        res.status = 400;
-        res.set_content(Json::object({{"ok", false}, {"error", why}}).dump(), kJson);
-    };
-    if (req.method == "POST" && path == "/control/fault") {
-        Json j;
-        if (!Json::parse(body, j) || !j.isObject())
-            return bad("body is not a JSON object");
-        Fault f;
-        const std::string action = j["action"].text();
-        f.kind = j["kind"].text();
-        if (action.empty())
-            return bad("no action");
-        if (f.kind != "delay" && f.kind != "http500" && f.kind != "nonjson" && f.kind != "drop")
-            return bad("kind must be delay, http500, nonjson or drop");
-        long long ms = 0, times = -1;
-        if (j.find("ms") && !j["ms"].isNull() && !boundedInteger(j["ms"], 0, kMaxFaultMs, ms))
-            return bad("ms must be a whole number from 0 to 600000");
-        if (j.find("times") && !j["times"].isNull() && !boundedInteger(j["times"], -1, 1000000, times))
-            return bad("times must be -1 or a whole number from 0 to 1000000");
-        f.ms = int(ms);
-        f.times = int(times);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (f.times == 0)
-            m_faults.erase(action);
-        else
-            m_faults[action] = f;
-        return ok();
-    }
-    if (req.method == "POST" && path == "/control/faults/clear") {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_faults.clear();
-        return ok();
-    }
-    if (req.method == "POST" && path == "/control/requests/clear") {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_log.clear();
-        return ok();
-    }
-    if (req.method == "GET" && path == "/control/requests") {
-        Json all = Json::array();
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            for (const auto &e : m_log)
-                all.push(e);
-        }
-        res.set_content(all.dump(), kJson);
-        return;
-    }
-    if (req.method == "GET" && path == "/control/sms") {
-        const std::string phone = req.get_param_value("phone");
-        Json codes = Json::array();
-        for (const auto &code : m_service.smsCodes(phone))
-            codes.push(code);
-        res.set_content(Json::object({{"phone", phone}, {"codes", codes}}).dump(), kJson);
-        return;
-    }
-    res.status = 404;
-    res.set_content(R"({"ok":false,"error":"unknown control endpoint"})", kJson);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// HTTP side: routes, query parsing, the control endpoint (faults, request log, SMS codes).
+// HTTP side: the protocol's routes and query parsing; the control endpoint is ControlFront.
+#include "ControlFront.h"
 #include "Json.h"
 #include "PaymentServices.h"
 #include "Pictures.h"
@@ -33,14 +34,6 @@ public:
     void stop() { m_server.stop(); }
 
 private:
-    struct Fault
-    {
-        std::string kind;
-        int ms = 0;
-        int times = -1;
-    };
-    enum class FaultOutcome { None, Answered, Dropped };
-
     void routes();
     void handleGet(const httplib::Request &req, httplib::Response &res);
     void handlePost(const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader);
@@ -48,12 +41,6 @@ private:
                   Json logEntry);
     void servePaymentServices(const httplib::Request &req, const std::string &path, const Fields &fields,
                               httplib::Response &res);
-    void control(const std::string &path, const httplib::Request &req, const std::string &body,
-                 httplib::Response &res);
-
-    FaultOutcome applyFault(const std::string &action, const httplib::Request &req, httplib::Response &res);
-    void record(Json entry);
-    void dropConnection(const httplib::Request &req);
     std::string hostOf(const httplib::Request &req) const;
     static void send(httplib::Response &res, const Reply &reply);
     static bool refuseOversized(const httplib::Request &req, httplib::Response &res);
@@ -64,7 +51,5 @@ private:
     httplib::Server m_server;
     int m_port = 0;
 
-    std::mutex m_mutex;
-    std::map<std::string, Fault> m_faults;
-    std::deque<Json> m_log;
+    ControlFront m_control;
 };

@@ -1,5 +1,6 @@
 #include "PaymentServices.h"
 
+#include "Clock.h"
 #include "Crypto.h"
 
 #include <httplib.h>
@@ -36,7 +37,7 @@ std::string randomDigits(size_t count)
 
 std::string timeText(const char *format)
 {
-    std::time_t t = std::time_t(Service::nowSeconds());
+    std::time_t t = std::time_t(Clock::nowSeconds());
     std::tm tm{};
     localtime_r(&t, &tm);
     char buf[32];

@@ -11,7 +11,7 @@
 // Paying posts the signed trade notification (Alipay) or the signed settlement (UnionPay) to the
 // merchant over HTTP, once; a choice sent again is answered as the first time.
 #include "Money.h"
-#include "Service.h"
+#include "Protocol.h"
 
 #include <map>
 #include <mutex>

@@ -1,5 +1,7 @@
 // corvina-devserver: the stand-in of the service's server for the run command and the tests.
 #include "Db.h"
+#include "Clock.h"
+#include "Crypto.h"
 #include "Demo.h"
 #include "HttpFront.h"
 #include "PaymentServices.h"
@@ -60,7 +62,7 @@ int main(int argc, char **argv)
             dbPath = argv[++i];
         } else if (a == "--today" && i + 1 < argc) {
             // A fixed now, so that the demo's dates and showings do not follow the hour.
-            if (!Service::fixNow(argv[++i]))
+            if (!Clock::fixNow(argv[++i]))
                 return usage();
         } else if (a == "--alipay-public-key" && i + 1 < argc) {
             alipayKeyFile = argv[++i];

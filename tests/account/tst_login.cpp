@@ -1,10 +1,12 @@
 #include "core/account/AccountModel.h"
 #include "screens/account/LoginViewController.h"
+#include "screens/account/MyController.h"
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
 #include "core/base/Values.h"
 #include "common/AppEnvironment.h"
 #include "common/WidgetTest.h"
+#include "AccountTestSupport.h"
 #include "screens/movies/HomePageController.h"
 #include "Platform/ui/AlertView.h"
 #include "Platform/core/CredentialStore.h"
@@ -31,25 +33,7 @@ namespace {
 const QString kDemoPhone = AppEnvironment::kDemoPhone;
 const QString kDemoPassword = AppEnvironment::kDemoPassword;
 
-// Every log line while it lives.
-class LogCapture
-{
-public:
-    LogCapture() { s_lines.clear(); s_previous = qInstallMessageHandler(&LogCapture::handle); }
-    ~LogCapture() { qInstallMessageHandler(s_previous); }
-    static QString all() { return s_lines.join(u'\n'); }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        s_lines << text;
-        if (s_previous)
-            s_previous(type, context, text);
-    }
-    static inline QStringList s_lines;
-    static inline QtMessageHandler s_previous = nullptr;
-};
-
+using AccountTest::LogCapture;
 using WidgetTest::toastTexts;
 
 QString hudText(LoginViewController *login)
@@ -69,6 +53,7 @@ class TestLogin : public QObject
     AppDelegate *app = AppDelegate::getAppDelegate();
     ScreenRegistry &screens = ScreenRegistry::shared();
     std::function<ViewController *()> registeredLogin;
+    ScreenRegistry registered;
 
     std::unique_ptr<QWidget> window;
     QPointer<NavigationController> nav;
@@ -141,6 +126,7 @@ private slots:
         QVERIFY(env.start());
         registeredLogin = screens.loginScreen;
         QVERIFY(registeredLogin);
+        registered = screens;
     }
 
     void init()
@@ -160,19 +146,15 @@ private slots:
     {
         window.reset();
         listener.reset();
-        screens.loginScreen = registeredLogin;
-        screens.userCentre = nullptr;
-        screens.bindScreen = nullptr;
-        screens.regScreen = nullptr;
-        screens.findPwdScreen = nullptr;
+        screens = registered;
         NetworkHelper::timeOutMs = 30000;
         QQLogin::shared().setPrompt({});
         ShareService::shared().setUserInfoPrompt({});
     }
 
     // The home tab's account button opens this screen with a hidden bottom bar; the demo account
-    // logs in and the user is back on the home tab.
-    void accountButtonOpensLoginAndLoginReturns()
+    // logs in and the user centre comes over the login screen.
+    void accountButtonOpensLoginAndLoginOpensUserCentre()
     {
         window = WidgetTest::phoneWindow();
         auto *home = new HomePageController;
@@ -189,7 +171,8 @@ private slots:
         typeLogin(kDemoPhone, kDemoPassword);
         WidgetTest::saveScreenshot(window.get(), "login-filled");
         tap("btnLogin");
-        QTRY_COMPARE(nav->topViewController(), home);
+        QTRY_VERIFY(qobject_cast<MyController *>(nav->topViewController()));
+        QCOMPARE(nav->viewControllers(), (QList<ViewController *>{home, login.data(), nav->topViewController()}));
         QVERIFY(app->isUserLogin);
     }
 
@@ -244,6 +227,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, withUserCentre);
         const bool good = password == kDemoPassword;
+        screens.userCentre = nullptr;
         if (withUserCentre) {
             screens.userCentre = [] {
                 auto *centre = new ViewController;

@@ -12,9 +12,9 @@
 #include "Platform/ui/StatusTip.h"
 #include "service/RequestMaker.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -146,28 +146,38 @@ private slots:
     }
 
     // A tip of 2 seconds followed a second later by another ends after the first one's 2 seconds.
+    // Timers fire in the order of their times however late the machine runs them: a second in,
+    // the second tip; two and a half seconds in (before the second tip's own time), a look.
     void statusTipEndsWithTheFirstRemoval()
     {
-        QElapsedTimer clock;
-        clock.start();
         screen->showStatusTip(true, "更新成功...", 2);
         QPointer<StatusTip> tip = screen->_tipWindow;
         QVERIFY(tip && tip->isVisible());
         QCOMPARE(tip->label()->text(), "更新成功...");
         QVERIFY(tip->progressView()->isVisible());
         WidgetTest::saveScreenshot(screen->window(), "basescreen_status_tip");
-        QTest::qWait(1000);
-        const qint64 second = clock.elapsed();
-        qint64 hiddenAt = -1;
-        connect(tip, &StatusTip::hidden, this, [&] { hiddenAt = clock.elapsed(); });
-        screen->showStatusTip(false, "登录成功", 2);
-        QCOMPARE(screen->_tipWindow.data(), tip.data());
-        QCOMPARE(tip->label()->text(), "登录成功");
-        QVERIFY(!tip->progressView()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->_tipWindow, 4000);
-        // Hidden by the first tip's removal (coarse timers may fire a little early), before the
-        // second one's own time was up.
-        QVERIFY2(hiddenAt >= 1800 && hiddenAt < second + 2000, qPrintable(QString::number(hiddenAt)));
+        QObject context;
+        bool replaced = false, shownWhenReplaced = false, sameTip = false, progress = true, looked = false, goneAtLook = false;
+        QString text;
+        QTimer::singleShot(1000, &context, [&] {
+            shownWhenReplaced = tip && tip->isVisible();
+            screen->showStatusTip(false, "登录成功", 2);
+            replaced = true;
+            sameTip = screen->_tipWindow == tip;
+            text = tip ? tip->label()->text() : QString();
+            progress = tip && tip->progressView()->isVisible();
+            QTimer::singleShot(1500, &context, [&] {
+                looked = true;
+                goneAtLook = !screen->_tipWindow;
+            });
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(replaced, 5000);
+        QVERIFY(shownWhenReplaced);
+        QVERIFY(sameTip);
+        QCOMPARE(text, "登录成功");
+        QVERIFY(!progress);
+        QTRY_VERIFY_WITH_TIMEOUT(looked, 5000);
+        QVERIFY(goneAtLook);
 
         // The next tip is a new one.
         screen->showStatusTip(true, "再次", 2);

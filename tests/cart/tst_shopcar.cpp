@@ -78,11 +78,9 @@ class TestShopCar : public QObject
 
     void tapRow(int row)
     {
-        cart->_tableView->cellForRowAtIndexPath(IndexPath(0, row));
-        const QRect rect = cart->_tableView->rectForRowAtIndexPath(IndexPath(0, row));
-        cart->_tableView->scrollToRowAtIndexPath(IndexPath(0, row), TableView::ScrollPosition::Top, false);
-        const QPoint inTable = cart->_tableView->contentView()->mapTo(cart->_tableView, rect.center() + QPoint(60, 0));
-        QTest::mouseClick(cart->_tableView->viewport(), Qt::LeftButton, {}, cart->_tableView->viewport()->mapFrom(cart->_tableView, inTable));
+        QWidget *cell = cart->_tableView->cellForRowAtIndexPath(IndexPath(0, row));
+        QVERIFY(cell);
+        WidgetTest::tap(cell, cell->rect().center() + QPoint(60, 0));
     }
 
     QStringList tickedTimes()

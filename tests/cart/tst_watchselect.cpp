@@ -428,8 +428,9 @@ private slots:
         } else {
             STEP(tap("cardBtn1"));
         }
-        QTRY_COMPARE(count("CastDetailAction_getChannelAndCastTime"), change == "showing" ? 2 : 1);
-        QTest::qWait(1500);   // the late answer has come by now (2.8 s after it was asked)
+        const int asked = change == "showing" ? 2 : 1;
+        QTRY_COMPARE(count("CastDetailAction_getChannelAndCastTime"), asked);
+        QTRY_COMPARE_WITH_TIMEOUT(env.endedExchanges("CastDetailAction_getChannelAndCastTime"), asked, 15000);
         if (change == "showing") {
             QCOMPARE(chooser->strCastdetailId, kept);
         } else {

@@ -87,7 +87,7 @@ private slots:
         QWidget *gpsRow = panel->cityListTableView->cellForRowAtIndexPath({0, 0});
         QCOMPARE(gpsRow->findChild<QLineEdit *>("provinceLabel")->text(), QString::fromUtf8("广州市"));
         WidgetTest::saveScreenshot(window.get(), "city-panel-gps");
-        QTest::mouseClick(gpsRow, Qt::LeftButton, {}, QPoint(5, 5));
+        WidgetTest::tap(gpsRow, QPoint(5, 5));
         QCOMPARE(defaults.stringForKey("currentCity"), QString::fromUtf8("广州市"));
         QCOMPARE(defaults.stringForKey("currentCityId"), QStringLiteral("101"));
     }

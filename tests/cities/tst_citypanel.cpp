@@ -70,7 +70,7 @@ class TestCityPanel : public QObject
     {
         QWidget *cell = table->cellForRowAtIndexPath(ip);
         QVERIFY(cell);
-        QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(5, 5));
+        WidgetTest::tap(cell, QPoint(5, 5));
     }
 
     static QString text(QWidget *cell, const QString &name)
@@ -197,8 +197,7 @@ private slots:
         const int guangdong = row("广东省");
         tap(list->cityListTableView, {1, guangdong});
         QTRY_COMPARE(list->loadCityStatue, 1);
-        QTest::mouseClick(list->cityListTableView->cellForRowAtIndexPath({1, guangdong})->findChild<QPushButton *>("cityButton1"),
-                          Qt::LeftButton);
+        WidgetTest::tap(list->cityListTableView->cellForRowAtIndexPath({1, guangdong})->findChild<QPushButton *>("cityButton1"));
         QCOMPARE(app->currCity, QString::fromUtf8("深圳市"));
         QCOMPARE(app->currCityID, QStringLiteral("102"));
         QCOMPARE(defaults.stringForKey("currentCity"), QString::fromUtf8("深圳市"));
@@ -226,8 +225,7 @@ private slots:
         tap(list->cityListTableView, {1, zhejiang});
         QTRY_COMPARE(list->loadCityStatue, 1);
         QCOMPARE(list->cityIdArray, (QStringList{"104", "105"}));
-        QTest::mouseClick(list->cityListTableView->cellForRowAtIndexPath({1, zhejiang})->findChild<QPushButton *>("cityButton0"),
-                          Qt::LeftButton);
+        WidgetTest::tap(list->cityListTableView->cellForRowAtIndexPath({1, zhejiang})->findChild<QPushButton *>("cityButton0"));
         QCOMPARE(app->currCity, QString::fromUtf8("杭州市"));
         QCOMPARE(app->currCityID, QStringLiteral("104"));
 
@@ -299,10 +297,12 @@ private slots:
         openHome();
         CitysListViewController *list = openPanel();
         QVERIFY(list);
+        const int ended = env.endedExchanges("ProCityAction_listCity");
         QVERIFY(env.server.injectFault("ProCityAction_listCity", "delay", 600, 1));
         tap(list->cityListTableView, {1, row("广东省")});
         tap(list->cityListTableView, {1, row(second)});
-        QTest::qWait(1000);
+        // The late answer in, and the other province's (a collapse asks for nothing).
+        QTRY_COMPARE_WITH_TIMEOUT(env.endedExchanges("ProCityAction_listCity"), ended + (cities.isEmpty() ? 1 : 2), 15000);
         QCOMPARE(list->cityListArray, cities);
         QCOMPARE(list->loadCityStatue, cities.isEmpty() ? -1 : 1);
         QCOMPARE(list->cityListTableView->currentIndexPath().isValid(), !cities.isEmpty());
@@ -428,7 +428,7 @@ private slots:
         QCOMPARE(expanded->findChild<QWidget *>("cityLine")->geometry(), QRect(0, 128, 320, 1));
         WidgetTest::saveScreenshot(&opener.window, "card-city-picker");
 
-        QTest::mouseClick(expanded->findChild<QPushButton *>("cityButton2"), Qt::LeftButton);
+        WidgetTest::tap(expanded->findChild<QPushButton *>("cityButton2"));
         QCOMPARE(defaults.stringForKey("OtherCity"), QString::fromUtf8("珠海市"));
         QCOMPARE(defaults.stringForKey("OtherCityId"), QStringLiteral("103"));
         QCOMPARE(posted, QStringList{"newCardCity"});

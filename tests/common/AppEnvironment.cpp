@@ -1,6 +1,7 @@
 #include "common/AppEnvironment.h"
 
 #include "core/account/AccountModel.h"
+#include "screens/account/SmsCountdown.h"
 #include "screens/app/AppDelegate.h"
 #include "screens/app/DataDirectory.h"
 #include "screens/app/RootViewController.h"
@@ -10,15 +11,21 @@
 #include "Platform/ui/AlipayClient.h"
 #include "Platform/ui/CodeReader.h"
 #include "Platform/core/CredentialStore.h"
+#include "Platform/ui/ImagePicker.h"
+#include "Platform/ui/SystemBrowser.h"
 #include "Platform/core/Reachability.h"
 #include "Platform/ui/UnionPayClient.h"
 #include "Platform/core/UserDefaults.h"
 #include "common/FixedNow.h"
 #include "service/NetworkHelper.h"
+#include "service/NetworkQueueShared.h"
 #include "service/RequestMaker.h"
 
 #include <QFile>
+#include <QNetworkReply>
 #include <QTest>
+
+#include <algorithm>
 
 bool AppEnvironment::start(bool withServer)
 {
@@ -27,6 +34,8 @@ bool AppEnvironment::start(bool withServer)
     AppConfig &config = AppConfig::instance();
     config.load({{QStringLiteral("data_dir"), m_dir.path()}});
     DataDirectory::use(config.dataDir());
+    QObject::connect(NetworkQueueShared::accessManager(), &QNetworkAccessManager::finished, &m_watch,
+                     [this](QNetworkReply *reply) { m_ended << reply->url().toString(); });
     if (withServer) {
         if (!server.start())
             return false;
@@ -47,6 +56,11 @@ void AppEnvironment::reset()
     AlipayClient::clearScript();
     UnionPayClient::clearScript();
     CodeReader::clearScriptedPicture();
+    ImagePicker::clearScript();
+    // No browser is ever started by a test: the system's browser is replaced by one that opens nothing.
+    SystemBrowser::setOpener([](const QUrl &) { return true; });
+    SmsCountdown::lockMs = SmsCountdown::kSeconds * 1000;
+    SmsCountdown::tickMs = 1000;
     // No position unless a test gives one: the machine's own positioning plays no part.
     AppConfig &config = AppConfig::instance();
     config.setValue(QStringLiteral("location_services"), QStringLiteral("off"));
@@ -61,6 +75,12 @@ void AppEnvironment::reset()
         server.clearFaults();
         server.clearRequests();
     }
+    m_ended.clear();
+}
+
+int AppEnvironment::endedExchanges(const QString &action) const
+{
+    return int(std::count_if(m_ended.cbegin(), m_ended.cend(), [&](const QString &url) { return url.contains(action); }));
 }
 
 QVariant AppEnvironment::ask(NetworkRequestPtr request, bool paymentCall, int timeoutMs)

@@ -9,6 +9,8 @@
 #include "common/DevServer.h"
 #include "service/NetworkRequest.h"
 
+#include <QObject>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class QWidget;
@@ -52,6 +54,10 @@ public:
     // The device's position, from the settings' fixed coordinate ("lat,lon").
     static void locateAt(const QString &coordinate);
 
+    // How many of the app's exchanges whose address names the action have ended (answered or
+    // failed) since the last reset: a test waits for a late answer by this, not by the time.
+    int endedExchanges(const QString &action) const;
+
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
 
@@ -59,4 +65,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QObject m_watch;           // the context of the watch on the app's transport
+    QStringList m_ended;       // addresses of the exchanges that ended since the last reset
 };

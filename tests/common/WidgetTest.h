@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 // A helper step of a test function; the test function ends with it when it failed.
 #define STEP(call) \
@@ -42,33 +43,31 @@ inline void drag(QWidget *w, QPoint from, QPoint to, int steps = 10, int stepMs 
 }
 
 // Taps the widget as a user does: every scroll area around it scrolled to show it whole, then a
-// press and release at its centre, sent to the window so that whatever shows there takes them. A
-// test failure (and no tap) when the widget is hidden, outside the window or under another one.
-inline void tap(QWidget *widget)
+// press and release at `at` (its centre by default), sent to the window so that whatever shows
+// there takes them. A test failure, and no tap, when the widget is hidden, outside the window or
+// under another one there.
+inline void tap(QWidget *widget, std::optional<QPoint> at = {})
 {
     QVERIFY2(widget, "no widget to tap");
-    const QString name = widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
-                                                        : widget->objectName();
-    QVERIFY2(widget->isVisible(), qPrintable(name + QStringLiteral(" is hidden")));
+    const auto nameOf = [](QWidget *w) {
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    };
+    QVERIFY2(widget->isVisible(), qPrintable(nameOf(widget) + QStringLiteral(" is hidden")));
     for (QWidget *above = widget->parentWidget(); above; above = above->parentWidget()) {
         auto *area = qobject_cast<QScrollArea *>(above);
         if (area && area->widget() && area->widget()->isAncestorOf(widget))
             area->ensureWidgetVisible(widget, 0, 0);
     }
     QWidget *window = widget->window();
-    const QPoint centre = widget->mapTo(window, widget->rect().center());
-    QWidget *there = window->rect().contains(centre) ? window->childAt(centre) : nullptr;
-    if (!there && window->rect().contains(centre))
-        there = window;
-    if (there != widget && !widget->isAncestorOf(there)) {
-        const QString cover = !there ? QStringLiteral("outside the window")
-                                     : QStringLiteral("under ") + (there->objectName().isEmpty()
-                                                                        ? QString::fromLatin1(there->metaObject()->className())
-                                                                        : there->objectName());
-        QFAIL(qPrintable(QStringLiteral("cannot tap %1: %2").arg(name, cover)));
-    }
+    const QPoint point = widget->mapTo(window, at.value_or(widget->rect().center()));
+    QWidget *there = nullptr;
+    if (window->rect().contains(point))
+        there = window->childAt(point) ? window->childAt(point) : window;
+    if (there != widget && !widget->isAncestorOf(there))
+        QFAIL(qPrintable(QStringLiteral("cannot tap %1: %2")
+                             .arg(nameOf(widget), there ? QStringLiteral("under ") + nameOf(there) : QStringLiteral("outside the window"))));
     // Through the window, as the platform delivers a touch: the widget showing there receives it.
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
 }
 
 // A picture of what the widget shows, <name>.png under CORVINA_TEST_ARTIFACTS, for a person to

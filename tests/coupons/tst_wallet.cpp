@@ -1,6 +1,7 @@
 #include "common/AppEnvironment.h"
 #include "common/WidgetTest.h"
 #include "core/base/Values.h"
+#include "screens/account/MyController.h"
 #include "screens/app/ScreenRegistry.h"
 #include "screens/coupons/MyFavors.h"
 #include "screens/coupons/MyFavorsCells.h"
@@ -65,6 +66,19 @@ class TestWallet : public QObject
         return qobject_cast<MyFavors *>(navigation->topViewController());
     }
 
+    // The wallet as the user reaches it: the user centre's coupon row.
+    MyFavors *openWalletFromUserCentre()
+    {
+        window = WidgetTest::phoneWindow();
+        auto *centre = new MyController;
+        navigation = WidgetTest::navigationIn(window.get(), centre);
+        auto *row = centre->findChild<QPushButton *>("myFavorBtn");
+        if (!row)
+            return nullptr;
+        WidgetTest::tap(row);
+        return qobject_cast<MyFavors *>(navigation->topViewController());
+    }
+
     // Both posts of an opening (load and appearance) answered.
     static void waitForLists(MyFavors *wallet, AppEnvironment &env, int posts = 2)
     {
@@ -107,7 +121,7 @@ private slots:
     void listsAndExpandedRows()
     {
         QVERIFY(env.logIn());
-        MyFavors *wallet = openWallet();
+        MyFavors *wallet = openWalletFromUserCentre();
         QVERIFY(wallet);
         waitForLists(wallet, env);
         // Unspent (one of them run out, some charged by other cases) and used; useStatus decides.

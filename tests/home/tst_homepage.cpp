@@ -140,11 +140,13 @@ private slots:
         open();
         waitForFirstPage();
         // A load-more whose answer comes after a refresh's must not append to the new list.
+        const int asked = count("ProgrameAction_selectMovie");
+        const int ended = env.endedExchanges("ProgrameAction_selectMovie");
         QVERIFY(env.server.injectFault("ProgrameAction_selectMovie", "delay", 600, 1));
         home->_homeTableView->triggerLoadMore();
-        QTest::qWait(50);
+        QTRY_COMPARE(count("ProgrameAction_selectMovie"), asked + 1);
         home->_homeTableView->triggerRefresh();
-        QTest::qWait(1200);
+        QTRY_COMPARE_WITH_TIMEOUT(env.endedExchanges("ProgrameAction_selectMovie"), ended + 2, 15000);
         QCOMPARE(home->_arrayData.size(), 10);
         QCOMPARE(home->_pageNum, 2);
     }
@@ -243,6 +245,7 @@ private slots:
         }
         QTRY_VERIFY(!home->_baseProgRessHUD);
         const int asked = count("ProgrameAction_selectMovie");
+        const int ended = env.endedExchanges("ProgrameAction_selectMovie");
         // The first refresh's page 1 comes while the second refresh waits for its own.
         QVERIFY(env.server.injectFault("ProgrameAction_selectMovie", "delay", 1300, 1));
         list->triggerRefresh();
@@ -251,7 +254,7 @@ private slots:
         QVERIFY(env.server.injectFault("ProgrameAction_selectMovie", "delay", 1200, 1));
         list->triggerRefresh();
         QTRY_COMPARE(count("ProgrameAction_selectMovie"), asked + 2);
-        QTest::qWait(600);
+        QTRY_COMPARE_WITH_TIMEOUT(env.endedExchanges("ProgrameAction_selectMovie"), ended + 1, 15000);
         QVERIFY(home->_baseProgRessHUD);
         list->triggerLoadMore();
         QTest::qWait(100);

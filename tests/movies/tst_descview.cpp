@@ -132,7 +132,7 @@ private slots:
         const HomePageModel movie = home->_arrayData.at(0);
         QCOMPARE(movie.programeid, QStringLiteral("1"));
         home->scrollView->sliderViewDidIndex(1);   // the catalogue page
-        QTest::mouseClick(home->_homeTableView->cellForRowAtIndexPath({1, 0}), Qt::LeftButton);
+        STEP(WidgetTest::tap(home->_homeTableView->cellForRowAtIndexPath({1, 0})));
         QTRY_VERIFY(topDetail());
         DescViewController *detail = topDetail();
         QVERIFY(!tabs->isTabBarVisible());

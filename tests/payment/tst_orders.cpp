@@ -216,13 +216,13 @@ private slots:
         waitForBothLists();
 
         // The paid list's price pays nothing.
-        QTest::mouseClick(header(0)->findChild<QPushButton *>("priceButton"), Qt::LeftButton);
+        STEP(WidgetTest::tap(header(0)->findChild<QPushButton *>("priceButton")));
         QCOMPARE(paymentCalls, 0);
 
         QTest::mouseClick(orders->unpaidButton, Qt::LeftButton);
         const QVariant unpaid = orders->mArrayDataTwo.first();
         const QVariantList items = Values::value(unpaid, "orderDetails").toList();
-        QTest::mouseClick(header(0)->findChild<QPushButton *>("priceButton"), Qt::LeftButton);
+        STEP(WidgetTest::tap(header(0)->findChild<QPushButton *>("priceButton")));
 
         QCOMPARE(paymentCalls, 1);
         QVERIFY(opened.isOrder);
@@ -254,7 +254,7 @@ private slots:
         nav->popViewController(false);
         QTRY_COMPARE(nav->topViewController(), orders.data());
         waitForBothLists();
-        QTest::mouseClick(header(0)->findChild<QPushButton *>("priceButton"), Qt::LeftButton);
+        STEP(WidgetTest::tap(header(0)->findChild<QPushButton *>("priceButton")));
         QCOMPARE(paymentCalls, 2);
         QCOMPARE(app->arrayOrders.size(), items.size());
     }
@@ -293,7 +293,7 @@ private slots:
 
         auto earlier = QSharedPointer<CommandModel>::create();
         app->arrayOrders = {earlier};
-        QTest::mouseClick(header(0)->findChild<QPushButton *>("priceButton"), Qt::LeftButton);
+        STEP(WidgetTest::tap(header(0)->findChild<QPushButton *>("priceButton")));
         if (handed.isEmpty()) {
             QCOMPARE(paymentCalls, 0);
             QCOMPARE(toasts().size(), 1);

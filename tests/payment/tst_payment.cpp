@@ -79,6 +79,33 @@ class TestPayment : public QObject
         QVERIFY2(rc == SQLITE_OK, qPrintable(text));
     }
 
+    // The first column of the query's first row on the server's database; -1 when there is none.
+    qint64 scalar(const QString &query)
+    {
+        sqlite3 *handle = nullptr;
+        sqlite3_stmt *statement = nullptr;
+        qint64 value = -1;
+        if (sqlite3_open(serverDb.toUtf8().constData(), &handle) == SQLITE_OK) {
+            sqlite3_busy_timeout(handle, 5000);
+            if (sqlite3_prepare_v2(handle, query.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK
+                && sqlite3_step(statement) == SQLITE_ROW)
+                value = sqlite3_column_int64(statement, 0);
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(handle);
+        return value;
+    }
+
+    // A request the server holds back still writes when its delay is over: the test waits for
+    // that before the next one clears the orders.
+    void waitForHeldBackWrite(const QString &action)
+    {
+        if (action == QLatin1String("OrderAction_addOrder"))
+            QTRY_VERIFY_WITH_TIMEOUT(scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE id > 2")) > 0, 15000);
+        else if (action == QLatin1String("servlet/PurchaseReceiver"))
+            QTRY_VERIFY_WITH_TIMEOUT(scalar(QStringLiteral("SELECT COUNT(*) FROM unionpay_tn")) > 0, 15000);
+    }
+
     // A showing still to come as the chooser hands it over: movie, city, card, days from today,
     // and a start time (the day's first when none is given).
     QSharedPointer<CommandModel> showing(int movie, int city, int card, int day, const QString &time = {})
@@ -179,11 +206,9 @@ class TestPayment : public QObject
 
     void chooseWay(PaymentViewController *screen, int way)
     {
-        const IndexPath row(1, 1);
-        screen->tableView->scrollToRowAtIndexPath(row, TableView::ScrollPosition::Top, false);
-        auto *cell = qobject_cast<PaySelectCell *>(screen->tableView->cellForRowAtIndexPath(row));
+        auto *cell = qobject_cast<PaySelectCell *>(screen->tableView->cellForRowAtIndexPath(IndexPath(1, 1)));
         QVERIFY(cell);
-        QTest::mouseClick(way == Bank ? cell->BankPay : cell->AliPay, Qt::LeftButton);
+        STEP(WidgetTest::tap(way == Bank ? cell->BankPay : cell->AliPay));
         QCOMPARE(cell->iOption, way);
     }
 
@@ -688,7 +713,7 @@ private slots:
         QCOMPARE(received("PayAction_alipay").size(), 0);
         QVERIFY(!app->isContentAliPay);
         if (setup == QLatin1String("early"))
-            QTest::qWait(1500);   // the delayed creation ends before the next test clears orders
+            waitForHeldBackWrite(QStringLiteral("OrderAction_addOrder"));
     }
 
     void faults_data()
@@ -758,7 +783,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!screen->_baseProgRessHUD, 5000);
         env.server.clearFaults();
         if (timeOut)
-            QTest::qWait(1500);   // the delayed request ends before the next test clears orders
+            waitForHeldBackWrite(action);
     }
 
     // A UnionPay result reaches the screen that started the payment, whichever screen installed

@@ -11,6 +11,7 @@
 #include "screens/movies/DescViewController.h"
 #include "screens/movies/HomePageController.h"
 #include "screens/account/LoginViewController.h"
+#include "screens/account/MyController.h"
 #include "screens/payment/OrderController.h"
 #include "screens/payment/PayOkViewController.h"
 #include "screens/payment/PaymentViewController.h"
@@ -46,7 +47,7 @@ class TestPurchaseRoad : public QObject
         QVERIFY(home);
         QTRY_VERIFY_WITH_TIMEOUT(!home->_arrayData.isEmpty(), 10000);
         home->scrollView->sliderViewDidIndex(1);   // the catalogue page
-        QTest::mouseClick(home->_homeTableView->cellForRowAtIndexPath({1, 0}), Qt::LeftButton);
+        STEP(WidgetTest::tap(home->_homeTableView->cellForRowAtIndexPath({1, 0})));
         QTRY_VERIFY(top<DescViewController>(0));
     }
 
@@ -58,7 +59,7 @@ class TestPurchaseRoad : public QObject
             chooser->tabView->cellForRowAtIndexPath(IndexPath(section, 0));
         auto *button = chooser->tabView->findChild<QPushButton *>(name);
         QVERIFY2(button, qPrintable(name));
-        QTest::mouseClick(button, Qt::LeftButton);
+        WidgetTest::tap(button);
     }
 
 private slots:
@@ -95,6 +96,12 @@ private slots:
         QTest::keyClicks(login->findChild<QLineEdit *>("tfUserPass"), AppEnvironment::kDemoPassword);
         QTest::mouseClick(login->findChild<QPushButton *>("btnLogin"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(app->isUserLogin, 10000);
+        // The phone login shows the user centre; its back button leads to the home tab, and the
+        // user opens the movie again.
+        QTRY_VERIFY(top<MyController>(0));
+        QTest::mouseClick(top<MyController>(0)->findChild<QPushButton *>(QStringLiteral("btnBack")), Qt::LeftButton);
+        QTRY_VERIFY(top<HomePageController>(0));
+        STEP(tapFirstMovie());
         QTRY_VERIFY(top<DescViewController>(0));
 
         // Back on the movie; into the cart: the last date of the current city, its first showing.
@@ -130,11 +137,9 @@ private slots:
         QTRY_VERIFY(app->arrayShopCar.isEmpty());   // the ordered row left the cart
 
         // Alipay, the high-definition question, the stand-in's own dialog.
-        const IndexPath wayRow(1, 1);
-        payment->tableView->scrollToRowAtIndexPath(wayRow, TableView::ScrollPosition::Top, false);
-        auto *ways = qobject_cast<PaySelectCell *>(payment->tableView->cellForRowAtIndexPath(wayRow));
+        auto *ways = qobject_cast<PaySelectCell *>(payment->tableView->cellForRowAtIndexPath(IndexPath(1, 1)));
         QVERIFY(ways);
-        QTest::mouseClick(ways->AliPay, Qt::LeftButton);
+        STEP(WidgetTest::tap(ways->AliPay));
         WidgetTest::saveScreenshot(window.get(), "road-payment");
         QTest::mouseClick(payment->goPayBtn, Qt::LeftButton);
         QVERIFY(WidgetTest::alertNamed(QStringLiteral("highDefinitionAlert")));

@@ -132,7 +132,8 @@ AccountModel::Outcome AccountModel::takeLoginAnswer(LoginAnswer kind, const QVar
         return Outcome::Refused;
 
     case LoginAnswer::NicknameChange:
-        if (ok) {
+        // An answer that arrives after a log-out brings no record back.
+        if (ok && app->isUserLogin && !app->userModel.isEmpty()) {
             // The new user object with the cards of the record it replaces.
             QVariantMap record;
             const QVariant user = Values::value(answer, kUser);
@@ -146,6 +147,33 @@ AccountModel::Outcome AccountModel::takeLoginAnswer(LoginAnswer kind, const QVar
         return Outcome::Refused;
     }
     return Outcome::Refused;
+}
+
+bool AccountModel::takeAvatarAddress(const QString &id, const QString &imageUrl)
+{
+    QVariantMap &record = AppDelegateState::shared().userModel;
+    const QVariant current = user(record);
+    if (imageUrl.isEmpty() || !Values::isMap(current) || userId(record) != id)
+        return false;
+    QVariantMap fields = current.toMap();
+    fields.insert(QStringLiteral("imageUrl"), imageUrl);
+    record.insert(kUser, fields);
+    return true;
+}
+
+QString AccountModel::loggable(const QVariant &answerOrRecord)
+{
+    if (!Values::isMap(answerOrRecord))
+        return Values::describe(answerOrRecord);
+    QVariantMap copy = answerOrRecord.toMap();
+    const QVariant fields = copy.value(kUser);
+    if (Values::isMap(fields)) {
+        QVariantMap masked = fields.toMap();
+        if (masked.contains(QStringLiteral("pwd")))
+            masked.insert(QStringLiteral("pwd"), QStringLiteral("***"));
+        copy.insert(kUser, masked);
+    }
+    return Values::describe(copy);
 }
 
 QVariant AccountModel::user(const QVariantMap &record)

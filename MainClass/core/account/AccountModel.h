@@ -50,6 +50,13 @@ public:
     static Outcome takeLoginAnswer(LoginAnswer kind, const QVariant &answer, const QString &typedPhone = {},
                                    const QString &typedPassword = {});
 
+    // A new avatar address the server gave for that user: it replaces the record's imageUrl while
+    // the record is that user's; false otherwise.
+    static bool takeAvatarAddress(const QString &userId, const QString &imageUrl);
+
+    // An answer or a record for the debug log, the user's password masked.
+    static QString loggable(const QVariant &answerOrRecord);
+
     // Readings of a record (the delegate's userModel unless given).
     static QVariant user(const QVariantMap &record);
     static QString userId(const QVariantMap &record);  // "%@" of user.userId

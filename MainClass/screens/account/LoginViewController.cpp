@@ -54,22 +54,6 @@ QPixmap badge(const QColor &color, const QString &word, int size)
     return pixmap;
 }
 
-// The answer for the debug log: the user's login key masked.
-QString loggable(const QVariant &answer)
-{
-    if (!Values::isMap(answer))
-        return Values::describe(answer);
-    QVariantMap copy = answer.toMap();
-    QVariant user = copy.value(QStringLiteral("user"));
-    if (Values::isMap(user)) {
-        QVariantMap fields = user.toMap();
-        if (fields.contains(QStringLiteral("pwd")))
-            fields.insert(QStringLiteral("pwd"), QStringLiteral("***"));
-        copy.insert(QStringLiteral("user"), fields);
-    }
-    return Values::describe(copy);
-}
-
 // A login answer the screen can read at all: a JSON object.
 bool isReadable(const QVariant &answer)
 {
@@ -421,7 +405,7 @@ void LoginViewController::takeSocialLoginAnswer(const QVariant &answer, int requ
             showProgressHUD(msg, 2);
         if (NavigationController *nav = navigationController())
             nav->popToRootViewController(true);
-        qDebug().noquote() << "dict =" << loggable(answer);
+        qDebug().noquote() << "dict =" << AccountModel::loggable(answer);
         if (m_laidOver)
             leaveHost();
         postUpDateMyView();
@@ -436,7 +420,7 @@ void LoginViewController::takeSocialLoginAnswer(const QVariant &answer, int requ
         }
         break;
     case AccountModel::Outcome::Refused:
-        qDebug().noquote() << "dict =" << loggable(answer);
+        qDebug().noquote() << "dict =" << AccountModel::loggable(answer);
         if (!isReadable(answer))
             showAllTextDialog(kRetryText);
         postUpDateMyView();

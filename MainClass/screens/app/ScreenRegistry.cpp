@@ -1,7 +1,11 @@
 #include "screens/app/ScreenRegistry.h"
 
 #include "core/account/AccountModel.h"
+#include "screens/account/BindViewController.h"
+#include "screens/account/FindPwdController.h"
 #include "screens/account/LoginViewController.h"
+#include "screens/account/MyController.h"
+#include "screens/account/RegViewController.h"
 #include "screens/cart/ShopCarController.h"
 #include "screens/cities/CitysListViewController.h"
 #include "screens/coupons/MyFavors.h"
@@ -22,6 +26,15 @@ void registerMakers(ScreenRegistry &registry)
         return screen;
     };
     registry.loginScreen = [] { return new LoginViewController; };
+    registry.userCentre = [] { return new MyController; };
+    registry.regScreen = [] { return new RegViewController; };
+    registry.findPwdScreen = [] { return new FindPwdController; };
+    registry.bindScreen = [](const QString &openID, bool isSina) -> ViewController * {
+        auto *bind = new BindViewController;
+        bind->openID = openID;
+        bind->isSina = isSina;
+        return bind;
+    };
     registry.cartTab = []() -> ViewController * { return new ShopCarController; };
     registry.ordersTab = []() -> ViewController * { return new OrderController; };
     registry.toggleCityPanel = &CitysListViewController::toggleOnHomeTab;

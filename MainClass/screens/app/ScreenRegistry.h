@@ -29,7 +29,8 @@ struct ScreenRegistry
     std::function<ViewController *()> regScreen;
     std::function<ViewController *()> findPwdScreen;
     std::function<ViewController *(const QString &openID, bool isSina)> bindScreen;
-    // The user centre's coupon wallet.
+    // The user centre's smart-card list and coupon wallet.
+    std::function<ViewController *()> cardListScreen;
     std::function<ViewController *()> couponWalletScreen;
     // The payment screen, for one showing, the ticked cart rows or an unpaid order.
     std::function<ViewController *(const PaymentOpening &)> paymentScreen;

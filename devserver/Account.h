@@ -1,0 +1,38 @@
+#pragma once
+// Accounts: login (password, QQ, Sina Weibo), registration and binding with SMS codes, passwords,
+// nickname and avatar.
+#include "AccountStore.h"
+#include "CardsStore.h"
+#include "Protocol.h"
+
+class Account
+{
+public:
+    Account(Db &db, bool demo) : m_store(db), m_cards(db), m_demo(demo) {}
+    void addActions(ActionTable &actions);
+
+    bool avatar(const std::string &name, std::string &bytes, std::string &contentType);
+    std::vector<std::string> smsCodes(const std::string &phone) { return m_store.codes(phone); }
+
+private:
+    Reply login(const Call &);
+    Reply loginBySocial(const Call &, const char *column, const std::string &socialId, const char *notBound);
+    Reply bindSocial(const Call &, const char *column, const std::string &socialId);
+    Reply getVeriCode(const Call &);
+    Reply addUser(const Call &);
+    Reply lostPwdGetVeriCode(const Call &);
+    Reply lostPwd(const Call &);
+    Reply updatePwd(const Call &);
+    Reply updateUserName(const Call &);
+    Reply saveUpload(const Call &);
+
+    Json loginAnswer(long long userId, const std::string &msg, const std::string &base);
+    Json userJson(long long userId, const std::string &base);
+    std::string issueCode(const std::string &phone);
+    bool checkCode(const std::string &phone, const std::string &code); // uses it up when right
+    long long findLogin(const std::string &phone, const std::string &pwd);
+
+    AccountStore m_store;
+    CardsStore m_cards;
+    bool m_demo;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// The control endpoint for tests (/control/): faults injected on actions, the request log, the SMS
+// codes issued. Apart from the protocol's routes, which only record requests and ask for faults.
+#include "Json.h"
+#include "Service.h"
+
+#include <httplib.h>
+
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+
+class ControlFront
+{
+public:
+    enum class FaultOutcome { None, Answered, Dropped };
+
+    explicit ControlFront(Service &service);
+    void setPort(int port) { m_port = port; } // the server's, to find a connection to drop
+
+    // Answers a request under /control/.
+    void serve(const std::string &path, const httplib::Request &req, const std::string &body, httplib::Response &res);
+
+    // A request as received, secrets masked (the last 5000 are kept).
+    void record(Json entry);
+    // The fault set on an action, if any, acts on this request: a delay (then None), an answer
+    // given, or the connection shut.
+    FaultOutcome applyFault(const std::string &action, const httplib::Request &req, httplib::Response &res);
+
+private:
+    struct Fault
+    {
+        std::string kind;
+        int ms = 0;
+        int times = -1;
+    };
+
+    void dropConnection(const httplib::Request &req);
+
+    Service &m_service;
+    int m_port = 0;
+    std::mutex m_mutex;
+    std::map<std::string, Fault> m_faults;
+    std::deque<Json> m_log;
+};

@@ -1,0 +1,63 @@
+#pragma once
+// Orders and coupons, with the merchant's side of the payments: the zero-price settlement, the
+// Alipay trade parameters and notifications, UnionPay transaction numbers and their settlement.
+#include "AccountStore.h"
+#include "CardsStore.h"
+#include "CatalogueStore.h"
+#include "OrdersStore.h"
+#include "Protocol.h"
+
+#include <variant>
+
+class PaymentServices;
+
+class Orders
+{
+public:
+    explicit Orders(Db &db) : m_store(db), m_accounts(db), m_cards(db), m_catalogue(db) {}
+    void addActions(ActionTable &actions);
+
+    // Without it every Alipay notification is refused.
+    void setAlipayPublicKey(std::string pem) { m_alipayPublicKeyPem = std::move(pem); }
+    // The UnionPay side: it issues transaction numbers and signs settlements with the secret.
+    void setUnionPay(PaymentServices *services, std::string secret)
+    {
+        m_unionpay = services;
+        m_unionpaySecret = std::move(secret);
+    }
+
+    // The merchant's routes of the payment services' posts.
+    Reply alipayNotify(const Call &);
+    Reply unionpaySettle(const Call &);
+
+private:
+    Reply addOrder(const Call &);
+    Reply ordersByStatus(const Call &);
+    Reply empowerPayZero(const Call &);
+    Reply alipayTrade(const Call &);
+    Reply purchaseReceiver(const Call &);
+    Reply evcnList(const Call &);
+    Reply evcnRecharge(const Call &);
+    Reply evcnSpend(const Call &);
+    Reply orderCancel(const Call &);
+
+    struct Item
+    {
+        OrdersStore::Item stored;
+        long long city = 0;
+        long long start = 0; // minutes
+    };
+    // The entries of an order as sent, checked; or the refusal.
+    std::variant<std::vector<Item>, Json> readItems(const Call &c, long long user, long long count);
+    bool closeShowing(long long user, const std::vector<Item> &items);
+    bool orderExpired(long long order); // ran out (a showing began) or cancelled
+    Json couponJson(const OrdersStore::Coupon &coupon);
+
+    OrdersStore m_store;
+    AccountStore m_accounts;
+    CardsStore m_cards;
+    CatalogueStore m_catalogue;
+    std::string m_alipayPublicKeyPem;
+    PaymentServices *m_unionpay = nullptr;
+    std::string m_unionpaySecret;
+};
