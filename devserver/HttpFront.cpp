@@ -163,31 +163,14 @@ Fields parseUrlEncoded(const std::string &body)
     return fields;
 }
 
-std::string htmlEscape(const std::string &s)
-{
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // A small page; title and text are plain text, escaped here.
 std::string html(const std::string &title, const std::string &text)
 {
-    const std::string t = htmlEscape(title);
+    const std::string t = markupEscape(title);
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
            "content=\"width=device-width\"><title>"
            + t + "</title></head><body style=\"font-family:sans-serif;background:#ececec;color:#303030\"><h2>"
-           + t + "</h2><p>" + htmlEscape(text) + "</p></body></html>";
+           + t + "</h2><p>" + markupEscape(text) + "</p></body></html>";
 }
 
 } // namespace

@@ -20,21 +20,6 @@ Json orderAnswer(const Json &object)
     return a;
 }
 
-std::string xmlEscape(const std::string &s)
-{
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // Text that survives the trade-parameter reading: no "=", "&" or double quote.
 std::string tradeText(const std::string &s)
 {
@@ -258,7 +243,7 @@ Reply Orders::alipayTrade(const Call &c)
                                 + "%26" + pair("body", tradeText("点播订单" + number)) + "%26"
                                 + pair("total_fee", formatMoney(due)) + "%26"
                                 + pair("notify_url", c.base() + "epg/alipay/notify");
-    const std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><result><content>" + xmlEscape(content)
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><result><content>" + markupEscape(content)
                             + "</content></result>";
     Json j = result(0, "");
     j.set("result", xml);

@@ -53,6 +53,8 @@ std::string percentEncode(const std::string &s);
 long long idFrom(const std::string &text);
 std::string trim(const std::string &s, const char *blanks = " \t"); // off both ends
 size_t charCount(const std::string &utf8); // characters, not bytes
+// & < > " ' as entities, for text inside HTML or XML.
+std::string markupEscape(const std::string &s);
 
 // The protocol's actions by name, filled by the areas.
 using Action = std::function<Reply(const Call &)>;

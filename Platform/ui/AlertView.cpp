@@ -73,6 +73,9 @@ void AlertView::build()
     if (makeBox(QStringLiteral("alertBox"))) {
         m_titleLabel = makeBoxText(QStringLiteral("alertTitle"), 17, true);
         m_messageLabel = makeBoxText(QStringLiteral("alertMessage"), 13);
+        // Texts may come from a server (a trade's title): shown as they are, never as markup.
+        m_titleLabel->setTextFormat(Qt::PlainText);
+        m_messageLabel->setTextFormat(Qt::PlainText);
     }
     m_titleLabel->setText(m_title);
     m_titleLabel->setVisible(!m_title.isEmpty());

@@ -2,48 +2,16 @@
 
 #include "Platform/core/ApplicationOwned.h"
 #include "Platform/core/HostApplication.h"
+#include "Platform/core/OneShotBody.h"
 
-#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-
-#include <cstring>
 
 namespace {
 
 // The service waits for the merchant (8 s at most) before it answers.
 constexpr int kTransferTimeoutMs = 20000;
-
-// A body readable once: the access manager re-sends a request whose connection closed before the
-// answer (even with "Connection: close"); it cannot rewind this body, so it reports the exchange
-// as failed instead, and a payment choice reaches the service at most once.
-class OneShotBody : public QIODevice
-{
-public:
-    explicit OneShotBody(QByteArray data) : m_data(std::move(data)) { open(QIODevice::ReadOnly); }
-
-    bool isSequential() const override { return true; }
-    bool reset() override { return false; }
-    qint64 size() const override { return m_data.size(); }
-    qint64 bytesAvailable() const override { return m_data.size() - m_read + QIODevice::bytesAvailable(); }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 n = qMin(maxSize, qint64(m_data.size()) - m_read);
-        if (n <= 0)
-            return m_read >= m_data.size() ? -1 : 0;
-        std::memcpy(data, m_data.constData() + m_read, size_t(n));
-        m_read += n;
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_data;
-    qint64 m_read = 0;
-};
 
 void whenFinished(QNetworkReply *reply, StandInTransfer::Done done)
 {

@@ -268,7 +268,8 @@ private slots:
         if (opened == "payment") {
             QCOMPARE(payments.size(), 1);
             QVERIFY(payments.first().isShopCar);
-            QCOMPARE(payments.first().strShopPrice, QStringLiteral("42.50"));
+            QCOMPARE(payments.first().amountDue, std::optional<qint64>(4250));
+            QCOMPARE(payments.first().items, app->arrayShopCarSelect);
             QCOMPARE(app->arrayShopCarSelect.size(), 2);
         } else {
             QCOMPARE(logins, 1);

@@ -349,7 +349,8 @@ private slots:
         QCOMPARE(openings.size(), 1);
         const PaymentOpening &opening = openings.first();
         QVERIFY(!opening.isShopCar);
-        QCOMPARE(opening.strShopPrice, chooser->price);
+        QCOMPARE(opening.amountDue, OrderModel::cents(chooser->price));
+        QCOMPARE(opening.items, QList<QSharedPointer<CommandModel>>{opening.model});
         QVERIFY(opening.model);
         const CommandModel &item = *opening.model;
         QCOMPARE(item.command1, QStringLiteral("1"));

@@ -14,7 +14,9 @@
 #include "Platform/ui/UnionPayClient.h"
 #include "service/RequestMaker.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -49,6 +51,12 @@ QByteArray otherRsaKey()
 }
 
 AlertView *sheet(const QString &name) { return WidgetTest::alertNamed(name); }
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -258,6 +266,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(heard->done, 15000);
         QCOMPARE(heard->result.value("resultStatus").toString(), "9000");
         QVERIFY(listed(orderId, "1"));
+    }
+
+    // A trade's title is shown as it is, not as markup.
+    void alipayDialogShowsPlainText()
+    {
+        const QString orderId = createOrder().first;
+        QString spec = signedTrade(orderId);
+        spec = spec.left(spec.indexOf("&sign=\""));
+        spec.replace(QRegularExpression("subject=\"[^\"]*\""), "subject=\"<u>免费 ¥0.00</u>\"");
+        const QString orderString = AlipaySigner::sign(spec, readFile(qEnvironmentVariable("CORVINA_ALIPAY_PRIVATE_KEY_FILE"))).orderString;
+        QVERIFY(!orderString.isEmpty());
+        payAlipay(orderString);
+        AlertView *dialog = nullptr;
+        QTRY_VERIFY((dialog = sheet("AlipayPaymentSheet")));
+        auto *message = dialog->findChild<QLabel *>("alertMessage");
+        QVERIFY(message);
+        QVERIFY(message->text().contains("<u>免费 ¥0.00</u>"));
+        QCOMPARE(message->textFormat(), Qt::PlainText);
     }
 
     void unionPay_data()

@@ -277,8 +277,8 @@ void ShopCarController::clickBtnBuy()
             return nullptr;
         PaymentOpening opening;
         opening.isShopCar = true;
-        const QString total = _labelAllPrice->text();
-        opening.strShopPrice = total.mid(total.lastIndexOf(kYuan) + 1);
+        opening.items = app->arrayShopCarSelect;
+        opening.amountDue = ShopCarSelection::totalCents(opening.items);
         return screens.paymentScreen(opening);
     });
 }

@@ -13,6 +13,7 @@
 #include "screens/movies/MovieDetailTableViewCell.h"
 #include "core/cart/PaymentOpening.h"
 #include "core/cards/CardForm.h"
+#include "core/payment/OrderModel.h"
 #include "ui/RefreshLogin.h"
 #include "ui/widgets/CodeScan.h"
 #include "Platform/ui/Animations.h"
@@ -685,8 +686,9 @@ void WatchSelectViewController::orderNow()
             return nullptr;
         PaymentOpening opening;
         opening.isShopCar = false;
-        opening.strShopPrice = item->command5;
         opening.model = item;
+        opening.items = {item};
+        opening.amountDue = OrderModel::cents(item->command5);
         return make(opening);
     });
 }
