@@ -5,6 +5,7 @@
 #include "screens/app/AppDelegate.h"
 #include "core/base/AppConfig.h"
 #include "core/base/Values.h"
+#include "core/coupons/EvcnCharge.h"
 #include "core/payment/AlipayOrder.h"
 #include "core/payment/AlipaySigner.h"
 #include "core/payment/AlipayTrade.h"
@@ -227,6 +228,8 @@ void PaymentViewController::loadLayout()
     goPayBtn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 16px; border-radius: 5px; }")
                                 .arg(blueColor.name()));
     connect(goPayBtn, &QPushButton::clicked, this, &PaymentViewController::goPayBtnClick);
+    connect(paycheckincell->_inputConfirm, &QPushButton::clicked, this, &PaymentViewController::clickInputTicket);
+    connect(paycheckincell->_inputNum, &QLineEdit::textEdited, this, [this] { payPriceLabel->clear(); });
 
     // Made after the screen may already be on show: show them explicitly.
     for (QWidget *w : std::initializer_list<QWidget *>{tittleGroundView, tableView, bottom})
@@ -404,6 +407,7 @@ void PaymentViewController::paid(PaymentRoad::PaidBy by)
         break;
     case PaymentRoad::PaidBy::ZeroPrice:
     case PaymentRoad::PaidBy::ReadBack:
+    case PaymentRoad::PaidBy::Coupon:
         hideProgressHUD();
         AppDelegate::getAppDelegate()->isBuyPayOk = true;
         PayOkView();
@@ -478,8 +482,12 @@ void PaymentViewController::showHighDefinitionAlert()
                                 {QStringLiteral("是（继续）")}, this);
     alert->setObjectName(QStringLiteral("highDefinitionAlert"));
     alert->setClickHandler([this](AlertView *, int index) {
-        if (index == 1 && PreEvnc.isEmpty())
+        if (index != 1)
+            return;
+        if (PreEvnc.isEmpty())
             clickBtnPayment();
+        else
+            callBackForEncv();
     });
     alert->show();
 }
@@ -670,4 +678,177 @@ void PaymentViewController::didEndDisplayingCell(TableView *, QWidget *cell, con
         paycheckincell->hide();
         paycheckincell->setParent(this);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The coupon row
+
+void PaymentViewController::couponPost(const QString &action, const QList<QPair<QString, QString>> &fields, int timeOut,
+                                       std::function<void(const QVariant &)> answered, std::function<void()> failed)
+{
+    FormPostRequest *post = FormPostRequest::requestWithURL(QUrl(AppConfig::instance().baseUrl() + action));
+    for (const auto &field : fields)
+        post->setPostValue(field.second, field.first);
+    post->setDelegate(this);
+    post->setTimeOutSeconds(timeOut);
+    qDebug().noquote() << QStringLiteral("formdata = %1").arg(post->url().toString());
+    post->bulidFormBody();
+    post->setCompletionBlock([post, answered, failed] {
+        qDebug().noquote() << QStringLiteral("=====%1").arg(EvcnCharge::loggedAnswer(post->responseData()));
+        const int status = post->responseStatusCode();
+        if (status < 200 || status >= 300)
+            failed();
+        else
+            answered(Values::fromJson(post->responseData()));
+    });
+    post->setFailedBlock(failed);
+    post->startAsynchronous();
+}
+
+void PaymentViewController::couponPostFailed()
+{
+    hideProgressHUD();
+    showAllTextDialog(QStringLiteral("网络不稳定，请稍后再试。"));
+}
+
+void PaymentViewController::dropCoupon()
+{
+    PreEvnc.clear();
+    m_coupon.drop();
+    if (m_road) {
+        m_road->setCoupon({});
+        m_road->setRest(m_road->amountDue());
+    }
+}
+
+void PaymentViewController::clickInputTicket()
+{
+    if (m_road && m_road->underWay())
+        return;
+    const QString number = paycheckincell->_inputNum->text();
+    paycheckincell->_inputNum->clearFocus();
+    if (number.isEmpty()) {
+        // No coupon: the order's own amount again.
+        payPriceLabel->setText(QStringLiteral("电子券输入不正确..."));
+        dropCoupon();
+        return;
+    }
+    if (!isChargeIn) {
+        checkEncnIsUseful(number);
+        return;
+    }
+    showProgressHUD(QStringLiteral("请求中..."));
+    couponPost(QStringLiteral("EpkBatchForApkAction_evcnRecharge"), {{QStringLiteral("userId"), userID}, {QStringLiteral("evcnId"), number}},
+               FormPostRequest::defaultTimeOutSeconds, [this](const QVariant &answer) { takeCharge(answer); },
+               [this] { couponPostFailed(); });
+}
+
+void PaymentViewController::takeCharge(const QVariant &answer)
+{
+    hideProgressHUD();
+    const EvcnCharge::Verdict verdict = EvcnCharge::verdictOf(answer);
+    payPriceLabel->setText(verdict.readable && verdict.message.isEmpty() ? QStringLiteral("请求错误") : verdict.message);
+    if (verdict.msgStatus == 3 && verdict.readable) {
+        const QString charged = Values::shownText(answer, QStringLiteral("evcnId"));
+        arrayEvnc.append(QVariantMap{{QStringLiteral("epkName"), QStringLiteral("刚才充入的电子券")},
+                                     {QStringLiteral("epkPerval"), Values::value(answer, QStringLiteral("epkPerval"))},
+                                     {QStringLiteral("evcnId"), charged}});
+        checkEncnIsUseful(charged);
+    } else if (verdict.clearsNumber) {
+        paycheckincell->_inputNum->clear();
+    }
+    tableView->reloadData();
+}
+
+void PaymentViewController::checkEncnIsUseful(const QString &evcnId)
+{
+    showProgressHUD(QStringLiteral("请求中..."));
+    couponPost(QStringLiteral("EpkBatchForApkAction_getEvcnInformationByUserId"),
+               {{QStringLiteral("userId"), userID}, {QStringLiteral("evcnId"), evcnId}}, FormPostRequest::defaultTimeOutSeconds,
+               [this](const QVariant &answer) { takeCheck(answer); }, [this] { couponPostFailed(); });
+}
+
+void PaymentViewController::takeCheck(const QVariant &answer)
+{
+    hideProgressHUD();
+    const QList<EvcnModel> found = Values::errCodeIsZero(answer) || !Values::isPresent(Values::value(answer, QStringLiteral("errCode")))
+                                       ? EvcnModel::listFrom(Values::value(answer, QStringLiteral("evcnList")))
+                                       : QList<EvcnModel>();
+    QStringList cities;
+    for (const QSharedPointer<CommandModel> &item : items())
+        cities.append(item->command11);
+    const EvcnModel coupon = found.value(0);
+    const EvcnModel::Verdict verdict = found.isEmpty() ? EvcnModel::Verdict::NotUnused : coupon.checkFor(cities);
+    switch (verdict) {
+    case EvcnModel::Verdict::WrongCity:
+        showStatusTip(true, QStringLiteral("该票适用城市不符，请更换"), 2);
+        payPriceLabel->setText(QStringLiteral("该票适用城市不符，请更换"));
+        tableView->reloadData();
+        return;
+    case EvcnModel::Verdict::Usable: {
+        m_coupon.setAmountDue(m_road ? m_road->amountDue() : std::nullopt);
+        m_coupon.accept(coupon, cities);
+        PreEvnc = m_coupon.evcnId();
+        paycheckincell->_inputNum->setText(PreEvnc);
+        if (m_road) {
+            m_road->setCoupon(PreEvnc);
+            m_road->setRest(m_coupon.rest());
+        }
+        showStatusTip(true, QStringLiteral("该票可以使用，请享受您的影院时光"), 2);
+        payPriceLabel->setText(QStringLiteral("该票可以使用，请享受您的影院时光"));
+        break;
+    }
+    case EvcnModel::Verdict::Expired:
+        payPriceLabel->setText(QStringLiteral("电子券已作废或已过期"));
+        break;
+    case EvcnModel::Verdict::NotUnused:
+        payPriceLabel->setText(QStringLiteral("电子券不可用"));
+        break;
+    }
+    isChargeIn = true;
+    tableView->reloadData();
+}
+
+void PaymentViewController::callBackForEncv()
+{
+    if (m_road)
+        m_road->pay(payWay);
+}
+
+void PaymentViewController::sendCouponSpend(const QString &orderId, const QString &evcnId, const QString &zeroStatus)
+{
+    showProgressHUD(QStringLiteral("请求中..."));
+    couponPost(QStringLiteral("EpkBatchForApkAction_getProgrameInformation"),
+               {{QStringLiteral("evcnId"), evcnId}, {QStringLiteral("orderId"), orderId}, {QStringLiteral("zeroStatus"), zeroStatus}},
+               spendTimeOutSeconds,
+               [this](const QVariant &answer) {
+                   hideProgressHUD();
+                   if (m_road)
+                       m_road->takeAnswer(PaymentRoad::kCouponSpend, answer);
+               },
+               [this] {
+                   hideProgressHUD();
+                   if (m_road)
+                       m_road->takeNoAnswer(PaymentRoad::kCouponSpend);
+               });
+    tableView->reloadData();
+}
+
+void PaymentViewController::couponRefused(const QString &text)
+{
+    // The order is cancelled on the server: the failure page, as after a failed payment.
+    hideProgressHUD();
+    PreEvnc.clear();
+    m_coupon.drop();
+    pushResultPage(false);
+    showAllTextDialog(text + QStringLiteral("订单已取消"));
+}
+
+void PaymentViewController::couponDropped(const QString &text)
+{
+    hideProgressHUD();
+    PreEvnc.clear();
+    m_coupon.drop();
+    payPriceLabel->setText(text);
+    tableView->reloadData();
 }
