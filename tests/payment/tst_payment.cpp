@@ -7,6 +7,7 @@
 #include "core/cart/ShopCarStore.h"
 #include "core/base/Values.h"
 #include "core/cart/PaymentOpening.h"
+#include "Platform/ui/PopoverList.h"
 #include "screens/cart/ShopCarController.h"
 #include "common/AppEnvironment.h"
 #include "common/FixedNow.h"
@@ -1225,6 +1226,35 @@ private slots:
         QCOMPARE(screen->priceLabel->text(), reduced);
         QCOMPARE(orderState(screen->orderId), QStringLiteral("unpaid"));
         QVERIFY(received("PayAction_alipay").isEmpty());
+    }
+
+
+    void walletCouponFromTheList()
+    {
+        const auto item = showing(5, 1, 2, 2);
+        QVERIFY(item);
+        PaymentViewController *screen = openOne(item);
+        QTRY_VERIFY(screen->paycheckincell->_myEvncs->isVisible());
+        QTRY_VERIFY(!screen->orderId.isEmpty());
+        QTRY_VERIFY(!screen->_baseProgRessHUD);
+        STEP(WidgetTest::tap(screen->paycheckincell->_myEvncs));
+        QVERIFY(screen->popoverList);
+        QCOMPARE(screen->popoverList->title(), QStringLiteral("电子券列表"));
+        // Unspent coupons within their validity only: the run-out 880000000004 is left out.
+        QStringList listed;
+        for (const QVariant &row : std::as_const(screen->arrayEvnc))
+            listed << Values::text(row, "evcnId");
+        QVERIFY2(listed.contains("880000000002") && !listed.contains("880000000004"), qPrintable(listed.join(',')));
+        const int row = int(listed.indexOf("880000000002"));
+        WidgetTest::saveScreenshot(window.get(), "payment-coupon-list");
+        STEP(WidgetTest::tap(screen->popoverList->tableView()->cellForRowAtIndexPath(IndexPath(0, row))));
+        QTRY_VERIFY(!screen->popoverList);
+        QCOMPARE(screen->paycheckincell->_inputNum->text(), QStringLiteral("880000000002"));
+        QVERIFY(!screen->isChargeIn);
+        QTest::mouseClick(screen->paycheckincell->_inputConfirm, Qt::LeftButton);
+        QTRY_COMPARE(screen->payPriceLabel->text(), QStringLiteral("该票可以使用，请享受您的影院时光"));
+        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ 0.00"));
+        QVERIFY(received("EpkBatchForApkAction_evcnRecharge").isEmpty());
     }
 
 };

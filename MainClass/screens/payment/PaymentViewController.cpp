@@ -16,6 +16,7 @@
 #include "Platform/ui/AlipayClient.h"
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/NavigationController.h"
+#include "Platform/ui/PopoverList.h"
 #include "Platform/core/NotificationCenter.h"
 #include "Platform/ui/UnionPayClient.h"
 #include "service/FormPostRequest.h"
@@ -103,7 +104,47 @@ PaymentViewController::PaymentViewController(const PaymentOpening &opening, QWid
     setHidesBottomBarWhenPushed(true);
 }
 
-PaymentViewController::~PaymentViewController() = default;
+// The coupon list over the screen: one row per coupon of arrayEvnc; a choice puts its number in
+// the coupon field, to be checked without being charged.
+struct PaymentViewController::EvncListSource : TableViewDataSource, TableViewDelegate
+{
+    PaymentViewController *screen;
+    explicit EvncListSource(PaymentViewController *s) : screen(s) {}
+
+    int numberOfRows(TableView *, int) override { return int(screen->arrayEvnc.size()); }
+    int heightForRow(TableView *, const IndexPath &) override { return 60; }
+    QWidget *cellForRow(TableView *, const IndexPath &indexPath) override
+    {
+        const QVariant row = screen->arrayEvnc.value(indexPath.row);
+        auto *cell = new QWidget;
+        cell->setObjectName(QStringLiteral("cell"));
+        cell->resize(280, 60);
+        const auto label = [cell](const QString &name, const QRect &frame, const QString &text) {
+            QLabel *l = ViewParts::plainLabel(cell, name, frame);
+            l->setFont(ViewParts::systemFont(13));
+            l->setText(text);
+        };
+        label(QStringLiteral("epkName"), QRect(20, 10, 140, 20), Values::shownText(row, QStringLiteral("epkName")));
+        label(QStringLiteral("epkPerval"), QRect(160, 10, 100, 20), Values::shownText(row, QStringLiteral("epkPerval")) + QStringLiteral(" 元"));
+        label(QStringLiteral("evcnId"), QRect(20, 30, 140, 20), Values::shownText(row, QStringLiteral("evcnId")));
+        label(QStringLiteral("epkDateEnd"), QRect(160, 30, 100, 20), Values::shownText(row, QStringLiteral("epkDateEnd")));
+        return cell;
+    }
+    void didSelectRow(TableView *, const IndexPath &indexPath) override
+    {
+        qDebug().noquote() << QStringLiteral("didSelectRow : %1").arg(indexPath.row);
+        screen->paycheckincell->_inputNum->setText(Values::shownText(screen->arrayEvnc.value(indexPath.row), QStringLiteral("evcnId")));
+        screen->isChargeIn = false;
+        if (screen->popoverList)
+            screen->popoverList->dismiss();
+    }
+};
+
+PaymentViewController::~PaymentViewController()
+{
+    // The list lies over the window and reads this screen's rows: it goes with the screen.
+    delete popoverList.data();
+}
 
 QString PaymentViewController::networkFailedText()
 {
@@ -169,6 +210,8 @@ void PaymentViewController::viewDidLoad()
     tableView->setTag(isOrder ? kTableOrder : kTableItems);
     tableView->reloadData();
     m_road->start();
+    connect(paycheckincell->_myEvncs, &QPushButton::clicked, this, &PaymentViewController::popClickAction);
+    requestmyEvnc();
 }
 
 void PaymentViewController::viewWillAppear(bool animated)
@@ -851,4 +894,45 @@ void PaymentViewController::couponDropped(const QString &text)
     m_coupon.drop();
     payPriceLabel->setText(text);
     tableView->reloadData();
+}
+
+void PaymentViewController::requestmyEvnc()
+{
+    if (userID.isEmpty())
+        return;
+    couponPost(QStringLiteral("EpkBatchForApkAction_getEvcnInformationByUserId"), {{QStringLiteral("userId"), userID}},
+               FormPostRequest::defaultTimeOutSeconds,
+               [this](const QVariant &answer) {
+                   if (Values::intValue(Values::value(answer, QStringLiteral("errCode"))) != 0 || !Values::isMap(answer))
+                       return;
+                   arrayEvnc.clear();
+                   for (const EvcnModel &coupon : EvcnModel::listFrom(Values::value(answer, QStringLiteral("evcnList")))) {
+                       if (coupon.useStatus() != 0 || coupon.overTimeTag() != 0)
+                           continue;
+                       const QVariantMap &record = coupon.record();
+                       arrayEvnc.append(QVariantMap{{QStringLiteral("epkName"), record.value(QStringLiteral("epkName"))},
+                                                    {QStringLiteral("epkPerval"), record.value(QStringLiteral("epkPerval"))},
+                                                    {QStringLiteral("epkDateEnd"), record.value(QStringLiteral("epkDateEnd"))},
+                                                    {QStringLiteral("evcnId"), record.value(QStringLiteral("evcnId"))}});
+                   }
+                   // The coupon row stays as it is: a reload would drop a way to pay chosen meanwhile.
+                   if (!arrayEvnc.isEmpty())
+                       paycheckincell->_myEvncs->show();
+               },
+               [] {});
+}
+
+void PaymentViewController::popClickAction()
+{
+    paycheckincell->_inputNum->clearFocus();
+    if (popoverList)
+        popoverList->dismiss();
+    if (!m_evncSource)
+        m_evncSource = std::make_unique<EvncListSource>(this);
+    popoverList = new PopoverList(QRect(30, (height() - 272) / 2, width() - 60, 272), this);
+    popoverList->tableView()->setDataSource(m_evncSource.get());
+    popoverList->tableView()->setDelegate(m_evncSource.get());
+    popoverList->setScrollEnabled(true);
+    popoverList->setTitle(QStringLiteral("电子券列表"));
+    popoverList->show();
 }

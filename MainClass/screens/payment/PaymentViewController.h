@@ -30,6 +30,7 @@
 #include <optional>
 
 class AlertView;
+class PopoverList;
 class PayOkViewController;
 class QLabel;
 class QPushButton;
@@ -104,6 +105,8 @@ public:
     // The coupon row: a typed number is charged into the account first, then checked against
     // the order's cities; an accepted coupon is taken off the amount due and spent on the order
     // first when the user pays.
+    void requestmyEvnc();
+    void popClickAction();
     void clickInputTicket();
     void checkEncnIsUseful(const QString &evcnId);
     void callBackForEncv();
@@ -177,5 +180,9 @@ private:
     std::optional<qint64> m_openingDue;
     std::unique_ptr<PaymentRoad> m_road;
     OrderCoupon m_coupon;
+    struct EvncListSource;
+    std::unique_ptr<EvncListSource> m_evncSource;   // the rows of the coupon list over the screen
+public:
+    QPointer<PopoverList> popoverList;
     QList<QSharedPointer<CommandModel>> m_orderItems;   // an unpaid order's items, taken at load
 };
