@@ -7,6 +7,7 @@
 #include "core/cart/ShopCarStore.h"
 #include "core/base/Values.h"
 #include "core/cart/PaymentOpening.h"
+#include "Platform/ui/PopoverList.h"
 #include "screens/cart/ShopCarController.h"
 #include "common/AppEnvironment.h"
 #include "common/FixedNow.h"
@@ -1092,6 +1093,191 @@ private slots:
         QVERIFY(resultPage()->isSuccess);
         QCOMPARE(orderState(madeId), QStringLiteral("paid"));
     }
+
+    // ------------------------------------------------------------------------------------------
+    // Coupons on an order
+
+    // A new number in the coupon row: charged into the account, checked, taken off the amount.
+    void applyCoupon(PaymentViewController *screen, const QString &number)
+    {
+        QTRY_VERIFY(!screen->orderId.isEmpty());
+        QTRY_VERIFY(!screen->_baseProgRessHUD);
+        screen->paycheckincell->_inputNum->setText(number);
+        QTest::mouseClick(screen->paycheckincell->_inputConfirm, Qt::LeftButton);
+        QTRY_COMPARE(screen->payPriceLabel->text(), QStringLiteral("该票可以使用，请享受您的影院时光"));
+        QCOMPARE(screen->PreEvnc, number);
+        QTRY_VERIFY(!screen->_baseProgRessHUD);
+    }
+
+    QString spentOn(const QString &number)
+    {
+        return QString::number(scalar(QStringLiteral("SELECT COALESCE(used_order_id, 0) FROM evcns WHERE id = '%1'").arg(number)));
+    }
+
+    void orderPaidWhollyByCoupon()
+    {
+        const auto item = showing(5, 1, 2, 2);
+        QVERIFY(item);
+        PaymentViewController *screen = openOne(item);
+        STEP(applyCoupon(screen, "880000000105"));   // 100 yuan: more than the showing
+        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ 0.00"));
+        WidgetTest::saveScreenshot(window.get(), "payment-coupon-covers");
+        STEP(pay(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        QVERIFY(resultPage()->isSuccess);
+        const QJsonObject spend = env.server.lastRequestOf("EpkBatchForApkAction_getProgrameInformation");
+        QCOMPARE(spend["fields"].toObject()["zeroStatus"].toString(), QStringLiteral("0"));
+        QCOMPARE(orderState(screen->orderId), QStringLiteral("paid"));
+        QCOMPARE(spentOn("880000000105"), screen->orderId);
+        QVERIFY(received("PayAction_alipay").isEmpty() && received("PayAction_payZero").isEmpty());
+
+        // The same coupon on a second order: charging it again is refused, the amount stays.
+        const auto other = showing(5, 1, 2, 3);
+        QVERIFY(other);
+        PaymentViewController *second = openOne(other);
+        QTRY_VERIFY(!second->orderId.isEmpty());
+        const QString amount = second->priceLabel->text();
+        second->paycheckincell->_inputNum->setText("880000000105");
+        QTest::mouseClick(second->paycheckincell->_inputConfirm, Qt::LeftButton);
+        QTRY_COMPARE(second->payPriceLabel->text(), QStringLiteral("电子券已被使用"));
+        QVERIFY(second->PreEvnc.isEmpty());
+        QCOMPARE(second->priceLabel->text(), amount);
+    }
+
+    void couponAndTheRestByAlipay()
+    {
+        const auto item = showing(3, 2, 2, 2);
+        QVERIFY(item);
+        const qint64 due = *OrderModel::cents(item->command5);
+        QVERIFY2(due > 1000, "the showing costs more than the coupon");
+        PaymentViewController *screen = openOne(item);
+        STEP(applyCoupon(screen, "880000000101"));   // 10 yuan
+        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + OrderModel::yuanText(due - 1000));
+        // The same coupon confirmed again is taken off the amount due, not off the reduced one.
+        screen->isChargeIn = false;
+        STEP(applyCoupon(screen, "880000000101"));
+        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + OrderModel::yuanText(due - 1000));
+        WidgetTest::saveScreenshot(window.get(), "payment-coupon");
+        STEP(chooseWay(screen, Ali));
+        script(Ali, true);
+        STEP(pay(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        QVERIFY(resultPage()->isSuccess);
+        QCOMPARE(env.server.lastRequestOf("EpkBatchForApkAction_getProgrameInformation")["fields"].toObject()["zeroStatus"].toString(),
+                 QStringLiteral("1"));
+        QCOMPARE(orderState(screen->orderId), QStringLiteral("paid"));
+        QCOMPARE(spentOn("880000000101"), screen->orderId);
+    }
+
+    void refusedSpendCancelsTheOrder()
+    {
+        const auto item = showing(5, 1, 2, 2);
+        QVERIFY(item);
+        PaymentViewController *screen = openOne(item);
+        STEP(applyCoupon(screen, "880000000102"));
+        // Meanwhile the order got a coupon of its own: the server takes one per order.
+        STEP(sql(QStringLiteral("UPDATE orders SET evcn_id = '880000000003', evcn_price = 1 WHERE id = %1").arg(screen->orderId)));
+        STEP(chooseWay(screen, Ali));
+        STEP(pay(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        QVERIFY(!resultPage()->isSuccess);
+        QTRY_VERIFY(WidgetTest::toastTexts(screen).contains(QStringLiteral("电子券支付失败!订单已取消")));
+        QTRY_COMPARE(orderState(screen->orderId), QString());
+        QVERIFY(received("PayAction_alipay").isEmpty());
+        QCOMPARE(spentOn("880000000102"), QStringLiteral("0"));
+    }
+
+
+    void couponPostFaults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("HTTP 500") << "http500" << QStringLiteral("网络不稳定，请稍后再试。");
+        QTest::newRow("not JSON") << "nonjson" << QStringLiteral("请求出错");
+        QTest::newRow("dropped connection") << "drop" << QStringLiteral("网络不稳定，请稍后再试。");
+    }
+
+    void couponPostFaults()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        const auto item = showing(5, 1, 2, 2);
+        QVERIFY(item);
+        PaymentViewController *screen = openOne(item);
+        QTRY_VERIFY(!screen->orderId.isEmpty());
+        QTRY_VERIFY(!screen->_baseProgRessHUD);
+        const QString amount = screen->priceLabel->text();
+        QVERIFY(env.server.injectFault("EpkBatchForApkAction_evcnRecharge", fault, 0, 1));
+        screen->paycheckincell->_inputNum->setText("880000000104");
+        QTest::mouseClick(screen->paycheckincell->_inputConfirm, Qt::LeftButton);
+        QTRY_VERIFY(WidgetTest::toastTexts(screen).contains(message) || screen->payPriceLabel->text() == message);
+        QTRY_VERIFY(!screen->_baseProgRessHUD);
+        // Nothing says the coupon is gone: the number stays, the amount too.
+        QCOMPARE(screen->paycheckincell->_inputNum->text(), QStringLiteral("880000000104"));
+        QCOMPARE(screen->priceLabel->text(), amount);
+        QVERIFY(screen->PreEvnc.isEmpty());
+    }
+
+    // A spend without a usable answer: the order is read back before anything else.
+    void spendWithoutAnswer_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("HTTP 500") << "http500";
+        QTest::newRow("not JSON") << "nonjson";
+        QTest::newRow("dropped connection") << "drop";
+    }
+
+    void spendWithoutAnswer()
+    {
+        QFETCH(QString, fault);
+        const auto item = showing(3, 2, 2, 3);
+        QVERIFY(item);
+        PaymentViewController *screen = openOne(item);
+        screen->isChargeIn = false;   // a coupon of the wallet, as picked from the list
+        STEP(applyCoupon(screen, "880000000001"));
+        const QString reduced = screen->priceLabel->text();
+        QVERIFY(env.server.injectFault("EpkBatchForApkAction_getProgrameInformation", fault, 0, 1));
+        STEP(chooseWay(screen, Ali));
+        STEP(pay(screen));
+        QTRY_VERIFY(WidgetTest::toastTexts(screen).contains(QStringLiteral("电子券未使用，请重试"))
+                    || screen->_baseProgRessHUD && screen->_baseProgRessHUD->labelText() == QStringLiteral("电子券未使用，请重试"));
+        QVERIFY(!received("OrderAction_selectOrderByStatus").isEmpty());
+        QVERIFY(!screen->road()->underWay());
+        QCOMPARE(screen->PreEvnc, QStringLiteral("880000000001"));
+        QCOMPARE(screen->priceLabel->text(), reduced);
+        QCOMPARE(orderState(screen->orderId), QStringLiteral("unpaid"));
+        QVERIFY(received("PayAction_alipay").isEmpty());
+    }
+
+
+    void walletCouponFromTheList()
+    {
+        const auto item = showing(5, 1, 2, 2);
+        QVERIFY(item);
+        PaymentViewController *screen = openOne(item);
+        QTRY_VERIFY(screen->paycheckincell->_myEvncs->isVisible());
+        QTRY_VERIFY(!screen->orderId.isEmpty());
+        QTRY_VERIFY(!screen->_baseProgRessHUD);
+        STEP(WidgetTest::tap(screen->paycheckincell->_myEvncs));
+        QVERIFY(screen->popoverList);
+        QCOMPARE(screen->popoverList->title(), QStringLiteral("电子券列表"));
+        // Unspent coupons within their validity only: the run-out 880000000004 is left out.
+        QStringList listed;
+        for (const QVariant &row : std::as_const(screen->arrayEvnc))
+            listed << Values::text(row, "evcnId");
+        QVERIFY2(listed.contains("880000000002") && !listed.contains("880000000004"), qPrintable(listed.join(',')));
+        const int row = int(listed.indexOf("880000000002"));
+        WidgetTest::saveScreenshot(window.get(), "payment-coupon-list");
+        STEP(WidgetTest::tap(screen->popoverList->tableView()->cellForRowAtIndexPath(IndexPath(0, row))));
+        QTRY_VERIFY(!screen->popoverList);
+        QCOMPARE(screen->paycheckincell->_inputNum->text(), QStringLiteral("880000000002"));
+        QVERIFY(!screen->isChargeIn);
+        QTest::mouseClick(screen->paycheckincell->_inputConfirm, Qt::LeftButton);
+        QTRY_COMPARE(screen->payPriceLabel->text(), QStringLiteral("该票可以使用，请享受您的影院时光"));
+        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ 0.00"));
+        QVERIFY(received("EpkBatchForApkAction_evcnRecharge").isEmpty());
+    }
+
 };
 
 QTEST_MAIN(TestPayment)

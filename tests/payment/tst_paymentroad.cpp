@@ -63,6 +63,12 @@ struct Host : PaymentRoad::Host
     }
     void sendOrderList(int code, const QString &status) override { asked << QStringLiteral("list %1 %2").arg(code).arg(status); }
     void sendCancel(const QString &orderId) override { asked << QStringLiteral("cancel ") + orderId; }
+    void sendCouponSpend(const QString &orderId, const QString &evcnId, const QString &zeroStatus) override
+    {
+        asked << QStringLiteral("spend %1 %2 %3").arg(orderId, evcnId, zeroStatus);
+    }
+    void couponRefused(const QString &text) override { said << QStringLiteral("refused ") + text; }
+    void couponDropped(const QString &text) override { said << QStringLiteral("dropped ") + text; }
     void payAlipay(const QString &) override { asked << QStringLiteral("alipay"); }
     void payUnionPay(const QString &tn) override { asked << QStringLiteral("unionpay ") + tn; }
     void askCloseShowing(int code) override { asked << QStringLiteral("close %1").arg(code); }
@@ -111,6 +117,74 @@ private slots:
         QVERIFY(cart.pay(PaymentRoad::PayAli));
         QVERIFY(one.pay(PaymentRoad::PayBank));
         QCOMPARE(host.asked, (QStringList{"pay 212 9 15.00", "pay 112 3", "pay 202 4 10.00"}));
+    }
+
+    // A coupon on the order is spent first, in the same attempt; then the rest is paid, or the
+    // purchase ends. Without a usable answer the order says what became of the coupon.
+    void couponSpentFirst_data()
+    {
+        QTest::addColumn<qint64>("rest");
+        QTest::addColumn<int>("way");
+        QTest::addColumn<QByteArray>("spendAnswer");   // empty: no answer
+        QTest::addColumn<QVariant>("unpaidList");       // the list read back, when asked
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<int>("paid");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<qint64>("restAfter");
+        QTest::addColumn<bool>("couponKept");
+        const QVariant none;
+        QTest::newRow("covers the order") << qint64(0) << int(PaymentRoad::PayNone) << QByteArray(R"({"errCode":"0","msgStatus":3})")
+                                          << none << QStringList{"spend 9 C1 0"} << 1 << QString() << qint64(0) << true;
+        QTest::newRow("the rest by Alipay") << qint64(500) << int(PaymentRoad::PayAli) << QByteArray(R"({"errCode":0,"msgStatus":3})")
+                                            << none << QStringList{"spend 9 C1 1", "pay 112 9"} << 0 << QString() << qint64(500) << true;
+        QTest::newRow("refused for the order") << qint64(500) << int(PaymentRoad::PayBank)
+                                               << QByteArray(R"({"errCode":-1,"msg":"每张订单限用一张电子券"})") << none
+                                               << QStringList{"spend 9 C1 1", "cancel 9"} << 0 << QString::fromUtf8("refused 电子券支付失败!")
+                                               << qint64(500) << true;
+        QTest::newRow("coupon used") << qint64(500) << int(PaymentRoad::PayBank) << QByteArray(R"({"errCode":0,"msgStatus":1})") << none
+                                     << QStringList{"spend 9 C1 1"} << 0 << QString::fromUtf8("dropped 电子券已被使用") << qint64(1500) << false;
+        QTest::newRow("no answer, spent") << qint64(500) << int(PaymentRoad::PayAli) << QByteArray() << listWith(9)
+                                          << QStringList{"spend 9 C1 1", "list 550 0", "pay 112 9"} << 0 << QString() << qint64(500) << true;
+        QTest::newRow("no answer, not spent")
+            << qint64(500) << int(PaymentRoad::PayAli) << QByteArray("<html>")
+            << QVariant(QVariantList{QVariantMap{{"errCode", 0}, {"orders", QVariantList{QVariantMap{{"orderid", 9}, {"evcnPrice", 0}}}}}})
+            << QStringList{"spend 9 C1 1", "list 550 0"} << 0 << QString::fromUtf8("电子券未使用，请重试") << qint64(500) << true;
+        QTest::newRow("no answer, order paid") << qint64(0) << int(PaymentRoad::PayNone) << QByteArray() << kEmptyList
+                                               << QStringList{"spend 9 C1 0", "list 550 0", "list 520 1"} << 1 << QString() << qint64(0) << true;
+    }
+
+    void couponSpentFirst()
+    {
+        QFETCH(qint64, rest);
+        QFETCH(int, way);
+        QFETCH(QByteArray, spendAnswer);
+        QFETCH(QVariant, unpaidList);
+        QFETCH(QStringList, asked);
+        QFETCH(int, paid);
+        QFETCH(QString, said);
+        QFETCH(qint64, restAfter);
+        QFETCH(bool, couponKept);
+        Host host;
+        PaymentRoad road(host, PaymentRoad::WayIn::UnpaidOrder, cartRows, 1500, "9", "20300102000009");
+        road.setRest(rest);
+        road.setCoupon("C1");
+        QVERIFY(road.pay(way));
+        QVERIFY(!road.pay(way));
+        if (spendAnswer.isEmpty())
+            road.takeNoAnswer(PaymentRoad::kCouponSpend);
+        else
+            road.takeAnswer(PaymentRoad::kCouponSpend, Values::fromJson(spendAnswer));
+        if (unpaidList.isValid())
+            road.takeAnswer(PaymentRoad::kCouponBack, unpaidList);
+        if (host.asked.last() == "list 520 1")
+            road.takeAnswer(PaymentRoad::kPaidBack, listWith(9, "1"));
+        QCOMPARE(host.asked, asked);
+        QCOMPARE(host.paidCount, paid);
+        if (!said.isEmpty())
+            QCOMPARE(host.said.last(), said);
+        QCOMPARE(road.rest(), restAfter);
+        QCOMPARE(road.coupon().isEmpty(), !couponKept);
+        QCOMPARE(host.failedCount, 0);
     }
 
     // One attempt at a time: until its result is settled nothing else is sent.

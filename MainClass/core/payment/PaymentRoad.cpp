@@ -1,6 +1,7 @@
 #include "core/payment/PaymentRoad.h"
 
 #include "core/base/Values.h"
+#include "core/coupons/OrderCoupon.h"
 #include "core/payment/AlipayOrder.h"
 #include "core/payment/AlipaySigner.h"
 #include "core/payment/AlipayTrade.h"
@@ -188,6 +189,15 @@ bool PaymentRoad::pay(int payWay)
     if (m_underWay)
         return false;
     m_way = payWay;
+    if (!m_coupon.isEmpty() && !m_couponSpent) {
+        if (!m_rest || m_orderId.isEmpty() || (*m_rest > 0 && payWay != PayBank && payWay != PayAli)) {
+            m_host.say(kRequestError, 1);
+            return false;
+        }
+        begin();
+        m_host.sendCouponSpend(m_orderId, m_coupon, *m_rest > 0 ? QStringLiteral("1") : QStringLiteral("0"));
+        return true;
+    }
     if (m_rest && *m_rest == 0) {
         if (m_orderId.isEmpty()) {
             m_host.say(kRequestError, 1);
@@ -245,6 +255,12 @@ bool PaymentRoad::takeAnswer(int requestCode, const QVariant &answer)
     case kPayZero:
         takeZeroPrice(answer);
         break;
+    case kCouponSpend:
+        takeCouponSpend(answer);
+        break;
+    case kCouponBack:
+        takeCouponBack(answer);
+        break;
     case kUnpaidBack:
     case kPaidBack:
         takeReadBack(requestCode, answer);
@@ -270,8 +286,14 @@ void PaymentRoad::takeNoAnswer(int requestCode)
         // The settlement may or may not have happened: ask the server.
         readBack(Claim::Paid, PayNone);
         break;
+    case kCouponSpend:
+        // The coupon may or may not be spent: the order says.
+        m_host.say(QStringLiteral("请稍候"), 0);
+        m_host.sendOrderList(kCouponBack, QStringLiteral("0"));
+        break;
     case kUnpaidBack:
     case kPaidBack:
+    case kCouponBack:
         m_host.say(unknownStateText(), 2);
         end();
         break;
@@ -410,4 +432,66 @@ void PaymentRoad::takeReadBack(int requestCode, const QVariant &answer)
         m_host.say(listed.timeover ? QStringLiteral("该订单已过期") : QStringLiteral("订单尚未支付，请重试"), 2);
     else
         m_host.say(QStringLiteral("订单已过期或已取消"), 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The coupon spent on the order, first in the attempt.
+
+void PaymentRoad::takeCouponSpend(const QVariant &answer)
+{
+    if (!Values::isMap(answer)) {
+        takeNoAnswer(kCouponSpend);
+        return;
+    }
+    const OrderCoupon::SpendOutcome outcome = OrderCoupon::spendOutcome(answer);
+    switch (outcome.kind) {
+    case OrderCoupon::Spend::Spent:
+        m_couponSpent = true;
+        end();
+        if (m_rest && *m_rest == 0)
+            m_host.paid(PaidBy::Coupon);
+        else
+            pay(m_way);
+        return;
+    case OrderCoupon::Spend::Refused:
+        end();
+        cancel();
+        m_host.couponRefused(outcome.text);
+        return;
+    case OrderCoupon::Spend::CouponVerdict:
+        end();
+        m_coupon.clear();
+        setRest(m_due);
+        m_host.couponDropped(outcome.text);
+        return;
+    case OrderCoupon::Spend::Unknown:
+        takeNoAnswer(kCouponSpend);
+        return;
+    }
+}
+
+void PaymentRoad::takeCouponBack(const QVariant &answer)
+{
+    const OrderModel::ListAnswer read = OrderModel::readListAnswer(answer);
+    if (!read.readable || !read.success) {
+        m_host.say(unknownStateText(), 2);
+        end();
+        return;
+    }
+    for (const QVariant &order : read.orders) {
+        if (Values::describe(Values::value(order, QStringLiteral("orderid"))) != m_orderId)
+            continue;
+        end();
+        // Unpaid with a coupon on it: the coupon was spent, the rest is paid now.
+        if (OrderModel::cents(Values::value(order, QStringLiteral("evcnPrice"))).value_or(0) > 0) {
+            m_couponSpent = true;
+            m_host.say({}, 0);
+            pay(m_way);
+        } else {
+            m_host.say(QStringLiteral("电子券未使用，请重试"), 2);
+        }
+        return;
+    }
+    // Not among the unpaid orders: paid by the coupon, or gone.
+    readBack(Claim::Paid, PayNone);
 }

@@ -33,9 +33,11 @@ public:
         kUnpaidBack = 510,      // the order's state read back: unpaid list
         kPaidBack = 520,        //                               paid list
         kCreatedBack = 530,     // the unpaid list after a creation without a usable answer
+        kCouponSpend = 540,     // the coupon spent on the order
+        kCouponBack = 550,      // the unpaid list after a spend without a usable answer
     };
     // Who called the payment paid: the screen shows each as the road it came by.
-    enum class PaidBy { Alipay, UnionPay, ZeroPrice, ReadBack };
+    enum class PaidBy { Alipay, UnionPay, ZeroPrice, ReadBack, Coupon };
 
     class Host
     {
@@ -47,6 +49,9 @@ public:
         // An orders list: status "0" unpaid, "1" paid.
         virtual void sendOrderList(int requestCode, const QString &status) = 0;
         virtual void sendCancel(const QString &orderId) = 0;
+        // The coupon spent on the order; zeroStatus "1" when a rest remains to pay after it, "0"
+        // when it covers the order.
+        virtual void sendCouponSpend(const QString &orderId, const QString &evcnId, const QString &zeroStatus) = 0;
         virtual void payAlipay(const QString &orderString) = 0;
         virtual void payUnionPay(const QString &tn) = 0;
         virtual void askCloseShowing(int requestCode) = 0;
@@ -60,6 +65,11 @@ public:
         virtual void paid(PaidBy by) = 0;
         // The payment failed and the order is closed: the failure page.
         virtual void failed(PayWay way) = 0;
+        // The server refused the coupon on this order: the order is cancelled.
+        virtual void couponRefused(const QString &text) = 0;
+        // A verdict on the coupon itself (run out, used, unknown): it stays unspent and the
+        // amount is the order's again.
+        virtual void couponDropped(const QString &text) = 0;
     };
 
     PaymentRoad(Host &host, WayIn wayIn, QList<QSharedPointer<CommandModel>> items, std::optional<qint64> amountDue,
@@ -75,6 +85,12 @@ public:
     std::optional<qint64> rest() const { return m_rest; }
     void setRest(std::optional<qint64> cents);
     bool underWay() const { return m_underWay; }
+
+    // The coupon to spend on the order before the rest is paid ("" none); the payment spends it
+    // first, in the same attempt.
+    void setCoupon(const QString &evcnId) { m_coupon = evcnId; }
+    const QString &coupon() const { return m_coupon; }
+    bool couponSpent() const { return m_couponSpent; }
 
     // Creates the order of a showing or of cart rows (an unpaid order exists already).
     void start();
@@ -110,6 +126,8 @@ private:
     bool takeReceiver(const QVariant &answer);
     void takeZeroPrice(const QVariant &answer);
     void takeReadBack(int requestCode, const QVariant &answer);
+    void takeCouponSpend(const QVariant &answer);
+    void takeCouponBack(const QVariant &answer);
     void adopt(const QString &orderId, const QString &orderNum, std::optional<qint64> due);
     void readBack(Claim claim, PayWay way);
     void begin();
@@ -123,6 +141,8 @@ private:
     QString m_orderId;
     QString m_orderNum;
     bool m_underWay = false;
+    QString m_coupon;
+    bool m_couponSpent = false;
     bool m_retrying = false;   // the unpaid orders are read back for the user's new try
     int m_way = PayNone;
     Claim m_claim = Claim::Paid;

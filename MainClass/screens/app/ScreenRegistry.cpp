@@ -9,6 +9,7 @@
 #include "screens/cards/ManageNewCardViewController.h"
 #include "screens/cart/ShopCarController.h"
 #include "screens/cities/CitysListViewController.h"
+#include "screens/coupons/MyFavors.h"
 #include "screens/cities/CitysViewController.h"
 #include "screens/movies/ActivityViewController.h"
 #include "screens/movies/DescViewController.h"
@@ -51,6 +52,7 @@ void registerMakers(ScreenRegistry &registry)
     registry.cardCityPicker = [](const QList<QSharedPointer<CityListModel>> &provinces) -> ViewController * {
         return CitysViewController::withProvinces(provinces);
     };
+    registry.couponWalletScreen = []() -> ViewController * { return new MyFavors; };
     registry.paymentScreen = [](const PaymentOpening &opening) -> ViewController * { return new PaymentViewController(opening); };
 }
 

@@ -5,6 +5,7 @@
 #include "screens/app/AppDelegate.h"
 #include "core/base/AppConfig.h"
 #include "core/base/Values.h"
+#include "core/coupons/EvcnCharge.h"
 #include "core/payment/AlipayOrder.h"
 #include "core/payment/AlipaySigner.h"
 #include "core/payment/AlipayTrade.h"
@@ -15,6 +16,7 @@
 #include "Platform/ui/AlipayClient.h"
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/NavigationController.h"
+#include "Platform/ui/PopoverList.h"
 #include "Platform/core/NotificationCenter.h"
 #include "Platform/ui/UnionPayClient.h"
 #include "service/FormPostRequest.h"
@@ -90,7 +92,47 @@ PaymentViewController::PaymentViewController(const PaymentOpening &opening, QWid
     setHidesBottomBarWhenPushed(true);
 }
 
-PaymentViewController::~PaymentViewController() = default;
+// The coupon list over the screen: one row per coupon of arrayEvnc; a choice puts its number in
+// the coupon field, to be checked without being charged.
+struct PaymentViewController::EvncListSource : TableViewDataSource, TableViewDelegate
+{
+    PaymentViewController *screen;
+    explicit EvncListSource(PaymentViewController *s) : screen(s) {}
+
+    int numberOfRows(TableView *, int) override { return int(screen->arrayEvnc.size()); }
+    int heightForRow(TableView *, const IndexPath &) override { return 60; }
+    QWidget *cellForRow(TableView *, const IndexPath &indexPath) override
+    {
+        const QVariant row = screen->arrayEvnc.value(indexPath.row);
+        auto *cell = new QWidget;
+        cell->setObjectName(QStringLiteral("cell"));
+        cell->resize(280, 60);
+        const auto label = [cell](const QString &name, const QRect &frame, const QString &text) {
+            QLabel *l = ViewParts::plainLabel(cell, name, frame);
+            l->setFont(ViewParts::systemFont(13));
+            l->setText(text);
+        };
+        label(QStringLiteral("epkName"), QRect(20, 10, 140, 20), Values::shownText(row, QStringLiteral("epkName")));
+        label(QStringLiteral("epkPerval"), QRect(160, 10, 100, 20), Values::shownText(row, QStringLiteral("epkPerval")) + QStringLiteral(" 元"));
+        label(QStringLiteral("evcnId"), QRect(20, 30, 140, 20), Values::shownText(row, QStringLiteral("evcnId")));
+        label(QStringLiteral("epkDateEnd"), QRect(160, 30, 100, 20), Values::shownText(row, QStringLiteral("epkDateEnd")));
+        return cell;
+    }
+    void didSelectRow(TableView *, const IndexPath &indexPath) override
+    {
+        qDebug().noquote() << QStringLiteral("didSelectRow : %1").arg(indexPath.row);
+        screen->paycheckincell->_inputNum->setText(Values::shownText(screen->arrayEvnc.value(indexPath.row), QStringLiteral("evcnId")));
+        screen->isChargeIn = false;
+        if (screen->popoverList)
+            screen->popoverList->dismiss();
+    }
+};
+
+PaymentViewController::~PaymentViewController()
+{
+    // The list lies over the window and reads this screen's rows: it goes with the screen.
+    delete popoverList.data();
+}
 
 QString PaymentViewController::networkFailedText()
 {
@@ -156,6 +198,8 @@ void PaymentViewController::viewDidLoad()
     tableView->setTag(isOrder ? kTableOrder : kTableItems);
     tableView->reloadData();
     m_road->start();
+    connect(paycheckincell->_myEvncs, &QPushButton::clicked, this, &PaymentViewController::popClickAction);
+    requestmyEvnc();
 }
 
 void PaymentViewController::viewWillAppear(bool animated)
@@ -215,6 +259,8 @@ void PaymentViewController::loadLayout()
     goPayBtn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 16px; border-radius: 5px; }")
                                 .arg(blueColor.name()));
     connect(goPayBtn, &QPushButton::clicked, this, &PaymentViewController::goPayBtnClick);
+    connect(paycheckincell->_inputConfirm, &QPushButton::clicked, this, &PaymentViewController::clickInputTicket);
+    connect(paycheckincell->_inputNum, &QLineEdit::textEdited, this, [this] { payPriceLabel->clear(); });
 
     // Made after the screen may already be on show: show them explicitly.
     for (QWidget *w : std::initializer_list<QWidget *>{tittleGroundView, tableView, bottom})
@@ -392,6 +438,7 @@ void PaymentViewController::paid(PaymentRoad::PaidBy by)
         break;
     case PaymentRoad::PaidBy::ZeroPrice:
     case PaymentRoad::PaidBy::ReadBack:
+    case PaymentRoad::PaidBy::Coupon:
         hideProgressHUD();
         AppDelegate::getAppDelegate()->isBuyPayOk = true;
         PayOkView();
@@ -466,8 +513,12 @@ void PaymentViewController::showHighDefinitionAlert()
                                 {QStringLiteral("是（继续）")}, this);
     alert->setObjectName(QStringLiteral("highDefinitionAlert"));
     alert->setClickHandler([this](AlertView *, int index) {
-        if (index == 1 && PreEvnc.isEmpty())
+        if (index != 1)
+            return;
+        if (PreEvnc.isEmpty())
             clickBtnPayment();
+        else
+            callBackForEncv();
     });
     alert->show();
 }
@@ -658,4 +709,218 @@ void PaymentViewController::didEndDisplayingCell(TableView *, QWidget *cell, con
         paycheckincell->hide();
         paycheckincell->setParent(this);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The coupon row
+
+void PaymentViewController::couponPost(const QString &action, const QList<QPair<QString, QString>> &fields, int timeOut,
+                                       std::function<void(const QVariant &)> answered, std::function<void()> failed)
+{
+    FormPostRequest *post = FormPostRequest::requestWithURL(QUrl(AppConfig::instance().baseUrl() + action));
+    for (const auto &field : fields)
+        post->setPostValue(field.second, field.first);
+    post->setDelegate(this);
+    post->setTimeOutSeconds(timeOut);
+    qDebug().noquote() << QStringLiteral("formdata = %1").arg(post->url().toString());
+    post->bulidFormBody();
+    post->setCompletionBlock([post, answered, failed] {
+        qDebug().noquote() << QStringLiteral("=====%1").arg(EvcnCharge::loggedAnswer(post->responseData()));
+        const int status = post->responseStatusCode();
+        if (status < 200 || status >= 300)
+            failed();
+        else
+            answered(Values::fromJson(post->responseData()));
+    });
+    post->setFailedBlock(failed);
+    post->startAsynchronous();
+}
+
+void PaymentViewController::couponPostFailed()
+{
+    hideProgressHUD();
+    showAllTextDialog(QStringLiteral("网络不稳定，请稍后再试。"));
+}
+
+void PaymentViewController::dropCoupon()
+{
+    PreEvnc.clear();
+    m_coupon.drop();
+    if (m_road) {
+        m_road->setCoupon({});
+        m_road->setRest(m_road->amountDue());
+    }
+}
+
+void PaymentViewController::clickInputTicket()
+{
+    if (m_road && m_road->underWay())
+        return;
+    const QString number = paycheckincell->_inputNum->text();
+    paycheckincell->_inputNum->clearFocus();
+    if (number.isEmpty()) {
+        // No coupon: the order's own amount again.
+        payPriceLabel->setText(QStringLiteral("电子券输入不正确..."));
+        dropCoupon();
+        return;
+    }
+    if (!isChargeIn) {
+        checkEncnIsUseful(number);
+        return;
+    }
+    showProgressHUD(QStringLiteral("请求中..."));
+    couponPost(QStringLiteral("EpkBatchForApkAction_evcnRecharge"), {{QStringLiteral("userId"), userID}, {QStringLiteral("evcnId"), number}},
+               FormPostRequest::defaultTimeOutSeconds, [this](const QVariant &answer) { takeCharge(answer); },
+               [this] { couponPostFailed(); });
+}
+
+void PaymentViewController::takeCharge(const QVariant &answer)
+{
+    hideProgressHUD();
+    const EvcnCharge::Verdict verdict = EvcnCharge::verdictOf(answer);
+    payPriceLabel->setText(verdict.readable && verdict.message.isEmpty() ? QStringLiteral("请求错误") : verdict.message);
+    if (verdict.msgStatus == 3 && verdict.readable) {
+        const QString charged = Values::shownText(answer, QStringLiteral("evcnId"));
+        arrayEvnc.append(QVariantMap{{QStringLiteral("epkName"), QStringLiteral("刚才充入的电子券")},
+                                     {QStringLiteral("epkPerval"), Values::value(answer, QStringLiteral("epkPerval"))},
+                                     {QStringLiteral("evcnId"), charged}});
+        checkEncnIsUseful(charged);
+    } else if (verdict.clearsNumber) {
+        paycheckincell->_inputNum->clear();
+    }
+    tableView->reloadData();
+}
+
+void PaymentViewController::checkEncnIsUseful(const QString &evcnId)
+{
+    showProgressHUD(QStringLiteral("请求中..."));
+    couponPost(QStringLiteral("EpkBatchForApkAction_getEvcnInformationByUserId"),
+               {{QStringLiteral("userId"), userID}, {QStringLiteral("evcnId"), evcnId}}, FormPostRequest::defaultTimeOutSeconds,
+               [this](const QVariant &answer) { takeCheck(answer); }, [this] { couponPostFailed(); });
+}
+
+void PaymentViewController::takeCheck(const QVariant &answer)
+{
+    hideProgressHUD();
+    const QList<EvcnModel> found = Values::errCodeIsZero(answer) || !Values::isPresent(Values::value(answer, QStringLiteral("errCode")))
+                                       ? EvcnModel::listFrom(Values::value(answer, QStringLiteral("evcnList")))
+                                       : QList<EvcnModel>();
+    QStringList cities;
+    for (const QSharedPointer<CommandModel> &item : items())
+        cities.append(item->command11);
+    const EvcnModel coupon = found.value(0);
+    const EvcnModel::Verdict verdict = found.isEmpty() ? EvcnModel::Verdict::NotUnused : coupon.checkFor(cities);
+    switch (verdict) {
+    case EvcnModel::Verdict::WrongCity:
+        showStatusTip(true, QStringLiteral("该票适用城市不符，请更换"), 2);
+        payPriceLabel->setText(QStringLiteral("该票适用城市不符，请更换"));
+        tableView->reloadData();
+        return;
+    case EvcnModel::Verdict::Usable: {
+        m_coupon.setAmountDue(m_road ? m_road->amountDue() : std::nullopt);
+        m_coupon.accept(coupon, cities);
+        PreEvnc = m_coupon.evcnId();
+        paycheckincell->_inputNum->setText(PreEvnc);
+        if (m_road) {
+            m_road->setCoupon(PreEvnc);
+            m_road->setRest(m_coupon.rest());
+        }
+        showStatusTip(true, QStringLiteral("该票可以使用，请享受您的影院时光"), 2);
+        payPriceLabel->setText(QStringLiteral("该票可以使用，请享受您的影院时光"));
+        break;
+    }
+    case EvcnModel::Verdict::Expired:
+        payPriceLabel->setText(QStringLiteral("电子券已作废或已过期"));
+        break;
+    case EvcnModel::Verdict::NotUnused:
+        payPriceLabel->setText(QStringLiteral("电子券不可用"));
+        break;
+    }
+    isChargeIn = true;
+    tableView->reloadData();
+}
+
+void PaymentViewController::callBackForEncv()
+{
+    if (m_road)
+        m_road->pay(payWay);
+}
+
+void PaymentViewController::sendCouponSpend(const QString &orderId, const QString &evcnId, const QString &zeroStatus)
+{
+    showProgressHUD(QStringLiteral("请求中..."));
+    couponPost(QStringLiteral("EpkBatchForApkAction_getProgrameInformation"),
+               {{QStringLiteral("evcnId"), evcnId}, {QStringLiteral("orderId"), orderId}, {QStringLiteral("zeroStatus"), zeroStatus}},
+               spendTimeOutSeconds,
+               [this](const QVariant &answer) {
+                   hideProgressHUD();
+                   if (m_road)
+                       m_road->takeAnswer(PaymentRoad::kCouponSpend, answer);
+               },
+               [this] {
+                   hideProgressHUD();
+                   if (m_road)
+                       m_road->takeNoAnswer(PaymentRoad::kCouponSpend);
+               });
+    tableView->reloadData();
+}
+
+void PaymentViewController::couponRefused(const QString &text)
+{
+    // The order is cancelled on the server: the failure page, as after a failed payment.
+    hideProgressHUD();
+    PreEvnc.clear();
+    m_coupon.drop();
+    pushResultPage(false);
+    showAllTextDialog(text + QStringLiteral("订单已取消"));
+}
+
+void PaymentViewController::couponDropped(const QString &text)
+{
+    hideProgressHUD();
+    PreEvnc.clear();
+    m_coupon.drop();
+    payPriceLabel->setText(text);
+    tableView->reloadData();
+}
+
+void PaymentViewController::requestmyEvnc()
+{
+    if (userID.isEmpty())
+        return;
+    couponPost(QStringLiteral("EpkBatchForApkAction_getEvcnInformationByUserId"), {{QStringLiteral("userId"), userID}},
+               FormPostRequest::defaultTimeOutSeconds,
+               [this](const QVariant &answer) {
+                   if (Values::intValue(Values::value(answer, QStringLiteral("errCode"))) != 0 || !Values::isMap(answer))
+                       return;
+                   arrayEvnc.clear();
+                   for (const EvcnModel &coupon : EvcnModel::listFrom(Values::value(answer, QStringLiteral("evcnList")))) {
+                       if (coupon.useStatus() != 0 || coupon.overTimeTag() != 0)
+                           continue;
+                       const QVariantMap &record = coupon.record();
+                       arrayEvnc.append(QVariantMap{{QStringLiteral("epkName"), record.value(QStringLiteral("epkName"))},
+                                                    {QStringLiteral("epkPerval"), record.value(QStringLiteral("epkPerval"))},
+                                                    {QStringLiteral("epkDateEnd"), record.value(QStringLiteral("epkDateEnd"))},
+                                                    {QStringLiteral("evcnId"), record.value(QStringLiteral("evcnId"))}});
+                   }
+                   // The coupon row stays as it is: a reload would drop a way to pay chosen meanwhile.
+                   if (!arrayEvnc.isEmpty())
+                       paycheckincell->_myEvncs->show();
+               },
+               [] {});
+}
+
+void PaymentViewController::popClickAction()
+{
+    paycheckincell->_inputNum->clearFocus();
+    if (popoverList)
+        popoverList->dismiss();
+    if (!m_evncSource)
+        m_evncSource = std::make_unique<EvncListSource>(this);
+    popoverList = new PopoverList(QRect(30, (height() - 272) / 2, width() - 60, 272), this);
+    popoverList->tableView()->setDataSource(m_evncSource.get());
+    popoverList->tableView()->setDelegate(m_evncSource.get());
+    popoverList->setScrollEnabled(true);
+    popoverList->setTitle(QStringLiteral("电子券列表"));
+    popoverList->show();
 }

@@ -14,6 +14,7 @@
 #include "ui/CommandController.h"
 #include "core/base/CommandModel.h"
 #include "core/cart/PaymentOpening.h"
+#include "core/coupons/OrderCoupon.h"
 #include "core/payment/PaymentRoad.h"
 #include "screens/payment/PaymentCells.h"
 #include "Platform/ui/TableView.h"
@@ -24,10 +25,12 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class AlertView;
+class PopoverList;
 class PayOkViewController;
 class QLabel;
 class QPushButton;
@@ -99,6 +102,17 @@ public:
     void cancelOrder();
     void cancelOrderWithoutview();
 
+    // The coupon row: a typed number is charged into the account first, then checked against
+    // the order's cities; an accepted coupon is taken off the amount due and spent on the order
+    // first when the user pays.
+    void requestmyEvnc();
+    void popClickAction();
+    void clickInputTicket();
+    void checkEncnIsUseful(const QString &evcnId);
+    void callBackForEncv();
+    // How long the coupon spend waits for its answer (tests shorten it).
+    static inline int spendTimeOutSeconds = 30;
+
     // The payment under way and its order; none before the screen has loaded.
     PaymentRoad *road() const { return m_road.get(); }
 
@@ -151,9 +165,24 @@ private:
     void say(const QString &text, int seconds) override;
     void paid(PaymentRoad::PaidBy by) override;
     void failed(PaymentRoad::PayWay way) override;
+    void sendCouponSpend(const QString &orderId, const QString &evcnId, const QString &zeroStatus) override;
+    void couponRefused(const QString &text) override;
+    void couponDropped(const QString &text) override;
+
+    void couponPost(const QString &action, const QList<QPair<QString, QString>> &fields, int timeOut,
+                    std::function<void(const QVariant &)> answered, std::function<void()> failed);
+    void takeCharge(const QVariant &answer);
+    void takeCheck(const QVariant &answer);
+    void couponPostFailed();
+    void dropCoupon();
 
     QList<QSharedPointer<CommandModel>> m_openingItems;
     std::optional<qint64> m_openingDue;
     std::unique_ptr<PaymentRoad> m_road;
+    OrderCoupon m_coupon;
+    struct EvncListSource;
+    std::unique_ptr<EvncListSource> m_evncSource;   // the rows of the coupon list over the screen
+public:
+    QPointer<PopoverList> popoverList;
     QList<QSharedPointer<CommandModel>> m_orderItems;   // an unpaid order's items, taken at load
 };

@@ -1,0 +1,47 @@
+#pragma once
+// The coupon put on one order: the amount due the order opened with (whole cents), the coupon
+// accepted for it and what rests to pay. The coupon's value is always taken off the amount due,
+// never off an amount already reduced, so dropping or changing the coupon cannot make the order
+// cheaper than it is; the rest never goes below zero.
+#include "core/coupons/EvcnModel.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+class OrderCoupon
+{
+public:
+    explicit OrderCoupon(std::optional<qint64> amountDue = {}) : m_due(amountDue) {}
+
+    void setAmountDue(std::optional<qint64> cents) { m_due = cents; }
+    std::optional<qint64> amountDue() const { return m_due; }
+    // What rests to pay after the coupon (the amount due without one).
+    std::optional<qint64> rest() const;
+
+    // Checks the coupon against the order's cities; a usable one replaces any coupon before it.
+    EvcnModel::Verdict accept(const EvcnModel &coupon, const QStringList &showingCityIds);
+    // No coupon on the order any more.
+    void drop();
+    const QString &evcnId() const { return m_evcnId; }
+    qint64 valueCents() const { return m_value; }
+    bool hasCoupon() const { return !m_evcnId.isEmpty(); }
+    // "1" when a rest remains to pay after the coupon, "0" when the coupon covers the order.
+    QString zeroStatus() const;
+
+    // The spend answer: the coupon spent, refused for the order (the order is given up), a
+    // verdict on the coupon itself (it stays unspent), or nothing readable.
+    enum class Spend { Spent, Refused, CouponVerdict, Unknown };
+    struct SpendOutcome
+    {
+        Spend kind = Spend::Unknown;
+        QString text;   // what the user is told
+    };
+    static SpendOutcome spendOutcome(const QVariant &answer);
+
+private:
+    std::optional<qint64> m_due;
+    QString m_evcnId;
+    qint64 m_value = 0;
+};
