@@ -188,28 +188,6 @@ class TestWatchSelect : public QObject
         QTest::mouseClick(formButton("addConfirmBtn"), Qt::LeftButton);
     }
 
-    // Cards bound on the server's side before the chooser opens (the demo account has two).
-    void bindOnServer(int count)
-    {
-        const QVariant login = env.ask(RequestMaker::sharedInstance().getUserAction_login("wifi", AppEnvironment::kDemoPhone, AppEnvironment::kDemoPassword));
-        const QString userId = Values::describe(Values::value(Values::value(login, "user"), "userId"));
-        for (int i = 0; i < count; ++i) {
-            const QVariant answer = env.ask(RequestMaker::sharedInstance().getSmartCardAction_addSmartCard(
-                "wifi", QStringLiteral("11112222333344%1").arg(i, 2, 10, QChar(u'0')), "1", QStringLiteral("卡%1").arg(i), userId));
-            QVERIFY(Values::errCodeIsZero(answer));
-        }
-    }
-
-    // The cards the server lists for the demo account now.
-    QStringList serverCardNumbers()
-    {
-        const QVariant login = env.ask(RequestMaker::sharedInstance().getUserAction_login("wifi", AppEnvironment::kDemoPhone, AppEnvironment::kDemoPassword));
-        QStringList numbers;
-        for (const SmartCardModel &card : SmartCardModel::listFromVariant(Values::value(login, "cards")))
-            numbers << card.smartCardID;
-        return numbers;
-    }
-
     static QStringList numbersOf(const QList<SmartCardModel> &cards)
     {
         QStringList numbers;
@@ -224,13 +202,7 @@ private slots:
     void init()
     {
         env.reset();
-        // The demo account as the server starts it: its two cards only.
-        const QVariant login = env.ask(RequestMaker::sharedInstance().getUserAction_login("wifi", AppEnvironment::kDemoPhone, AppEnvironment::kDemoPassword));
-        for (const SmartCardModel &card : SmartCardModel::listFromVariant(Values::value(login, "cards"))) {
-            if (card.id != "1" && card.id != "2")
-                env.ask(RequestMaker::sharedInstance().getSmartCardAction_deleteSmartCard("wifi", card.id));
-        }
-        env.server.clearRequests();
+        env.restoreDemoCards();
     }
 
     void cleanup()
@@ -711,7 +683,7 @@ private slots:
 
     void fiveCardsAreTheMost()
     {
-        STEP(bindOnServer(2));
+        STEP(env.bindDemoCards(2));
         env.server.clearRequests();
         STEP(logIn());
         setCurrentCity("1");
@@ -860,7 +832,7 @@ private slots:
         QTRY_VERIFY(!chooser->_baseProgRessHUD);
 
         // The cards shown are the server's: the new one only where the server bound it.
-        const QStringList onServer = serverCardNumbers();
+        const QStringList onServer = env.demoCardNumbers();
         if (chooser->isAddView)
             QVERIFY(!numbersOf(chooser->_arrayCard).contains("8757003099990004"));
         else

@@ -8,6 +8,7 @@
 #include "core/base/AppConfig.h"
 #include "core/cart/ShopCarStore.h"
 #include "core/base/Clock.h"
+#include "core/base/Values.h"
 #include "Platform/ui/AlipayClient.h"
 #include "Platform/ui/CodeReader.h"
 #include "Platform/core/CredentialStore.h"
@@ -95,6 +96,53 @@ QVariant AppEnvironment::ask(NetworkRequestPtr request, bool paymentCall, int ti
                         [&](const QString &, QNetworkReply *) { done = true; });
     [&] { QTRY_VERIFY_WITH_TIMEOUT(done, timeoutMs); }();
     return answer;
+}
+
+namespace {
+QVariant demoLogin(AppEnvironment &env)
+{
+    return env.ask(RequestMaker::sharedInstance().getUserAction_login(QStringLiteral("wifi"), AppEnvironment::kDemoPhone,
+                                                                      AppEnvironment::kDemoPassword));
+}
+QString userIdOf(const QVariant &login)
+{
+    return Values::describe(Values::value(Values::value(login, QStringLiteral("user")), QStringLiteral("userId")));
+}
+} // namespace
+
+QStringList AppEnvironment::demoCardNumbers()
+{
+    QStringList numbers;
+    for (const SmartCardModel &card : SmartCardModel::listFromVariant(Values::value(demoLogin(*this), QStringLiteral("cards"))))
+        numbers << card.smartCardID;
+    return numbers;
+}
+
+void AppEnvironment::bindDemoCards(int count)
+{
+    const QString userId = userIdOf(demoLogin(*this));
+    for (int i = 0; i < count; ++i) {
+        const QVariant answer = ask(RequestMaker::sharedInstance().getSmartCardAction_addSmartCard(
+            QStringLiteral("wifi"), QStringLiteral("11112222333344%1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("1"),
+            QStringLiteral("卡%1").arg(i), userId));
+        QVERIFY(Values::errCodeIsZero(answer));
+    }
+}
+
+void AppEnvironment::restoreDemoCards()
+{
+    const QString second = QStringLiteral("8757003012340002");
+    const QVariant login = demoLogin(*this);
+    const QList<SmartCardModel> cards = SmartCardModel::listFromVariant(Values::value(login, QStringLiteral("cards")));
+    const RequestMaker &maker = RequestMaker::sharedInstance();
+    for (const SmartCardModel &card : cards) {
+        if (card.id != QStringLiteral("1") && card.id != QStringLiteral("2") && card.smartCardID != second)
+            ask(maker.getSmartCardAction_deleteSmartCard(QStringLiteral("wifi"), card.id));
+    }
+    ask(maker.getSmartCardAction_updateSmartCard(QStringLiteral("wifi"), QStringLiteral("1"), QStringLiteral("客厅")));
+    if (SmartCardModel::listFromVariant(Values::value(demoLogin(*this), QStringLiteral("cards"))).size() < 2)
+        ask(maker.getSmartCardAction_addSmartCard(QStringLiteral("wifi"), second, QStringLiteral("101"), QStringLiteral("卧室"), userIdOf(login)));
+    server.clearRequests();
 }
 
 bool AppEnvironment::logIn()

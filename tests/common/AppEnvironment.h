@@ -46,6 +46,13 @@ public:
     // the server's request log emptied. False when it was not logged in.
     bool logIn();
 
+    // The demo account's cards on the server's side: its number list; more cards bound (numbers
+    // 111122223333xxxx, in 北京市); back to its two cards as the server starts (a test may delete
+    // or add some, the server keeps them between test functions).
+    QStringList demoCardNumbers();
+    void bindDemoCards(int count);
+    void restoreDemoCards();
+
     // The preferences of a later launch: the introduction seen and no splash pages, so that the
     // shell goes straight to its tabs.
     static void laterLaunch();
