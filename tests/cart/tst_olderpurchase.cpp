@@ -180,6 +180,14 @@ private slots:
         QCOMPARE(cartRows().size(), 1);
     }
 
+    void bindingANewCardOpensItsScreen()
+    {
+        STEP(open());
+        STEP(pick(watch->_btn3Card, WatchViewController::kCardSheet, 0));
+        QTRY_VERIFY(nav->topViewController() != watch);
+        QCOMPARE(nav->topViewController()->metaObject()->className(), "BindNewCardController");
+    }
+
     void labelChecksInOrder_data()
     {
         QTest::addColumn<int>("chosen");   // how many of date, showing, card are chosen
