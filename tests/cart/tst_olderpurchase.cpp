@@ -99,21 +99,6 @@ class TestOlderPurchase : public QObject
         QCOMPARE(watch->_cityID, QStringLiteral("1"));
     }
 
-    // The app's debug lines of this test function.
-    static QStringList &debugLines()
-    {
-        static QStringList lines;
-        return lines;
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-    static void keepDebugLine(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (type == QtDebugMsg)
-            debugLines().append(text);
-        if (s_previous)
-            s_previous(type, context, text);
-    }
-
     QString hudText() const { return watch->_baseProgRessHUD ? watch->_baseProgRessHUD->labelText() : QString(); }
 
     QList<QSharedPointer<CommandModel>> cartRows()
@@ -127,13 +112,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(env.start());
-        s_previous = qInstallMessageHandler(&TestOlderPurchase::keepDebugLine);
     }
 
     void init()
     {
         env.reset();
-        debugLines().clear();
         paymentCalls = 0;
         opened = PaymentOpening();
         ScreenRegistry::shared().paymentScreen = [this](const PaymentOpening &opening) -> ViewController * {
@@ -197,6 +180,14 @@ private slots:
         QCOMPARE(cartRows().size(), 1);
     }
 
+    void bindingANewCardOpensItsScreen()
+    {
+        STEP(open());
+        STEP(pick(watch->_btn3Card, WatchViewController::kCardSheet, 0));
+        QTRY_VERIFY(nav->topViewController() != watch);
+        QCOMPARE(nav->topViewController()->metaObject()->className(), "BindNewCardController");
+    }
+
     void labelChecksInOrder_data()
     {
         QTest::addColumn<int>("chosen");   // how many of date, showing, card are chosen
@@ -246,10 +237,16 @@ private slots:
         QFETCH(QString, change);
         STEP(chooseAll());
         QVERIFY(watch->_array2Time.size() >= 2 && watch->_array1Date.size() >= 2);
+        const QString firstShowing = watch->_strCastdetailId;   // the first showing's, on the card 客厅
         // The price of the second showing comes after the user changed his choice.
+        // (The showing button asks the price of the showing as it stands.)
+        QTest::mouseClick(watch->_btn2Time, Qt::LeftButton);
+        QTRY_COMPARE(env.endedExchanges(kChannel), int(env.server.requestsOf(kChannel).size()));
+        const int before = int(env.server.requestsOf(kChannel).size());
         QVERIFY(env.server.injectFault(kChannel, "delay", 700, 1));
-        STEP(pick(watch->_btn2Time, WatchViewController::kTimeSheet, 1));
-        const int asked = int(env.server.requestsOf(kChannel).size());
+        sheet(WatchViewController::kTimeSheet)->clickButtonAtIndex(1);
+        QTRY_COMPARE(env.server.requestsOf(kChannel).size(), before + 1);
+        const int asked = before + 1;
         QString kept;
         if (change == "showing") {
             STEP(pick(watch->_btn2Time, WatchViewController::kTimeSheet, 0));
@@ -260,12 +257,15 @@ private slots:
             sheet(WatchViewController::kCardSheet)->clickButtonAtIndex(1);
             sheet(WatchViewController::kBoundCardSheet)->clickButtonAtIndex(1);
         }
-        if (change != "date") {
+        if (change == "showing") {
+            kept = firstShowing;
+        } else if (change == "card") {
             QTRY_VERIFY(env.server.requestsOf(kChannel).size() > asked);
             QTRY_VERIFY(!watch->_strCastdetailId.isEmpty());
             kept = watch->_strCastdetailId;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(debugLines().contains(QStringLiteral("late answer dropped, code 110")), 10000);
+        // Every price asked has been answered, the late one too.
+        QTRY_COMPARE(env.endedExchanges(kChannel), int(env.server.requestsOf(kChannel).size()));
         QCOMPARE(watch->_strCastdetailId, kept);
         QCOMPARE(watch->_strPrice.isEmpty(), kept.isEmpty());
     }

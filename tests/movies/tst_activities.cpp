@@ -70,21 +70,6 @@ class TestActivities : public QObject
         return names;
     }
 
-    // The app's debug lines of this test function.
-    static QStringList &debugLines()
-    {
-        static QStringList lines;
-        return lines;
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-    static void keepDebugLine(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (type == QtDebugMsg)
-            debugLines().append(text);
-        if (s_previous)
-            s_previous(type, context, text);
-    }
-
     QString hudText() const
     {
         return tab()->_baseProgRessHUD ? tab()->_baseProgRessHUD->labelText() : QString();
@@ -94,13 +79,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(env.start());
-        s_previous = qInstallMessageHandler(&TestActivities::keepDebugLine);
     }
 
     void init()
     {
         env.reset();
-        debugLines().clear();
     }
 
     void cleanup()
@@ -168,7 +151,7 @@ private slots:
         root->setSelectedIndex(0);
         QVERIFY(CityStore::chooseCurrentCity("广州市", "101"));
         STEP(showTab(3));
-        QTRY_VERIFY_WITH_TIMEOUT(debugLines().contains(QStringLiteral("late answer dropped, code 100")), 10000);
+        QTRY_COMPARE(env.endedExchanges(kListAction), 2);
         QCOMPARE(shownNames().first(), QStringLiteral("  广州市周末影院狂欢夜"));
     }
 

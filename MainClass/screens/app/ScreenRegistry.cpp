@@ -6,6 +6,7 @@
 #include "screens/account/LoginViewController.h"
 #include "screens/account/MyController.h"
 #include "screens/account/RegViewController.h"
+#include "screens/cards/BindNewCardController.h"
 #include "screens/cards/ManageNewCardViewController.h"
 #include "screens/cart/ShopCarController.h"
 #include "screens/cities/CitysListViewController.h"
@@ -38,6 +39,7 @@ void registerMakers(ScreenRegistry &registry)
         return bind;
     };
     registry.cardListScreen = []() -> ViewController * { return new ManageNewCardViewController; };
+    registry.addCardScreen = []() -> ViewController * { return new BindNewCardController; };
     registry.cartTab = []() -> ViewController * { return new ShopCarController; };
     registry.ordersTab = []() -> ViewController * { return new OrderController; };
     registry.activitiesTab = []() -> ViewController * { return new ActivityViewController; };
