@@ -6,8 +6,8 @@
 
 #include "common/DevServer.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace BenchSupport {
@@ -32,10 +32,37 @@ QProcessEnvironment childEnvironment()
     return env;
 }
 
-void useFreshApp(const QTemporaryDir &dir, const QString &base)
+ChildRun::ChildRun()
+{
+    m_process.setProcessEnvironment(childEnvironment());
+}
+
+ChildRun::~ChildRun()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+}
+
+bool ChildRun::start(QStringList args)
+{
+    if (!m_data.isValid())
+        return false;
+    args.append(m_data.path());
+    m_process.start(QCoreApplication::applicationFilePath(), args);
+    return m_process.waitForStarted(10000);
+}
+
+QString childDataDir(int argc, char **argv)
+{
+    return QString::fromLocal8Bit(argv[argc - 1]);
+}
+
+void useFreshApp(const QString &dataDir, const QString &base)
 {
     AppConfig &config = AppConfig::instance();
-    config.load({{QStringLiteral("data_dir"), dir.path()}, {QStringLiteral("base_url"), base}});
+    config.load({{QStringLiteral("data_dir"), dataDir}, {QStringLiteral("base_url"), base}});
     DataDirectory::use(config.dataDir());
     CredentialStore::install(CredentialStore::makeInMemory());
 }

@@ -24,7 +24,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScroller>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -136,8 +135,7 @@ int runApp(int argc, char **argv, const QString &base)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    BenchSupport::useFreshApp(dir, base);
+    BenchSupport::useFreshApp(BenchSupport::childDataDir(argc, argv), base);
     Reachability::setForcedStatus(Reachability::ReachableViaWiFi);
     AppDelegate::getAppDelegate()->initDefault();
     AppDelegate::getAppDelegate()->remoteHoseStatus = Reachability::ReachableViaWiFi;
@@ -219,11 +217,10 @@ struct Result
 
 bool runChild(const QStringList &args, Result *out)
 {
-    QProcess child;
-    child.setProcessEnvironment(BenchSupport::childEnvironment());
+    BenchSupport::ChildRun run;
+    QProcess &child = run.process();
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), args);
-    if (!child.waitForStarted(10000) || !child.waitForFinished(600000))
+    if (!run.start(args) || !child.waitForFinished(600000))
         return false;
     const auto match = QRegularExpression(QStringLiteral("result (\\S+) (\\S+) (\\d+) (-?\\d+) (\\S+) (\\d)"))
                            .match(QString::fromLatin1(child.readAllStandardOutput()));
@@ -264,7 +261,7 @@ int runBenchmark(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (argc >= 3 && QByteArray(argv[1]) == "--app")
+    if (argc >= 4 && QByteArray(argv[1]) == "--app")
         return runApp(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc >= 2 && QByteArray(argv[1]) == "--floor")
         return runFloor(argc, argv);

@@ -22,7 +22,6 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -42,8 +41,7 @@ int runApp(int argc, char **argv, const QString &base)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    BenchSupport::useFreshApp(dir, base);
+    BenchSupport::useFreshApp(BenchSupport::childDataDir(argc, argv), base);
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     defaults.setBool(true, QStringLiteral("isStart"));
     defaults.setObject(QStringLiteral("1"), QStringLiteral("islodding"));
@@ -117,13 +115,12 @@ struct Sample
 
 bool runChild(const QString &mode, const QString &base, Sample *out)
 {
-    QProcess child;
-    child.setProcessEnvironment(BenchSupport::childEnvironment());
+    BenchSupport::ChildRun run;
+    QProcess &child = run.process();
     child.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer clock;
     clock.start();
-    child.start(QCoreApplication::applicationFilePath(), {mode, base});
-    if (!child.waitForStarted(10000))
+    if (!run.start({mode, base}))
         return false;
     QByteArray seen;
     while (clock.elapsed() < 60000) {
@@ -190,7 +187,7 @@ int runBenchmark(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (argc >= 3 && QByteArray(argv[1]) == "--app")
+    if (argc >= 4 && QByteArray(argv[1]) == "--app")
         return runApp(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc >= 3 && QByteArray(argv[1]) == "--floor")
         return runFloor(argc, argv, QString::fromLocal8Bit(argv[2]));
