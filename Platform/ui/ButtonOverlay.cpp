@@ -63,6 +63,7 @@ void ButtonOverlay::makeButtons(const QString &objectNamePrefix, int pixelSize)
         font.setBold(i == m_cancelIndex);
         button->setFont(font);
         connect(button, &QPushButton::clicked, this, [this, i] { clickButtonAtIndex(i); });
+        button->installEventFilter(this);
         button->show();
         m_buttons.append(button);
     }
@@ -125,6 +126,16 @@ void ButtonOverlay::mousePressEvent(QMouseEvent *event)
 
 bool ButtonOverlay::eventFilter(QObject *watched, QEvent *event)
 {
+    // A button acts only on a tap that began on this overlay: the second tap of a double tap
+    // meant for the overlay before it (it reaches a button as a double click, its press having
+    // gone to that other overlay) does nothing here.
+    auto *button = qobject_cast<QPushButton *>(watched);
+    if (button && m_buttons.contains(button)) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_pressed = true;
+        if (event->type() == QEvent::MouseButtonDblClick && !m_pressed)
+            return true;
+    }
     if (watched == m_host && event->type() == QEvent::Resize && m_box)
         relayout();
     return QWidget::eventFilter(watched, event);

@@ -108,4 +108,5 @@ private:
     std::function<void(int)> m_indexHandler;
     bool m_showing = false;
     bool m_finished = false;
+    bool m_pressed = false;   // a press has reached one of the buttons
 };

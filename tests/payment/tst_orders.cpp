@@ -9,6 +9,7 @@
 #include "common/FixedNow.h"
 #include "common/WidgetTest.h"
 #include "screens/payment/OrderController.h"
+#include "core/payment/OrderModel.h"
 #include "Platform/ui/NavigationController.h"
 #include "Platform/ui/ProgressHUD.h"
 #include "Platform/ui/TableView.h"
@@ -90,19 +91,22 @@ class TestOrders : public QObject
 
     // An unpaid-list answer of one order of the price (left out when invalid) with one showing,
     // and an order without showings.
-    static QVariant unpaidAnswer(const QVariant &price)
+    static QVariant unpaidAnswer(const QVariant &price, const QVariant &evcnPrice = QVariant::fromValue(nullptr),
+                                 const QVariant &payPrice = QVariant::fromValue(nullptr))
     {
         QVariantMap item{{"orderdetailid", 31}, {"programeid", "7"}, {"name", "样片"}, {"cityName", "北京市"}, {"cityId", 1},
                          {"smartCard", QVariantMap{{"id", 1}, {"discribe", "客厅"}}}, {"movieImgUrl", "http://127.0.0.1:1/none.png"},
                          {"castdate", "2030-01-02"}, {"castnum", "19:30"}, {"channelNumber", "802"}, {"channel", "院线二台"},
                          {"odprice", 20}, {"price", "20.00"}};
-        QVariantMap order{{"orderid", 9}, {"ordernum", "N9"}, {"evcnPrice", QVariant::fromValue(nullptr)},
-                          {"payPrice", QVariant::fromValue(nullptr)}, {"orderDetails", QVariantList{item}}};
+        QVariantMap order{{"orderid", 9}, {"ordernum", "N9"}, {"evcnPrice", evcnPrice},
+                          {"payPrice", payPrice}, {"orderDetails", QVariantList{item}}};
         if (price.isValid())
             order.insert("price", price);
         QVariantMap empty{{"orderid", 10}, {"ordernum", "N10"}, {"price", 5}, {"orderDetails", QVariantList{}}};
         return QVariantList{QVariantMap{{"errCode", 0}, {"orders", QVariantList{order, empty}}}};
     }
+
+    QString handedAmount() const { return opened.amountDue ? OrderModel::yuanText(*opened.amountDue) : QStringLiteral("none"); }
 
 private slots:
     void initTestCase() { QVERIFY(env.start()); }
@@ -230,7 +234,7 @@ private slots:
         QVERIFY(!opened.model);
         QCOMPARE(opened.orderId, Values::text(unpaid, "orderid"));
         QCOMPARE(opened.orderNum, Values::text(unpaid, "ordernum"));
-        QCOMPARE(opened.strShopPrice, money("%.2f", Values::value(unpaid, "price")));
+        QCOMPARE(handedAmount(), money("%.2f", Values::value(unpaid, "payPrice")));
         QVERIFY(app->isOrderBuy);
 
         QCOMPARE(app->arrayOrders.size(), items.size());
@@ -264,13 +268,19 @@ private slots:
         QTest::addColumn<QVariant>("price");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("handed");   // empty: the payment screen does not open
-        QTest::newRow("number") << QVariant(20) << "¥20.00" << "20.00";
-        QTest::newRow("fraction") << QVariant(19.9) << "¥19.90" << "19.90";
-        QTest::newRow("numeric text") << QVariant("15.5") << "¥15.50" << "15.50";
-        QTest::newRow("zero") << QVariant(0) << "¥0.00" << "0.00";
-        QTest::newRow("null") << QVariant::fromValue(nullptr) << "¥0.00" << "";
-        QTest::newRow("missing") << QVariant() << "¥0.00" << "";
-        QTest::newRow("no number") << QVariant("abc") << "¥0.00" << "";
+        QTest::addColumn<QVariant>("evcnPrice");
+        QTest::addColumn<QVariant>("payPrice");
+        const QVariant null = QVariant::fromValue(nullptr);
+        QTest::newRow("number") << QVariant(20) << "¥20.00" << "20.00" << null << null;
+        QTest::newRow("fraction") << QVariant(19.9) << "¥19.90" << "19.90" << null << null;
+        QTest::newRow("numeric text") << QVariant("15.5") << "¥15.50" << "15.50" << null << null;
+        QTest::newRow("zero") << QVariant(0) << "¥0.00" << "0.00" << null << null;
+        QTest::newRow("null") << null << "¥0.00" << "" << null << null;
+        QTest::newRow("missing") << QVariant() << "¥0.00" << "" << null << null;
+        QTest::newRow("no number") << QVariant("abc") << "¥0.00" << "" << null << null;
+        // A coupon already on the order: what is due, not the total.
+        QTest::newRow("coupon on it: payPrice") << QVariant(5) << "¥5.00" << "3.00" << QVariant(2) << QVariant(3);
+        QTest::newRow("coupon on it, no payPrice") << QVariant(5) << "¥5.00" << "3.00" << QVariant(2) << null;
     }
 
     void priceHandedToPayment()
@@ -278,14 +288,16 @@ private slots:
         QFETCH(QVariant, price);
         QFETCH(QString, shown);
         QFETCH(QString, handed);
+        QFETCH(QVariant, evcnPrice);
+        QFETCH(QVariant, payPrice);
         open();
         QTest::mouseClick(orders->unpaidButton, Qt::LeftButton);
-        orders->requestUserCallBack(unpaidAnswer(price), OrderController::kUnpaidOrders);
+        orders->requestUserCallBack(unpaidAnswer(price, evcnPrice, payPrice), OrderController::kUnpaidOrders);
 
         QCOMPARE(orders->tableViewOne->numberOfSections(), 2);
         QCOMPARE(headerText(0, "priceButton"), shown);
-        QCOMPARE(rowText(0, 0, "preferentialPrice"), QStringLiteral("优惠价格 : 0.00元"));
-        QCOMPARE(rowText(0, 0, "payPrice"), QStringLiteral("实际支付 : 0.00元"));
+        QCOMPARE(rowText(0, 0, "preferentialPrice"), money("优惠价格 : %.2f元", evcnPrice));
+        QCOMPARE(rowText(0, 0, "payPrice"), money("实际支付 : %.2f元", payPrice));
         // An order without showings has neither header nor rows.
         QCOMPARE(orders->tableViewOne->numberOfRowsInSection(1), 0);
         QCOMPARE(orders->tableViewOne->rectForHeaderInSection(1).height(), 0);
@@ -303,7 +315,7 @@ private slots:
             QVERIFY(!app->isOrderBuy);
         } else {
             QCOMPARE(paymentCalls, 1);
-            QCOMPARE(opened.strShopPrice, handed);
+            QCOMPARE(handedAmount(), handed);
             QCOMPARE(opened.orderId, QStringLiteral("9"));
             QCOMPARE(opened.orderNum, QStringLiteral("N9"));
             QCOMPARE(app->arrayOrders.size(), 1);

@@ -26,6 +26,10 @@
 #include "service/NetworkHelper.h"
 #include "service/RequestMaker.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QWindow>
+#include <functional>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -62,7 +66,7 @@ class TestPayment : public QObject
     QPointer<NavigationController> nav;
 
     // ------------------------------------------------------------------------------------------
-    // The server, on the side
+    // The server, on the side (its database keeps amounts in cents)
 
     QVariant ask(NetworkRequestPtr request, bool paymentCall = false) { return env.ask(request, paymentCall); }
 
@@ -175,13 +179,15 @@ class TestPayment : public QObject
     PaymentViewController *openOne(const QSharedPointer<CommandModel> &item)
     {
         PaymentOpening opening;
-        opening.strShopPrice = item->command5;
+        opening.amountDue = OrderModel::cents(item->command5);
         opening.model = item;
+        opening.items = {item};
         return open(opening);
     }
 
     // An order made on the side, as the orders tab then hands it over.
-    PaymentViewController *openUnpaid(const QSharedPointer<CommandModel> &item, QString *createdId = nullptr)
+    PaymentViewController *openUnpaid(const QSharedPointer<CommandModel> &item, QString *createdId = nullptr,
+                                      const std::function<void(const QString &)> &beforeOpening = {})
     {
         const QVariant created = ask(RequestMaker::sharedInstance().getOrderAction_addOrder(
             "wifi", item->command5, {QStringLiteral("[%1, %2, %3]").arg(item->command10, item->command11, item->command4)}, "1", "1", false));
@@ -189,17 +195,21 @@ class TestPayment : public QObject
         const QString id = Values::text(first, "orderId");
         if (createdId)
             *createdId = id;
+        if (beforeOpening)
+            beforeOpening(id);
         app->arrayOrders.clear();
+        PaymentOpening opening;
         const QVariant unpaid = ask(RequestMaker::sharedInstance().getOrderAction_selectOrderByStatus("wifi", "1", "0"));
         for (const QVariant &order : OrderModel::readListAnswer(unpaid).orders)
-            if (Values::text(order, "orderid") == id)
+            if (Values::text(order, "orderid") == id) {
                 for (const QVariant &detail : OrderModel::details(order))
                     app->arrayOrders.append(OrderDetailModel::commandModel(detail));
-        PaymentOpening opening;
+                opening.amountDue = OrderModel::amountDue(order);
+            }
         opening.isOrder = true;
         opening.orderId = id;
         opening.orderNum = Values::text(first, "orderNum");
-        opening.strShopPrice = OrderModel::yuanText(OrderModel::cents(Values::value(first, "price")).value_or(0));
+        opening.items = app->arrayOrders;
         env.server.clearRequests();
         return open(opening);
     }
@@ -247,6 +257,8 @@ class TestPayment : public QObject
             return {};
         return {cell->_labelName->text(), cell->_labelDate->text(), cell->_labelTv->text()};
     }
+
+    static QString sheetName(int way) { return way == Ali ? QStringLiteral("AlipayPaymentSheet") : QStringLiteral("UnionPayPaymentSheet"); }
 
     static QString payAction(int way) { return way == Ali ? QStringLiteral("PayAction_alipay") : QStringLiteral("servlet/PurchaseReceiver"); }
 
@@ -431,7 +443,7 @@ private slots:
         PayOkViewController *page = resultPage();
         QVERIFY(!page->isSuccess);
         QCOMPARE(page->payLabel->text(), QStringLiteral("订单支付失败！"));
-        QCOMPARE(page->payButton->text(), QStringLiteral("返回未完成的订单"));
+        QCOMPARE(page->payButton->text(), QStringLiteral("订单已关闭，返回"));
         QVERIFY(page->shareView->isHidden());
         QVERIFY(!app->isBuyPayOk);
         QTRY_COMPARE(received("EpkBatchForApkAction_orderCancelForEvcn").size(), 1);
@@ -440,9 +452,10 @@ private slots:
         QTRY_VERIFY(page->isVisible());
         if (way == Ali)
             WidgetTest::saveScreenshot(window.get(), "payment-failure");
-        // Its main button goes back one screen, to the payment screen.
+        // The order is closed: its main button leads back where the purchase began, not to the
+        // payment screen of the closed order.
         QTest::mouseClick(page->payButton, Qt::LeftButton);
-        QTRY_COMPARE(nav->topViewController(), screen);
+        QTRY_COMPARE(nav->viewControllers().size(), 1);
     }
 
     void cartPaidAndItsRowsGone()
@@ -721,15 +734,12 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("way");
-        QTest::addColumn<bool>("message");
         const QString create = QStringLiteral("OrderAction_addOrder"), trade = QStringLiteral("PayAction_alipay"),
                       receiver = QStringLiteral("servlet/PurchaseReceiver");
         for (const QString &kind : {QStringLiteral("http500"), QStringLiteral("nonjson"), QStringLiteral("drop"), QStringLiteral("timeout")}) {
-            QTest::addRow("cart creation %s", qPrintable(kind)) << create << kind << int(Bank) << true;
-            // A trade answer without parameters starts nothing and says nothing; no answer says so.
-            QTest::addRow("Alipay trade %s", qPrintable(kind)) << trade << kind << int(Ali)
-                                                                << (kind == QLatin1String("drop") || kind == QLatin1String("timeout"));
-            QTest::addRow("UnionPay receiver %s", qPrintable(kind)) << receiver << kind << int(Bank) << true;
+            QTest::addRow("cart creation %s", qPrintable(kind)) << create << kind << int(Bank);
+            QTest::addRow("Alipay trade %s", qPrintable(kind)) << trade << kind << int(Ali);
+            QTest::addRow("UnionPay receiver %s", qPrintable(kind)) << receiver << kind << int(Bank);
         }
     }
 
@@ -738,7 +748,6 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, kind);
         QFETCH(int, way);
-        QFETCH(bool, message);
         const bool timeOut = kind == QLatin1String("timeout");
         if (timeOut)
             NetworkHelper::timeOutMs = 400;
@@ -753,8 +762,11 @@ private slots:
             QVERIFY(first && second);
             screen = buyCart({first, second});
             QVERIFY(screen);
-            QTRY_VERIFY_WITH_TIMEOUT(!messages(screen).isEmpty(), 5000);
+            // No order found on the server either: a new try is offered, not made.
+            QTRY_VERIFY_WITH_TIMEOUT(alertNamed(QStringLiteral("createAgainAlert")), 5000);
+            QCOMPARE(alertNamed(QStringLiteral("createAgainAlert"))->message(), PaymentViewController::creationFailedText());
             QVERIFY(screen->orderId.isEmpty());
+            QCOMPARE(received(action).size(), 1);
             // No order the app knows of: the cart keeps its rows.
             QCOMPARE(storedRows().size(), 2);
         } else {
@@ -768,10 +780,8 @@ private slots:
             STEP(pay(screen));
             QTRY_VERIFY_WITH_TIMEOUT(!received(action).isEmpty(), 5000);
             QTRY_VERIFY_WITH_TIMEOUT(!messages(screen).contains(QStringLiteral("请稍候")), 5000);
-            if (message)
-                QTRY_VERIFY(!messages(screen).isEmpty());
-            else
-                QVERIFY(messages(screen).isEmpty());
+            // Every failure says so.
+            QTRY_VERIFY(!messages(screen).isEmpty());
             // The order stays as the server has it: open, not cancelled, no payment started.
             QTest::qWait(200);
             QVERIFY(received("unionpay/settle").isEmpty());
@@ -807,8 +817,9 @@ private slots:
         otherNav->setGeometry(0, 0, 320, 568);
         other.show();
         PaymentOpening opening;
-        opening.strShopPrice = second->command5;
+        opening.amountDue = OrderModel::cents(second->command5);
         opening.model = second;
+        opening.items = {second};
         QPointer<PaymentViewController> later = qobject_cast<PaymentViewController *>(ScreenRegistry::shared().paymentScreen(opening));
         otherNav->pushViewController(later, false);
         QTRY_VERIFY(!later->orderId.isEmpty());
@@ -831,6 +842,234 @@ private slots:
         QTest::qWait(200);
         QVERIFY(received("EpkBatchForApkAction_orderCancelForEvcn").isEmpty());
         QCOMPARE(orderState(laterOrder), QStringLiteral("unpaid"));
+    }
+
+    // An unpaid order with a coupon already on it: what it still owes is shown and charged.
+    void unpaidOrderChargesTheAmountDue_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Alipay") << int(Ali);
+        QTest::newRow("UnionPay") << int(Bank);
+    }
+
+    void unpaidOrderChargesTheAmountDue()
+    {
+        QFETCH(int, way);
+        const auto item = showing(8, 101, 2, 4);
+        QVERIFY(item);
+        const qint64 price = *OrderModel::cents(item->command5);
+        QVERIFY(price > 200);
+        QString id;
+        PaymentViewController *screen = openUnpaid(item, &id, [this](const QString &orderId) {
+            sql(QStringLiteral("UPDATE orders SET evcn_price = 200 WHERE id = %1").arg(orderId));
+        });
+        const QString due = OrderModel::yuanText(price - 200);
+        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + due);
+        STEP(chooseWay(screen, way));
+        script(way, true);
+        STEP(pay(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        QVERIFY(resultPage()->isSuccess);
+        if (way == Bank)
+            QCOMPARE(received("servlet/PurchaseReceiver").value(0)["info"].toObject()["totalFee"].toString(), due);
+        else
+            QCOMPARE(received("alipay/notify").value(0)["fields"].toObject()["total_fee"].toString(), due);
+        QCOMPARE(orderState(id), QStringLiteral("paid"));
+    }
+
+    // While a payment is on its way a second tap on the pay button or the way to pay does nothing.
+    void oneAttemptAtATime_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<bool>("unpaidOrder");
+        QTest::newRow("Alipay, one showing") << int(Ali) << false;
+        QTest::newRow("UnionPay, one showing") << int(Bank) << false;
+        QTest::newRow("Alipay, unpaid order") << int(Ali) << true;
+        QTest::newRow("UnionPay, unpaid order") << int(Bank) << true;
+    }
+
+    void oneAttemptAtATime()
+    {
+        QFETCH(int, way);
+        QFETCH(bool, unpaidOrder);
+        const auto item = showing(10, 1, 2, 5);
+        QVERIFY(item);
+        PaymentViewController *screen = unpaidOrder ? openUnpaid(item) : openOne(item);
+        QTRY_VERIFY(!screen->orderId.isEmpty());
+        STEP(chooseWay(screen, way));
+        script(way, true);
+        QVERIFY(env.server.injectFault(payAction(way), "delay", 1500, 1));
+        STEP(pay(screen));
+        QTRY_COMPARE(received(payAction(way)).size(), 1);
+        // The slow answer is not in: the pay button and the other way to pay do nothing.
+        QTest::mouseClick(screen->goPayBtn, Qt::LeftButton);
+        QVERIFY(!alertNamed(QStringLiteral("highDefinitionAlert")));
+        auto *cell = screen->arraySelectPay.last().data();
+        QTest::mouseClick(way == Ali ? cell->BankPay : cell->AliPay, Qt::LeftButton);
+        QCOMPARE(cell->iOption, way);
+        screen->clickBtnPayment();
+
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        QVERIFY(resultPage()->isSuccess);
+        QTest::qWait(200);
+        QCOMPARE(received(payAction(way)).size(), 1);
+        QCOMPARE(received(way == Ali ? "alipay/notify" : "unionpay/settle").size(), 1);
+        QCOMPARE(nav->viewControllers().size(), 3);   // one result page
+    }
+
+    // A quick double tap on "是（继续）": its second tap must not act on the payment dialog that
+    // has come up under the finger meanwhile.
+    void doubleTapActsOnOneDialog_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Alipay") << int(Ali);
+        QTest::newRow("UnionPay") << int(Bank);
+    }
+
+    void doubleTapActsOnOneDialog()
+    {
+        QFETCH(int, way);
+        const auto item = showing(12, 101, 2, 3);
+        QVERIFY(item);
+        PaymentViewController *screen = openOne(item);
+        QTRY_VERIFY(!screen->orderId.isEmpty());
+        STEP(chooseWay(screen, way));
+        QTRY_VERIFY(!screen->_baseProgRessHUD);
+        QTest::mouseClick(screen->goPayBtn, Qt::LeftButton);
+        AlertView *alert = alertNamed(QStringLiteral("highDefinitionAlert"));
+        QVERIFY(alert);
+        QWindow *handle = window->windowHandle();
+        const QPoint at = alert->buttonAtIndex(1)->mapTo(window.get(), alert->buttonAtIndex(1)->rect().center());
+        // Two taps as quick as fingers make them; the second as soon as the payment dialog shows.
+        const auto tap = [&] {
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QTest::lastMouseTimestamp += 1;
+                qt_handleMouseEvent(handle, at, window->mapToGlobal(at), type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                    Qt::LeftButton, type, Qt::NoModifier, QTest::lastMouseTimestamp);
+            }
+        };
+        tap();
+        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(sheetName(way)), 10000);
+        QPointer<AlertView> sheet = alertNamed(sheetName(way));
+        QPushButton *under = qobject_cast<QPushButton *>(window->childAt(at));
+        QVERIFY2(under && sheet->isAncestorOf(under), "a button of the payment dialog lies under the finger");
+        tap();
+        QTest::qWait(300);
+        QVERIFY(sheet && sheet->isVisible());
+        QVERIFY(received("EpkBatchForApkAction_orderCancelForEvcn").isEmpty());
+        QCOMPARE(nav->topViewController(), screen);
+        // A tap of its own still works.
+        QTest::mouseClick(sheet->buttonAtIndex(1), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        QVERIFY(resultPage()->isSuccess);
+        QTest::lastMouseTimestamp += QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    }
+
+    // A trade that is not this order's, or not for what it owes, is refused unsigned; refusals
+    // say why.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("way");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("trade for another order") << "UPDATE orders SET order_num = order_num || '9' WHERE id = %1" << int(Ali)
+                                                 << "支付信息与订单不符，未支付";
+        QTest::newRow("trade for another amount") << "UPDATE orders SET price = 1 WHERE id = %1" << int(Ali)
+                                                  << "支付信息与订单不符，未支付";
+        QTest::newRow("trade refused") << "UPDATE orders SET status = 1 WHERE id = %1" << int(Ali) << "订单已支付";
+        QTest::newRow("receiver refused") << "UPDATE orders SET price = 1 WHERE id = %1" << int(Bank) << "支付金额与订单不符";
+        QTest::newRow("zero price refused") << "UPDATE orders SET price = 500 WHERE id = %1" << int(0) << "订单金额不为零，不能免费支付";
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, way);
+        QFETCH(QString, message);
+        const auto item = showing(way ? 13 : 16, 1, 2, 4);
+        QVERIFY(item);
+        PaymentViewController *screen = openOne(item);
+        QTRY_VERIFY(!screen->orderId.isEmpty());
+        STEP(sql(change.arg(screen->orderId)));
+        if (way)
+            STEP(chooseWay(screen, way));
+        if (way)
+            script(way, true);
+        STEP(pay(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(messages(screen).contains(message), 5000);
+        QTest::qWait(200);
+        QVERIFY(AlertView::visibleAlerts().isEmpty());   // nothing handed to a payment service
+        QVERIFY(received("alipay/notify").isEmpty());
+        QVERIFY(received("unionpay/settle").isEmpty());
+        QCOMPARE(nav->topViewController(), screen);
+        QVERIFY(!screen->road()->underWay());
+        AlipayClient::clearScript();
+        UnionPayClient::clearScript();
+    }
+
+    // The payment went through but its acknowledgement was lost: the service reports a failure,
+    // the server holds the order paid, and the app says so.
+    void lostResultReadBack_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<bool>("serverPaid");
+        QTest::newRow("Alipay, paid") << int(Ali) << true;
+        QTest::newRow("UnionPay, paid") << int(Bank) << true;
+        QTest::newRow("Alipay, not paid") << int(Ali) << false;
+        QTest::newRow("UnionPay, not paid") << int(Bank) << false;
+    }
+
+    void lostResultReadBack()
+    {
+        QFETCH(int, way);
+        QFETCH(bool, serverPaid);
+        const auto item = showing(14, 101, 2, 3);
+        QVERIFY(item);
+        PaymentViewController *screen = openOne(item);
+        QTRY_VERIFY(!screen->orderId.isEmpty());
+        STEP(chooseWay(screen, way));
+        STEP(pay(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(sheetName(way)), 10000);
+        // The merchant side's answer goes missing; the server holds what it holds.
+        const QString merchant = way == Ali ? QStringLiteral("alipay/notify") : QStringLiteral("unionpay/settle");
+        QVERIFY(env.server.injectFault(merchant, "drop", 0, -1));
+        if (serverPaid)
+            STEP(sql(QStringLiteral("UPDATE orders SET status = 1 WHERE id = %1").arg(screen->orderId)));
+        QTest::mouseClick(alertNamed(sheetName(way))->buttonAtIndex(1), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 15000);
+        QCOMPARE(resultPage()->isSuccess, serverPaid);
+        QTRY_COMPARE(received("EpkBatchForApkAction_orderCancelForEvcn").size(), serverPaid ? 0 : 1);
+        QCOMPARE(orderState(screen->orderId), serverPaid ? QStringLiteral("paid") : QString());
+        env.server.clearFaults();
+    }
+
+    // The creation answer is lost after the server made the order: the app takes that order and
+    // makes no second one; the cart's rows go with it.
+    void creationAnswerLost()
+    {
+        const auto first = showing(5, 1, 1, 3);
+        const auto second = showing(9, 101, 2, 4);
+        QVERIFY(first && second);
+        const QVariant made = ask(RequestMaker::sharedInstance().getOrderAction_addOrder(
+            "wifi", OrderModel::yuanText(*OrderModel::cents(first->command5) + *OrderModel::cents(second->command5)),
+            {QStringLiteral("[%1, %2, %3]").arg(first->command10, first->command11, first->command4),
+             QStringLiteral("[%1, %2, %3]").arg(second->command10, second->command11, second->command4)},
+            "1", "2", false));
+        const QString madeId = Values::text(made.toList().value(0), "orderId");
+        QVERIFY(!madeId.isEmpty());
+        QVERIFY(env.server.injectFault("OrderAction_addOrder", "drop", 0, 1));
+        env.server.clearRequests();
+        PaymentViewController *screen = buyCart({first, second});
+        QVERIFY(screen);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->orderId, madeId, 5000);
+        QCOMPARE(received("OrderAction_addOrder").size(), 1);
+        QTRY_VERIFY(storedRows().isEmpty());
+        STEP(chooseWay(screen, Bank));
+        script(Bank, true);
+        STEP(pay(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        QVERIFY(resultPage()->isSuccess);
+        QCOMPARE(orderState(madeId), QStringLiteral("paid"));
     }
 };
 

@@ -85,19 +85,25 @@ private slots:
         QTest::addColumn<qint64>("price");   // cents, -1 none
         const auto created = Creation::Kind::Created, close = Creation::Kind::CloseShowing,
                    refused = Creation::Kind::Refused, unreadable = Creation::Kind::Unreadable;
-        const QVariant ok = json(R"([{"errCode":0,"msg":"订单创建成功","orderNum":"N3","orderId":3,"price":35}])");
+        const QVariant ok = json(R"([{"errCode":0,"msg":"订单创建成功","orderNum":"2026121300003","orderId":3,"price":35}])");
         QTest::newRow("created, one showing") << ok << false << created << "3" << "订单创建成功" << qint64(3500);
         QTest::newRow("created, cart") << ok << true << created << "3" << "订单创建成功" << qint64(3500);
-        QTest::newRow("errCode as text") << json(R"([{"errCode":"0","orderNum":"N4","orderId":"4","price":"12.50"}])") << true
+        QTest::newRow("errCode as text") << json(R"([{"errCode":"0","orderNum":"2026121300004","orderId":"4","price":"12.50"}])") << true
                                          << created << "4" << "" << qint64(1250);
-        QTest::newRow("no price") << json(R"([{"errCode":0,"orderNum":"N5","orderId":5}])") << false << created << "5" << "" << qint64(-1);
+        QTest::newRow("no price") << json(R"([{"errCode":0,"orderNum":"2026121300005","orderId":5}])") << false << created << "5" << "" << qint64(-1);
         QTest::newRow("close showing") << json(R"([{"errCode":-3,"msg":"是否继续?"}])") << true << close << "" << "是否继续?" << qint64(-1);
         QTest::newRow("close showing, one showing") << json(R"([{"errCode":-3}])") << false << close << "" << "" << qint64(-1);
         QTest::newRow("refused") << json(R"([{"errCode":-1,"msg":"该场次已开始，请选择其他场次"}])") << true << refused << ""
                                  << "该场次已开始，请选择其他场次" << qint64(-1);
-        QTest::newRow("success without an order id") << json(R"([{"errCode":0,"msg":"订单创建成功"}])") << false << refused << "" << ""
-                                                      << qint64(-1);
-        QTest::newRow("null order id") << json(R"([{"errCode":0,"orderId":null}])") << true << refused << "" << "" << qint64(-1);
+        // Success that names no order: what the server made is read back.
+        QTest::newRow("success without an order id") << json(R"([{"errCode":0,"msg":"订单创建成功"}])") << false << unreadable << ""
+                                                      << "" << qint64(-1);
+        QTest::newRow("null order id") << json(R"([{"errCode":0,"orderNum":"2026121300006","orderId":null}])") << true
+                                       << unreadable << "" << "" << qint64(-1);
+        QTest::newRow("garbled order id") << json(R"([{"errCode":0,"orderNum":"2026121300007","orderId":"7<b>"}])") << true
+                                          << unreadable << "" << "" << qint64(-1);
+        QTest::newRow("garbled order number") << json(R"([{"errCode":"0","orderNum":"N8","orderId":8}])") << true << unreadable
+                                              << "" << "" << qint64(-1);
         QTest::newRow("an object, not an array") << json(R"({"errCode":-1,"msg":"server error"})") << true << unreadable << "" << ""
                                                  << qint64(-1);
         QTest::newRow("array of no object") << json(R"([0])") << false << unreadable << "" << "" << qint64(-1);
@@ -140,6 +146,10 @@ private slots:
         QTEST(read.kind, "kind");
         QTEST(read.tn, "tn");
         QTEST(read.msg, "msg");
+        // The transaction number never reaches the debug log.
+        const QString logged = PaymentAnswers::loggableReceiver(answer);
+        QVERIFY(read.tn.isEmpty() || !logged.contains(read.tn));
+        QVERIFY(logged.contains(read.msg));
     }
 
     void zeroPrice_data()

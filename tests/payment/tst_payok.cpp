@@ -121,7 +121,8 @@ private slots:
         QTest::newRow("success, main button") << true << true << true << true << true << true;
         QTest::newRow("success, back button of a cart payment") << true << true << false << false << true << false;
         QTest::newRow("success, back button of one showing") << true << false << false << false << true << true;
-        QTest::newRow("failure, main button") << false << false << true << false << false << true;
+        // The order is closed: back past the payment screen (here the middle one) to where it began.
+        QTest::newRow("failure, main button") << false << false << true << false << true << true;
         QTest::newRow("failure, back button") << false << false << false << false << true << true;
     }
 
@@ -140,7 +141,7 @@ private slots:
         push(page);
         if (!success) {
             QVERIFY(page->shareView->isHidden());
-            QCOMPARE(page->payButton->text(), QStringLiteral("返回未完成的订单"));
+            QCOMPARE(page->payButton->text(), QStringLiteral("订单已关闭，返回"));
         }
         QList<QVariant> posted;
         QObject observer;

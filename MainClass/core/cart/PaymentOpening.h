@@ -1,16 +1,20 @@
 #pragma once
-// What a screen hands to the payment screen when it opens it: the way in and its items.
+// What a screen hands to the payment screen when it opens it: the way in and one order, its
+// items and its amount due in whole cents.
 #include "core/base/CommandModel.h"
 
+#include <QList>
 #include <QSharedPointer>
 #include <QString>
+#include <optional>
 
 struct PaymentOpening
 {
-    bool isShopCar = false;               // the ticked cart rows (AppDelegate's arrayShopCarSelect)
-    bool isOrder = false;                 // an unpaid order (its items in AppDelegate's arrayOrders)
-    QString strShopPrice;                 // the amount to pay, a decimal number in text
-    QSharedPointer<CommandModel> model;   // the one showing ordered at once
-    QString orderId;                      // an unpaid order's id and number
+    bool isShopCar = false;                        // the ticked cart rows
+    bool isOrder = false;                          // an unpaid order
+    QList<QSharedPointer<CommandModel>> items;     // the showings of the order
+    std::optional<qint64> amountDue;               // cents; none when it could not be read
+    QSharedPointer<CommandModel> model;            // the one showing ordered at once
+    QString orderId;                               // an unpaid order's id and number
     QString orderNum;
 };

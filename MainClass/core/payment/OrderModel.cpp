@@ -91,3 +91,19 @@ QString OrderModel::yuanText(qint64 cents)
         .arg(magnitude / 100)
         .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
+
+std::optional<qint64> OrderModel::amountDue(const QVariant &order)
+{
+    if (const std::optional<qint64> due = cents(Values::value(order, QStringLiteral("payPrice"))))
+        return due;
+    const std::optional<qint64> price = cents(Values::value(order, QStringLiteral("price")));
+    if (!price)
+        return std::nullopt;
+    const QVariant discount = Values::value(order, QStringLiteral("evcnPrice"));
+    if (!Values::isPresent(discount))
+        return price;
+    const std::optional<qint64> off = cents(discount);
+    if (!off)
+        return std::nullopt;
+    return std::max<qint64>(0, *price - *off);
+}

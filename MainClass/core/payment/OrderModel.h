@@ -35,6 +35,9 @@ public:
     // The cents shown for an amount: as above; otherwise a text's leading number, and 0 for null
     // or anything else.
     static qint64 shownCents(const QVariant &amount);
+    // What an unpaid order still owes: its "payPrice"; without one, "price" less "evcnPrice" (a
+    // null discount is none). None when neither can be read.
+    static std::optional<qint64> amountDue(const QVariant &order);
     // Cents as yuan with two decimals: 1250 -> "12.50", -5 -> "-0.05".
     static QString yuanText(qint64 cents);
 };

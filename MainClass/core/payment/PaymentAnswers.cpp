@@ -49,16 +49,21 @@ PaymentAnswers::Creation PaymentAnswers::readCreation(const QVariant &answer, bo
         read.kind = Values::intValue(errCode) == -3 ? Creation::Kind::CloseShowing : Creation::Kind::Refused;
         return read;
     }
-    // Success without the order's id is no order.
+    // Success without an order id and number that are numbers names no order: what the server
+    // made is to be read back.
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
     const QVariant orderId = Values::value(first, QStringLiteral("orderId"));
-    if (!Values::isPresent(orderId) || Values::describe(orderId).isEmpty()) {
-        read.kind = Creation::Kind::Refused;
+    const QVariant orderNum = Values::value(first, QStringLiteral("orderNum"));
+    const auto usable = [](const QVariant &v) {
+        return Values::isPresent(v) && !Values::isMap(v) && !Values::isList(v) && digits.match(Values::describe(v)).hasMatch();
+    };
+    if (!usable(orderId) || !usable(orderNum)) {
         read.msg.clear();   // a success text would say the opposite
         return read;
     }
     read.kind = Creation::Kind::Created;
     read.orderId = Values::describe(orderId);
-    read.orderNum = Values::describe(Values::value(first, QStringLiteral("orderNum")));
+    read.orderNum = Values::describe(orderNum);
     read.priceCents = OrderModel::cents(Values::value(first, QStringLiteral("price")));
     return read;
 }
@@ -79,6 +84,17 @@ PaymentAnswers::Receiver PaymentAnswers::readReceiver(const QVariant &answer)
         read.tn = Values::describe(tn);
     }
     return read;
+}
+
+QString PaymentAnswers::loggableReceiver(const QVariant &answer)
+{
+    const QString raw = Values::value(answer, QStringLiteral("key")).toString();
+    QVariant object = Values::fromJson(raw.toUtf8());
+    if (!Values::isMap(object) || !object.toMap().contains(QStringLiteral("tn")))
+        return Values::describe(answer);
+    QVariantMap masked = object.toMap();
+    masked.insert(QStringLiteral("tn"), QStringLiteral("***"));
+    return Values::describe(QVariantMap{{QStringLiteral("key"), masked}});
 }
 
 PaymentAnswers::ZeroPrice PaymentAnswers::readZeroPrice(const QVariant &answer)

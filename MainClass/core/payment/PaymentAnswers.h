@@ -20,10 +20,10 @@ std::optional<qint64> cents(const QString &amount);
 struct Creation
 {
     enum class Kind {
-        Created,        // errCode 0 and an order id
+        Created,        // errCode 0, an order id and an order number (each digits)
         CloseShowing,   // errCode -3: the user may force the order
-        Refused,        // any other errCode (msg says why), or errCode 0 without an order id
-        Unreadable,     // not an array holding an object
+        Refused,        // any other errCode (msg says why)
+        Unreadable,     // not an array holding an object, or errCode 0 without a usable order
     };
     Kind kind = Kind::Unreadable;
     QString orderId;                  // "%@" of orderId
@@ -48,6 +48,8 @@ struct Receiver
     QString msg;
 };
 Receiver readReceiver(const QVariant &answer);
+// The receiver's answer for the debug log, its transaction number masked.
+QString loggableReceiver(const QVariant &answer);
 
 // The zero-price settlement's raw text.
 enum class ZeroPrice {

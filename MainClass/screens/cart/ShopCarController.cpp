@@ -132,6 +132,9 @@ void ShopCarController::layoutViews()
 void ShopCarController::viewWillAppear(bool animated)
 {
     CommandController::viewWillAppear(animated);
+    // What the cart file holds for whoever is logged in now (a login since the last showing
+    // changes whose rows these are).
+    checkDateBase();
     syncSelection();
     AppDelegate *app = AppDelegate::getAppDelegate();
     showEmptyState();
@@ -277,8 +280,8 @@ void ShopCarController::clickBtnBuy()
             return nullptr;
         PaymentOpening opening;
         opening.isShopCar = true;
-        const QString total = _labelAllPrice->text();
-        opening.strShopPrice = total.mid(total.lastIndexOf(kYuan) + 1);
+        opening.items = app->arrayShopCarSelect;
+        opening.amountDue = ShopCarSelection::totalCents(opening.items);
         return screens.paymentScreen(opening);
     });
 }

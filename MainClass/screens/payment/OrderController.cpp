@@ -244,10 +244,10 @@ void OrderController::pay(int tag)
     if (tag < 0 || tag >= mArrayDataTwo.size())
         return;
     const QVariant order = mArrayDataTwo.at(tag);
-    // An order without an id or a readable price cannot be paid: a price that is null is not
-    // nothing to pay.
+    // An order without an id or a readable amount due cannot be paid: an amount that is null is
+    // not nothing to pay.
     const QVariant id = Values::value(order, QStringLiteral("orderid"));
-    const std::optional<qint64> cents = OrderModel::cents(Values::value(order, QStringLiteral("price")));
+    const std::optional<qint64> cents = OrderModel::amountDue(order);
     if (!Values::isPresent(id) || !cents) {
         showAllTextDialog(cannotPayText());
         return;
@@ -273,7 +273,8 @@ void OrderController::pay(int tag)
         opening.isOrder = true;
         opening.orderId = orderId;
         opening.orderNum = orderNumber;
-        opening.strShopPrice = strPrice;
+        opening.items = app->arrayOrders;
+        opening.amountDue = cents;
         return make(opening);
     });
 }

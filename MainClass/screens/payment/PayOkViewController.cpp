@@ -67,7 +67,8 @@ void PayOkViewController::viewDidLoad()
     if (!isSuccess) {
         successImage->setImage(WidgetImages::imageNamed(QStringLiteral("fail")));
         payLabel->setText(QStringLiteral("订单支付失败！"));
-        payButton->setText(QStringLiteral("返回未完成的订单"));
+        // The order has been closed: nothing is left to pay on the screen below.
+        payButton->setText(closedOrderText());
         shareView->hide();
     }
     tableView->reloadData();
@@ -169,12 +170,24 @@ QWidget *PayOkViewController::cellForRow(TableView *, const IndexPath &indexPath
     return cell;
 }
 
+QString PayOkViewController::closedOrderText()
+{
+    return QStringLiteral("订单已关闭，返回");
+}
+
 void PayOkViewController::continueToPayClick()
 {
     NavigationController *nav = navigationController();
     if (!isSuccess) {
-        if (nav)
-            nav->popViewController(true);
+        // Back where the purchase began, past the payment screen of the closed order.
+        if (nav) {
+            const QList<ViewController *> stack = nav->viewControllers();
+            const qsizetype at = stack.indexOf(this);
+            if (at >= 2)
+                nav->popToViewController(stack.at(at - 2), true);
+            else
+                nav->popToRootViewController(true);
+        }
         return;
     }
     try {

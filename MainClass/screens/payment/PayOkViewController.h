@@ -35,6 +35,8 @@ public:
 
     // Buttons.
     void continueToPayClick();
+    // The failure page's main button: the order is closed, the button leads back.
+    static QString closedOrderText();
     void clickBackBtn();
     void clickShareSina();
     void clickShareQQ();

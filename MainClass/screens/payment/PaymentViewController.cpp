@@ -40,8 +40,6 @@ constexpr int kItemHeight = 110;
 constexpr int kCouponHeight = 75;
 constexpr int kWayHeight = 150;
 
-const QString kRequestError = QStringLiteral("请求错误，请重新选择...");
-
 // The account record for the debug log, its login key masked.
 QString loggableAccount(const QVariantMap &record)
 {
@@ -94,8 +92,10 @@ PaymentViewController::PaymentViewController(const PaymentOpening &opening, QWid
 {
     isShopCar = opening.isShopCar;
     isOrder = opening.isOrder;
-    strShopPrice = opening.strShopPrice;
     model = opening.model;
+    m_openingItems = opening.items;
+    m_openingDue = opening.amountDue;
+    strShopPrice = opening.amountDue ? OrderModel::yuanText(*opening.amountDue) : QString();
     orderId = opening.orderId;
     orderNum = opening.orderNum;
     // Its pay button sits where the tab bar would be.
@@ -111,12 +111,12 @@ QString PaymentViewController::networkFailedText()
 
 QString PaymentViewController::creationFailedText()
 {
-    return QStringLiteral("订单创建失败，请稍后重试");
+    return PaymentRoad::creationFailedText();
 }
 
 QString PaymentViewController::payRequestFailedText()
 {
-    return QStringLiteral("支付请求失败，请稍后重试");
+    return PaymentRoad::payRequestFailedText();
 }
 
 QList<QSharedPointer<CommandModel>> PaymentViewController::items() const
@@ -143,7 +143,6 @@ void PaymentViewController::viewDidLoad()
     isChargeIn = true;
     payWay = PayWayNone;
     PreEvnc = QStringLiteral("");
-    prePrice = PaymentAnswers::cents(strShopPrice);
 
     // The coupon list's button shows once the account has a coupon to pick.
     paycheckincell->_myEvncs->hide();
@@ -151,23 +150,24 @@ void PaymentViewController::viewDidLoad()
     qDebug().noquote() << "model  =" << loggableAccount(app->userModel);
     userID = AccountModel::userId(app->userModel);
 
-    tableView->setTag(kTableItems);
-    tableView->reloadData();
+    // The order handed over: its items and its amount due.
+    QList<QSharedPointer<CommandModel>> handed = m_openingItems;
+    if (handed.isEmpty())
+        handed = isOrder ? app->arrayOrders : isShopCar ? app->arrayShopCarSelect : items();
+    const std::optional<qint64> due = m_openingDue ? m_openingDue : PaymentAnswers::cents(strShopPrice);
+    const PaymentRoad::WayIn wayIn = isOrder ? PaymentRoad::WayIn::UnpaidOrder
+                                             : isShopCar ? PaymentRoad::WayIn::Cart : PaymentRoad::WayIn::OneShowing;
+    if (isOrder)
+        m_orderItems = handed;
+    else if (isShopCar)
+        shopCarOfArray = handed;
+    PaymentRoad::Host &host = *this;
+    m_road = std::make_unique<PaymentRoad>(host, wayIn, handed, due, orderId, orderNum);
+    amountChanged();
 
-    if (isOrder) {
-        m_orderItems = app->arrayOrders;
-        writePriceLabel();
-        tableView->setTag(kTableOrder);
-        tableView->reloadData();
-    } else if (isShopCar) {
-        shopCarOfArray = app->arrayShopCarSelect;
-        tableView->reloadData();
-        creatOrder(kOrderCart, false);
-        writePriceLabel();
-    } else {
-        creatOrder(kOrderOne, false);
-        writePriceLabel();
-    }
+    tableView->setTag(isOrder ? kTableOrder : kTableItems);
+    tableView->reloadData();
+    m_road->start();
 }
 
 void PaymentViewController::viewWillAppear(bool animated)
@@ -179,8 +179,8 @@ void PaymentViewController::viewWillAppear(bool animated)
 
 void PaymentViewController::writePriceLabel()
 {
-    const std::optional<qint64> cents = PaymentAnswers::cents(strShopPrice);
-    priceLabel->setText(QStringLiteral("¥ ") + OrderModel::yuanText(cents.value_or(0)));
+    const std::optional<qint64> rest = m_road ? m_road->rest() : std::nullopt;
+    priceLabel->setText(QStringLiteral("¥ ") + OrderModel::yuanText(rest.value_or(0)));
 }
 
 void PaymentViewController::loadLayout()
@@ -237,25 +237,10 @@ void PaymentViewController::loadLayout()
 // ---------------------------------------------------------------------------------------------
 // Order creation
 
-void PaymentViewController::creatOrder(int requestCode, bool isForce)
+void PaymentViewController::creatOrder(int, bool isForce)
 {
-    QStringList entries;
-    QString price;
-    QString num;
-    if (requestCode == kOrderCart) {
-        for (const auto &row : std::as_const(shopCarOfArray))
-            entries << PaymentAnswers::castDetailEntry(*row);
-        price = strShopPrice;
-        num = QString::number(shopCarOfArray.size());
-    } else {
-        if (!model)
-            return;
-        entries << PaymentAnswers::castDetailEntry(*model);
-        price = model->command5;
-        num = QStringLiteral("1");
-    }
-    getDataFromNetWork(RequestMaker::sharedInstance().getOrderAction_addOrder(_netWorkState, price, entries, userID, num, isForce),
-                       this, requestCode);
+    if (m_road)
+        m_road->createAgain(isForce);
 }
 
 void PaymentViewController::showForce(int requestCode)
@@ -278,37 +263,164 @@ void PaymentViewController::showForce(int requestCode)
 void PaymentViewController::forceToPay(int requestCode)
 {
     creatOrder(requestCode, true);
-    if (requestCode == kOrderOne && model)
-        strShopPrice = model->command5;
 }
 
-void PaymentViewController::takeCreation(const QVariant &answer, int requestCode)
+// ---------------------------------------------------------------------------------------------
+// What the payment road asks of the screen
+
+void PaymentViewController::sendCreation(int requestCode, const QString &price, const QStringList &entries, const QString &num, bool isForce)
 {
-    const PaymentAnswers::Creation read = PaymentAnswers::readCreation(answer, requestCode == kOrderCart);
-    switch (read.kind) {
-    case PaymentAnswers::Creation::Kind::Created:
-        orderNum = read.orderNum;
-        orderId = read.orderId;
-        // The server prices the order: pay what it charges, not what the rows said.
-        if (read.priceCents) {
-            strShopPrice = OrderModel::yuanText(*read.priceCents);
-            prePrice = read.priceCents;
-            writePriceLabel();
-        }
-        if (requestCode == kOrderCart)
-            NotificationCenter::defaultCenter().postNotification(NotificationNames::kCreatOrder,
-                                                                 QVariantMap{{QStringLiteral("creatOrder"), QStringLiteral("creatsuccess")}});
+    getDataFromNetWork(RequestMaker::sharedInstance().getOrderAction_addOrder(_netWorkState, price, entries, userID, num, isForce),
+                       this, requestCode);
+}
+
+void PaymentViewController::sendPayment(int requestCode, const QString &id, const QString &amount)
+{
+    RequestMaker &maker = RequestMaker::sharedInstance();
+    NetworkRequestPtr request;
+    switch (requestCode) {
+    case kPayZero:
+        request = maker.empowerPayZero(_netWorkState, id, userID);
         break;
-    case PaymentAnswers::Creation::Kind::CloseShowing:
-        showForce(requestCode);
+    case kAlipayTrade:
+        request = maker.getAliPayRSATrade(_netWorkState, id, userID, QStringLiteral(""));
         break;
-    case PaymentAnswers::Creation::Kind::Refused:
-        showProgressHUD(read.msg.isEmpty() ? creationFailedText() : read.msg, 2);
-        break;
-    case PaymentAnswers::Creation::Kind::Unreadable:
-        showProgressHUD(creationFailedText(), 2);
+    default:
+        request = maker.getUnionPayPurchaseReceiver(_netWorkState, id, userID, amount);
         break;
     }
+    if (!request) {
+        m_road->takeNoAnswer(requestCode);
+        return;
+    }
+    // The mark goes with this request alone: the sender takes it as it sends.
+    AppDelegate::getAppDelegate()->isContentAliPay = true;
+    getDataFromNetWork(std::move(request), this, requestCode);
+    // An unpaid order's payment goes without the waiting display.
+    if (!isOrder && requestCode != kPayZero)
+        showProgressHUD(QStringLiteral("请稍候"), 8);
+}
+
+void PaymentViewController::sendOrderList(int requestCode, const QString &status)
+{
+    getDataFromNetWork(RequestMaker::sharedInstance().getOrderAction_selectOrderByStatus(_netWorkState, userID, status), this, requestCode);
+}
+
+void PaymentViewController::sendCancel(const QString &id)
+{
+    FormPostRequest *post = FormPostRequest::requestWithURL(QUrl(AppConfig::instance().baseUrl()
+                                                                 + QStringLiteral("EpkBatchForApkAction_orderCancelForEvcn")));
+    post->setPostValue(id, QStringLiteral("orderId"));
+    post->setDelegate(this);
+    qDebug().noquote() << "formdata =" << post->url().toString();
+    post->bulidFormBody();
+    // The answer is not read: the order is cancelled or was never payable.
+    post->startAsynchronous();
+}
+
+void PaymentViewController::payAlipay(const QString &orderString)
+{
+    const QString scheme = AppConfig::instance().value(QStringLiteral("alipay_scheme"), QStringLiteral("velmoraAlipay"));
+    AlipayClient::shared().pay(orderString, scheme, [self = QPointer<PaymentViewController>(this)](const QVariantMap &result) {
+        if (self)
+            self->alipayResult(result);
+    });
+}
+
+void PaymentViewController::payUnionPay(const QString &tn)
+{
+    const QString scheme = AppConfig::instance().value(QStringLiteral("unionpay_scheme"), QStringLiteral("velmoro1.0"));
+    unionPayUnderWay() = UnionPayRoute{this, orderId};
+    if (!UnionPayClient::shared().startPay(tn, scheme, QStringLiteral("00"), this)) {
+        unionPayUnderWay() = UnionPayRoute();
+        m_road->unionPayResult(QStringLiteral("fail"));
+    }
+}
+
+void PaymentViewController::askCloseShowing(int requestCode)
+{
+    showForce(requestCode);
+}
+
+void PaymentViewController::offerCreateAgain()
+{
+    auto *alert = new AlertView(QStringLiteral("提示"), creationFailedText(), QStringLiteral("返回"), {QStringLiteral("重试")}, this);
+    alert->setObjectName(QStringLiteral("createAgainAlert"));
+    alert->setClickHandler([this](AlertView *, int index) {
+        if (index == 1) {
+            m_road->retryCreation();
+        } else if (NavigationController *nav = navigationController()) {
+            nav->popViewController(true);
+        }
+    });
+    alert->show();
+}
+
+void PaymentViewController::orderCreated(bool cart)
+{
+    orderId = m_road->orderId();
+    orderNum = m_road->orderNum();
+    if (cart)
+        NotificationCenter::defaultCenter().postNotification(NotificationNames::kCreatOrder,
+                                                             QVariantMap{{QStringLiteral("creatOrder"), QStringLiteral("creatsuccess")}});
+}
+
+void PaymentViewController::amountChanged()
+{
+    const std::optional<qint64> rest = m_road->rest();
+    strShopPrice = rest ? OrderModel::yuanText(*rest) : QString();
+    prePrice = rest;
+    if (priceLabel)
+        writePriceLabel();
+}
+
+void PaymentViewController::attemptChanged(bool underWay)
+{
+    // While a payment is under way the way to pay, the coupon row and the pay button rest.
+    for (const QPointer<PaySelectCell> &cell : std::as_const(arraySelectPay))
+        if (cell)
+            cell->setEnabled(!underWay);
+    paycheckincell->setEnabled(!underWay);
+}
+
+void PaymentViewController::say(const QString &text, int seconds)
+{
+    if (text.isEmpty())
+        hideProgressHUD();
+    else
+        showProgressHUD(text, seconds);
+}
+
+void PaymentViewController::paid(PaymentRoad::PaidBy by)
+{
+    switch (by) {
+    case PaymentRoad::PaidBy::Alipay:
+        hideProgressHUD();
+        showAllTextDialog(QStringLiteral("支付成功"));
+        paySuccess();
+        break;
+    case PaymentRoad::PaidBy::UnionPay:
+        paySuccess();
+        break;
+    case PaymentRoad::PaidBy::ZeroPrice:
+    case PaymentRoad::PaidBy::ReadBack:
+        hideProgressHUD();
+        AppDelegate::getAppDelegate()->isBuyPayOk = true;
+        PayOkView();
+        break;
+    }
+}
+
+void PaymentViewController::failed(PaymentRoad::PayWay way)
+{
+    pushResultPage(false);
+    if (way == PaymentRoad::PayAli) {
+        hideProgressHUD();
+        showAllTextDialog(QStringLiteral("支付失败"));
+    } else {
+        showProgressHUD(QStringLiteral("失败"), 2);
+    }
+    AppDelegate::getAppDelegate()->isBuyPayOk = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -317,43 +429,19 @@ void PaymentViewController::takeCreation(const QVariant &answer, int requestCode
 void PaymentViewController::requestUserCallBack(const QVariant &answer, int requestCode)
 {
     hideProgressHUD();
-    qDebug().noquote() << "dict =" << Values::describe(answer);
-    switch (requestCode) {
-    case kOrderOne:
-    case kOrderCart:
-        takeCreation(answer, requestCode);
-        break;
-    case kAlipayTrade:
-        takeTrade(answer);
-        break;
-    case kUnionPayOne:
-    case kUnionPayOrder:
-    case kUnionPayCart:
-        if (!takeReceiver(answer, requestCode))
-            return;
-        break;
-    case kPayZero:
-        takeZeroPrice(answer);
-        break;
-    case kUnpaidBack:
-    case kPaidBack:
-        takeReadBack(answer, requestCode);
-        break;
-    default:
-        break;
-    }
+    const bool receiver = requestCode == kUnionPayOne || requestCode == kUnionPayOrder || requestCode == kUnionPayCart;
+    // The transaction number is a payment's key: it stays out of the log.
+    qDebug().noquote() << "dict =" << (receiver ? PaymentAnswers::loggableReceiver(answer) : Values::describe(answer));
+    if (m_road && !m_road->takeAnswer(requestCode, answer))
+        return;
     UPPayResult();
 }
 
 void PaymentViewController::requestOnComplete(const QVariant &result, const QString &text, int requestCode, QNetworkReply *request)
 {
     CommandController::requestOnComplete(result, text, requestCode, request);
-    // Without an answer the settlement may or may not have happened: ask the server.
-    if (requestCode == kPayZero) {
-        readOrderBack();
-        return;
-    }
-    showAllTextDialog(networkFailedText());
+    if (m_road)
+        m_road->takeNoAnswer(requestCode);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -361,11 +449,13 @@ void PaymentViewController::requestOnComplete(const QVariant &result, const QStr
 
 void PaymentViewController::goPayBtnClick()
 {
+    if (m_road && m_road->underWay())
+        return;
     const PaySelectCell *shown = arraySelectPay.isEmpty() ? nullptr : arraySelectPay.last().data();
     const int option = shown ? shown->iOption : PayWayNone;
     if (option == PayWayBank || option == PayWayAli) {
         payWay = option;
-    } else if (PaymentAnswers::cents(strShopPrice).value_or(-1) != 0) {
+    } else if (!prePrice || *prePrice != 0) {
         // Something to pay (or an amount that cannot be read) needs a way to pay it.
         payWay = PayWayNone;
         showProgressHUD(QStringLiteral("请选择支付方式..."), 2);
@@ -376,8 +466,6 @@ void PaymentViewController::goPayBtnClick()
         showHighDefinitionAlert();
         return;
     }
-    if (prePrice && *prePrice != 0)
-        strShopPrice = OrderModel::yuanText(*prePrice);
     writePriceLabel();
     tableView->reloadData();
     payPriceLabel->setText(QStringLiteral("请输入正确的电子券号"));
@@ -396,121 +484,18 @@ void PaymentViewController::showHighDefinitionAlert()
     alert->show();
 }
 
-bool PaymentViewController::sendPaymentCall(NetworkRequestPtr request, int requestCode)
-{
-    if (!request)
-        return false;
-    // The mark goes with this request alone: the sender takes it as it sends.
-    AppDelegate::getAppDelegate()->isContentAliPay = true;
-    getDataFromNetWork(std::move(request), this, requestCode);
-    return true;
-}
-
 void PaymentViewController::clickBtnPayment()
 {
-    RequestMaker &maker = RequestMaker::sharedInstance();
-    if (prePrice && *prePrice == 0) {
-        if (orderId.isEmpty()) {
-            showProgressHUD(kRequestError, 1);
-            return;
-        }
-        sendPaymentCall(maker.empowerPayZero(_netWorkState, orderId, userID), kPayZero);
-        return;
-    }
-    const std::optional<qint64> cents = PaymentAnswers::cents(strShopPrice);
-    if (!cents || orderId.isEmpty()) {
-        showProgressHUD(kRequestError, 1);
-        return;
-    }
-    const QString amount = OrderModel::yuanText(*cents);
-
-    if (isOrder) {
-        if (payWay == PayWayBank)
-            sendPaymentCall(maker.getUnionPayPurchaseReceiver(_netWorkState, orderId, userID, amount), kUnionPayOrder);
-        else if (payWay == PayWayAli)
-            sendPaymentCall(maker.getAliPayRSATrade(_netWorkState, orderId, userID, QStringLiteral("")), kAlipayTrade);
-        return;
-    }
-    bool sent = false;
-    if (payWay == PayWayBank)
-        sent = sendPaymentCall(maker.getUnionPayPurchaseReceiver(_netWorkState, orderId, userID, amount),
-                               isShopCar ? kUnionPayCart : kUnionPayOne);
-    else if (payWay == PayWayAli)
-        sent = sendPaymentCall(maker.getAliPayRSATrade(_netWorkState, orderId, userID, QStringLiteral("")), kAlipayTrade);
-    if (sent)
-        showProgressHUD(QStringLiteral("请稍候"), 8);
+    if (m_road)
+        m_road->pay(payWay);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Alipay
-
-void PaymentViewController::takeTrade(const QVariant &answer)
-{
-    const QVariant object = Values::fromJson(Values::value(answer, QStringLiteral("key")).toString().toUtf8());
-    if (Values::intValue(Values::value(object, QStringLiteral("errCode"))) != 0) {
-        qDebug() << "fail";
-        return;
-    }
-    ailpayInfo = AlipayTrade::getRealForAlipayFromResult(object);
-    aliPay();
-}
-
-void PaymentViewController::aliPay()
-{
-    if (!AlipayTrade::checkAlipayDict(ailpayInfo))
-        return;
-    const AlipaySignature signature = AlipaySigner::sign(AlipayOrderSpec::build(*ailpayInfo));
-    if (!signature.ok()) {
-        showAllTextDialog(QStringLiteral("支付请求数据不正确，请与运营商联系。"));
-        return;
-    }
-    const QString scheme = AppConfig::instance().value(QStringLiteral("alipay_scheme"), QStringLiteral("velmoraAlipay"));
-    AlipayClient::shared().pay(signature.orderString, scheme, [self = QPointer<PaymentViewController>(this)](const QVariantMap &result) {
-        if (self)
-            self->alipayResult(result);
-    });
-}
+// Payment results
 
 void PaymentViewController::alipayResult(const QVariantMap &resultDic)
 {
-    switch (Values::intValue(resultDic.value(QStringLiteral("resultStatus")))) {
-    case 9000:
-        showAllTextDialog(QStringLiteral("支付成功"));
-        paySuccess();
-        break;
-    case 6001:
-        // Cancelled by the user: the order stays open for another try.
-        break;
-    default:
-        cancelOrder();
-        showAllTextDialog(QStringLiteral("支付失败"));
-        AppDelegate::getAppDelegate()->isBuyPayOk = false;
-        break;
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// UnionPay and zero price
-
-bool PaymentViewController::takeReceiver(const QVariant &answer, int)
-{
-    const PaymentAnswers::Receiver read = PaymentAnswers::readReceiver(answer);
-    switch (read.kind) {
-    case PaymentAnswers::Receiver::Kind::TimeOver:
-        showProgressHUD(QStringLiteral("该订单已过期"), 2);
-        return false;
-    case PaymentAnswers::Receiver::Kind::NoTransaction:
-        // No number, no payment: the order stays as the server has it.
-        showProgressHUD(read.msg.isEmpty() ? payRequestFailedText() : read.msg, 2);
-        return true;
-    case PaymentAnswers::Receiver::Kind::Transaction:
-        break;
-    }
-    const QString scheme = AppConfig::instance().value(QStringLiteral("unionpay_scheme"), QStringLiteral("velmoro1.0"));
-    unionPayUnderWay() = UnionPayRoute{this, orderId};
-    if (!UnionPayClient::shared().startPay(read.tn, scheme, QStringLiteral("00"), this))
-        unionPayUnderWay() = UnionPayRoute();
-    return true;
+    m_road->alipayResult(Values::intValue(resultDic.value(QStringLiteral("resultStatus"))));
 }
 
 void PaymentViewController::UPPayResult()
@@ -520,61 +505,7 @@ void PaymentViewController::UPPayResult()
 
 void PaymentViewController::takeUPPayResult(const QString &code)
 {
-    if (code == QLatin1String("success")) {
-        paySuccess();
-        return;
-    }
-    cancelOrder();
-    showProgressHUD(QStringLiteral("失败"), 2);
-    AppDelegate::getAppDelegate()->isBuyPayOk = false;
-}
-
-void PaymentViewController::takeZeroPrice(const QVariant &answer)
-{
-    switch (PaymentAnswers::readZeroPrice(answer)) {
-    case PaymentAnswers::ZeroPrice::Settled:
-        AppDelegate::getAppDelegate()->isBuyPayOk = true;
-        PayOkView();
-        break;
-    case PaymentAnswers::ZeroPrice::Refused:
-        break;
-    case PaymentAnswers::ZeroPrice::Unknown:
-        // An answer that says nothing is no success: what does the server hold?
-        readOrderBack();
-        break;
-    }
-}
-
-void PaymentViewController::readOrderBack()
-{
-    showProgressHUD(QStringLiteral("请稍候"));
-    getDataFromNetWork(RequestMaker::sharedInstance().getOrderAction_selectOrderByStatus(_netWorkState, userID, QStringLiteral("0")),
-                       this, kUnpaidBack);
-}
-
-void PaymentViewController::takeReadBack(const QVariant &answer, int requestCode)
-{
-    const PaymentAnswers::Listed listed = PaymentAnswers::findOrder(answer, orderId);
-    if (!listed.readable) {
-        showProgressHUD(QStringLiteral("无法确认订单状态，请在订单中查看"), 2);
-        return;
-    }
-    if (requestCode == kUnpaidBack) {
-        if (listed.found) {
-            showProgressHUD(listed.timeover ? QStringLiteral("该订单已过期") : QStringLiteral("订单尚未支付，请重试"), 2);
-            return;
-        }
-        showProgressHUD(QStringLiteral("请稍候"));
-        getDataFromNetWork(RequestMaker::sharedInstance().getOrderAction_selectOrderByStatus(_netWorkState, userID, QStringLiteral("1")),
-                           this, kPaidBack);
-        return;
-    }
-    if (!listed.found) {
-        showProgressHUD(QStringLiteral("订单已过期或已取消"), 2);
-        return;
-    }
-    AppDelegate::getAppDelegate()->isBuyPayOk = true;
-    PayOkView();
+    m_road->unionPayResult(code);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -627,26 +558,23 @@ void PaymentViewController::PayOkView()
 
 void PaymentViewController::cancelOrderWithoutview()
 {
-    if (orderId.isEmpty())
-        return;
-    FormPostRequest *post = FormPostRequest::requestWithURL(QUrl(AppConfig::instance().baseUrl()
-                                                                 + QStringLiteral("EpkBatchForApkAction_orderCancelForEvcn")));
-    post->setPostValue(orderId, QStringLiteral("orderId"));
-    post->setDelegate(this);
-    qDebug().noquote() << "formdata =" << post->url().toString();
-    post->bulidFormBody();
-    // The answer is not read: the order is cancelled or was never payable.
-    post->startAsynchronous();
+    if (m_road)
+        m_road->cancel();
+}
+
+void PaymentViewController::pushResultPage(bool success)
+{
+    PayOkViewController *page = resultPage(success);
+    if (NavigationController *nav = navigationController())
+        nav->pushViewController(page, true);
+    else
+        delete page;
 }
 
 void PaymentViewController::cancelOrder()
 {
     cancelOrderWithoutview();
-    PayOkViewController *page = resultPage(false);
-    if (NavigationController *nav = navigationController())
-        nav->pushViewController(page, true);
-    else
-        delete page;
+    pushResultPage(false);
 }
 
 void PaymentViewController::clickBtnBack()
@@ -702,6 +630,7 @@ QWidget *PaymentViewController::cellForRow(TableView *table, const IndexPath &in
     if (indexPath.section == 1) {
         auto *cell = new PaySelectCell;
         cell->iOption = PayWayNone;
+        cell->setEnabled(!m_road || !m_road->underWay());
         arraySelectPay.append(cell);
         return cell;
     }

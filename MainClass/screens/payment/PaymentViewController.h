@@ -8,10 +8,13 @@
 // rows. The user picks a way to pay, confirms his set-top box is a high-definition one, and the
 // payment goes to the zero-price, UnionPay or Alipay road. It ends on the result page.
 //
-// Amounts are kept in whole cents; after a creation the amount is the one the server charges.
+// What happens to the order (creation, dispatch, results, the state read back) is PaymentRoad's;
+// the screen lays it out, asks and shows. Amounts are whole cents there; strShopPrice and prePrice
+// follow them.
 #include "ui/CommandController.h"
 #include "core/base/CommandModel.h"
 #include "core/cart/PaymentOpening.h"
+#include "core/payment/PaymentRoad.h"
 #include "screens/payment/PaymentCells.h"
 #include "Platform/ui/TableView.h"
 
@@ -21,6 +24,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 
 class AlertView;
@@ -28,20 +32,21 @@ class PayOkViewController;
 class QLabel;
 class QPushButton;
 
-class PaymentViewController : public CommandController, public TableViewDataSource, public TableViewDelegate
+class PaymentViewController : public CommandController,
+                              public TableViewDataSource,
+                              public TableViewDelegate,
+                              private PaymentRoad::Host
 {
     Q_OBJECT
 public:
     enum RequestCode {
-        kOrderOne = 100,        // creation of a one-showing order
-        kOrderCart = 110,       // creation of a cart order
-        kAlipayTrade = 112,
-        kUnionPayOne = 202,     // UnionPay receiver: one showing
-        kUnionPayOrder = 212,   //                    an unpaid order
-        kUnionPayCart = 222,    //                    cart rows
-        kPayZero = 500,
-        kUnpaidBack = 510,      // the order's state read back: unpaid list
-        kPaidBack = 520,        //                               paid list
+        kOrderOne = PaymentRoad::kOrderOne,
+        kOrderCart = PaymentRoad::kOrderCart,
+        kAlipayTrade = PaymentRoad::kAlipayTrade,
+        kUnionPayOne = PaymentRoad::kUnionPayOne,
+        kUnionPayOrder = PaymentRoad::kUnionPayOrder,
+        kUnionPayCart = PaymentRoad::kUnionPayCart,
+        kPayZero = PaymentRoad::kPayZero,
     };
     enum TableTag {
         kTableItems = 100,
@@ -86,7 +91,6 @@ public:
     void showForce(int requestCode);
     void forceToPay(int requestCode);
     void clickBtnPayment();
-    void aliPay();
     void alipayResult(const QVariantMap &resultDic);
     void UPPayResult();
     void takeUPPayResult(const QString &code);
@@ -94,6 +98,9 @@ public:
     void PayOkView();
     void cancelOrder();
     void cancelOrderWithoutview();
+
+    // The payment under way and its order; none before the screen has loaded.
+    PaymentRoad *road() const { return m_road.get(); }
 
     // The showings the screen lists and orders.
     QList<QSharedPointer<CommandModel>> items() const;
@@ -125,18 +132,28 @@ public:
 private:
     void loadLayout();
     void writePriceLabel();
-    void takeCreation(const QVariant &answer, int requestCode);
-    void takeTrade(const QVariant &answer);
-    // False when the handler ends without installing the UnionPay result block.
-    bool takeReceiver(const QVariant &answer, int requestCode);
-    void takeZeroPrice(const QVariant &answer);
-    void readOrderBack();
-    void takeReadBack(const QVariant &answer, int requestCode);
     void showHighDefinitionAlert();
-    // Sends one of the payment calls, marked as such just before it goes; false when there was
-    // nothing to send.
-    bool sendPaymentCall(NetworkRequestPtr request, int requestCode);
     PayOkViewController *resultPage(bool success);
+    void pushResultPage(bool success);
 
+    // PaymentRoad::Host
+    void sendCreation(int requestCode, const QString &price, const QStringList &entries, const QString &num, bool isForce) override;
+    void sendPayment(int requestCode, const QString &orderId, const QString &amount) override;
+    void sendOrderList(int requestCode, const QString &status) override;
+    void sendCancel(const QString &orderId) override;
+    void payAlipay(const QString &orderString) override;
+    void payUnionPay(const QString &tn) override;
+    void askCloseShowing(int requestCode) override;
+    void offerCreateAgain() override;
+    void orderCreated(bool cart) override;
+    void amountChanged() override;
+    void attemptChanged(bool underWay) override;
+    void say(const QString &text, int seconds) override;
+    void paid(PaymentRoad::PaidBy by) override;
+    void failed(PaymentRoad::PayWay way) override;
+
+    QList<QSharedPointer<CommandModel>> m_openingItems;
+    std::optional<qint64> m_openingDue;
+    std::unique_ptr<PaymentRoad> m_road;
     QList<QSharedPointer<CommandModel>> m_orderItems;   // an unpaid order's items, taken at load
 };

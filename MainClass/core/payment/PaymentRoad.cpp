@@ -1,0 +1,413 @@
+#include "core/payment/PaymentRoad.h"
+
+#include "core/base/Values.h"
+#include "core/payment/AlipayOrder.h"
+#include "core/payment/AlipaySigner.h"
+#include "core/payment/AlipayTrade.h"
+#include "core/payment/OrderDetailModel.h"
+#include "core/payment/OrderModel.h"
+#include "core/payment/PaymentAnswers.h"
+
+#include <utility>
+
+namespace {
+
+const QString kRequestError = QStringLiteral("请求错误，请重新选择...");
+
+// The newest order in an unpaid list that holds exactly these showings (date, time, channel and
+// city) on these cards, in this order.
+QVariant orderHolding(const QVariantList &orders, const QList<QSharedPointer<CommandModel>> &items)
+{
+    const auto same = [](const CommandModel &listed, const CommandModel &item) {
+        return listed.command2 == item.command2 && listed.command3 == item.command3 && listed.command4 == item.command4
+               && listed.command11 == item.command11 && listed.command8 == item.command8;
+    };
+    QVariant newest;
+    qint64 newestId = -1;
+    for (const QVariant &order : orders) {
+        const QVariantList details = OrderModel::details(order);
+        if (details.size() != items.size())
+            continue;
+        bool all = true;
+        for (qsizetype i = 0; all && i < items.size(); ++i)
+            all = same(*OrderDetailModel::commandModel(details.at(i)), *items.at(i));
+        const qint64 id = Values::integerValue(Values::value(order, QStringLiteral("orderid")));
+        if (all && id > newestId) {
+            newest = order;
+            newestId = id;
+        }
+    }
+    return newest;
+}
+
+// What a payment call's refusal says: the server's "msg" in its raw text, or a plain text.
+QString refusalText(const QVariant &answer)
+{
+    const QString msg = Values::shownText(Values::fromJson(Values::value(answer, QStringLiteral("key")).toString().toUtf8()),
+                                          QStringLiteral("msg"));
+    return msg.isEmpty() ? PaymentRoad::payRequestFailedText() : msg;
+}
+
+} // namespace
+
+PaymentRoad::PaymentRoad(Host &host, WayIn wayIn, QList<QSharedPointer<CommandModel>> items, std::optional<qint64> amountDue,
+                         const QString &orderId, const QString &orderNum)
+    : m_host(host), m_wayIn(wayIn), m_items(std::move(items)), m_due(amountDue), m_rest(amountDue), m_orderId(orderId),
+      m_orderNum(orderNum)
+{
+}
+
+QString PaymentRoad::creationFailedText()
+{
+    return QStringLiteral("订单创建失败，请稍后重试");
+}
+
+QString PaymentRoad::payRequestFailedText()
+{
+    return QStringLiteral("支付请求失败，请稍后重试");
+}
+
+QString PaymentRoad::tradeMismatchText()
+{
+    return QStringLiteral("支付信息与订单不符，未支付");
+}
+
+QString PaymentRoad::unknownStateText()
+{
+    return QStringLiteral("无法确认订单状态，请在订单中查看");
+}
+
+void PaymentRoad::setRest(std::optional<qint64> cents)
+{
+    m_rest = cents;
+    m_host.amountChanged();
+}
+
+void PaymentRoad::begin()
+{
+    m_underWay = true;
+    m_host.attemptChanged(true);
+}
+
+void PaymentRoad::end()
+{
+    if (!m_underWay)
+        return;
+    m_underWay = false;
+    m_host.attemptChanged(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+
+void PaymentRoad::start()
+{
+    if (m_wayIn != WayIn::UnpaidOrder)
+        createAgain(false);
+}
+
+void PaymentRoad::createAgain(bool isForce)
+{
+    QStringList entries;
+    for (const auto &item : std::as_const(m_items))
+        entries << PaymentAnswers::castDetailEntry(*item);
+    if (m_wayIn == WayIn::Cart) {
+        m_host.sendCreation(kOrderCart, m_due ? OrderModel::yuanText(*m_due) : QString(), entries,
+                            QString::number(m_items.size()), isForce);
+    } else if (m_wayIn == WayIn::OneShowing && !m_items.isEmpty()) {
+        m_host.sendCreation(kOrderOne, m_items.first()->command5, entries, QStringLiteral("1"), isForce);
+    }
+}
+
+void PaymentRoad::retryCreation()
+{
+    if (!m_orderId.isEmpty())
+        return;
+    m_retrying = true;
+    m_host.say(QStringLiteral("请稍候"), 0);
+    m_host.sendOrderList(kCreatedBack, QStringLiteral("0"));
+}
+
+void PaymentRoad::adopt(const QString &orderId, const QString &orderNum, std::optional<qint64> due)
+{
+    m_orderId = orderId;
+    m_orderNum = orderNum;
+    // The server prices the order: pay what it charges, when it says.
+    if (due) {
+        m_due = due;
+        m_rest = due;
+        m_host.amountChanged();
+    }
+    m_host.orderCreated(m_wayIn == WayIn::Cart);
+}
+
+void PaymentRoad::takeCreation(int requestCode, const QVariant &answer)
+{
+    const PaymentAnswers::Creation read = PaymentAnswers::readCreation(answer, requestCode == kOrderCart);
+    switch (read.kind) {
+    case PaymentAnswers::Creation::Kind::Created:
+        adopt(read.orderId, read.orderNum, read.priceCents);
+        break;
+    case PaymentAnswers::Creation::Kind::CloseShowing:
+        m_host.askCloseShowing(requestCode);
+        break;
+    case PaymentAnswers::Creation::Kind::Refused:
+        m_host.say(read.msg.isEmpty() ? creationFailedText() : read.msg, 2);
+        break;
+    case PaymentAnswers::Creation::Kind::Unreadable:
+        // The server may have made the order all the same: look before anything is made again.
+        m_host.say(QStringLiteral("请稍候"), 0);
+        m_host.sendOrderList(kCreatedBack, QStringLiteral("0"));
+        break;
+    }
+}
+
+void PaymentRoad::takeCreatedBack(const QVariant &answer)
+{
+    const OrderModel::ListAnswer read = OrderModel::readListAnswer(answer);
+    const bool known = read.readable && read.success;
+    const QVariant order = known ? orderHolding(read.orders, m_items) : QVariant();
+    const bool retrying = std::exchange(m_retrying, false);
+    if (!order.isValid()) {
+        if (known && retrying)
+            createAgain(false);
+        else
+            m_host.offerCreateAgain();
+        return;
+    }
+    const QVariant payPrice = Values::value(order, QStringLiteral("payPrice"));
+    adopt(Values::describe(Values::value(order, QStringLiteral("orderid"))), Values::describe(Values::value(order, QStringLiteral("ordernum"))),
+          OrderModel::cents(payPrice));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dispatch
+
+bool PaymentRoad::pay(int payWay)
+{
+    if (m_underWay)
+        return false;
+    m_way = payWay;
+    if (m_rest && *m_rest == 0) {
+        if (m_orderId.isEmpty()) {
+            m_host.say(kRequestError, 1);
+            return false;
+        }
+        begin();
+        m_host.sendPayment(kPayZero, m_orderId, {});
+        return true;
+    }
+    if (!m_rest || m_orderId.isEmpty()) {
+        m_host.say(kRequestError, 1);
+        return false;
+    }
+    const QString amount = OrderModel::yuanText(*m_rest);
+    if (payWay == PayBank) {
+        begin();
+        const int code = m_wayIn == WayIn::UnpaidOrder ? kUnionPayOrder : m_wayIn == WayIn::Cart ? kUnionPayCart : kUnionPayOne;
+        m_host.sendPayment(code, m_orderId, amount);
+        return true;
+    }
+    if (payWay == PayAli) {
+        begin();
+        m_host.sendPayment(kAlipayTrade, m_orderId, {});
+        return true;
+    }
+    return false;
+}
+
+void PaymentRoad::cancel()
+{
+    if (!m_orderId.isEmpty())
+        m_host.sendCancel(m_orderId);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Answers
+
+bool PaymentRoad::takeAnswer(int requestCode, const QVariant &answer)
+{
+    switch (requestCode) {
+    case kOrderOne:
+    case kOrderCart:
+        takeCreation(requestCode, answer);
+        break;
+    case kCreatedBack:
+        takeCreatedBack(answer);
+        break;
+    case kAlipayTrade:
+        takeTrade(answer);
+        break;
+    case kUnionPayOne:
+    case kUnionPayOrder:
+    case kUnionPayCart:
+        return takeReceiver(answer);
+    case kPayZero:
+        takeZeroPrice(answer);
+        break;
+    case kUnpaidBack:
+    case kPaidBack:
+        takeReadBack(requestCode, answer);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void PaymentRoad::takeNoAnswer(int requestCode)
+{
+    switch (requestCode) {
+    case kOrderOne:
+    case kOrderCart:
+        takeCreation(requestCode, QVariant());
+        break;
+    case kCreatedBack:
+        m_retrying = false;
+        m_host.offerCreateAgain();
+        break;
+    case kPayZero:
+        // The settlement may or may not have happened: ask the server.
+        readBack(Claim::Paid, PayNone);
+        break;
+    case kUnpaidBack:
+    case kPaidBack:
+        m_host.say(unknownStateText(), 2);
+        end();
+        break;
+    default:
+        m_host.say(QStringLiteral("网络不给力，请稍候重试"), 2);
+        end();
+        break;
+    }
+}
+
+void PaymentRoad::takeTrade(const QVariant &answer)
+{
+    const std::optional<QVariantMap> trade = AlipayTrade::fromAnswer(answer);
+    if (!trade || !AlipayTrade::checkAlipayDict(trade)) {
+        m_host.say(refusalText(answer), 2);
+        end();
+        return;
+    }
+    // Only this order, for what it still owes, is signed.
+    const std::optional<qint64> fee = OrderModel::cents(trade->value(QStringLiteral("total_fee")));
+    if (m_orderNum.isEmpty() || trade->value(QStringLiteral("out_trade_no")).toString() != m_orderNum || !fee || fee != m_rest) {
+        m_host.say(tradeMismatchText(), 2);
+        end();
+        return;
+    }
+    const AlipaySignature signature = AlipaySigner::sign(AlipayOrderSpec::build(*trade));
+    if (!signature.ok()) {
+        m_host.say(QStringLiteral("支付请求数据不正确，请与运营商联系。"), 2);
+        end();
+        return;
+    }
+    m_host.payAlipay(signature.orderString);
+}
+
+void PaymentRoad::alipayResult(int resultStatus)
+{
+    if (!m_underWay)
+        return;
+    switch (resultStatus) {
+    case 9000:
+        readBack(Claim::Paid, PayAli);
+        break;
+    case 6001:
+        // Cancelled by the user: the order stays open for another try.
+        end();
+        break;
+    default:
+        readBack(Claim::Failed, PayAli);
+        break;
+    }
+}
+
+bool PaymentRoad::takeReceiver(const QVariant &answer)
+{
+    const PaymentAnswers::Receiver read = PaymentAnswers::readReceiver(answer);
+    switch (read.kind) {
+    case PaymentAnswers::Receiver::Kind::TimeOver:
+        m_host.say(QStringLiteral("该订单已过期"), 2);
+        end();
+        return false;
+    case PaymentAnswers::Receiver::Kind::NoTransaction:
+        // No number, no payment: the order stays as the server has it.
+        m_host.say(read.msg.isEmpty() ? payRequestFailedText() : read.msg, 2);
+        end();
+        return true;
+    case PaymentAnswers::Receiver::Kind::Transaction:
+        break;
+    }
+    m_host.payUnionPay(read.tn);
+    return true;
+}
+
+void PaymentRoad::unionPayResult(const QString &code)
+{
+    if (!m_underWay)
+        return;
+    readBack(code == QLatin1String("success") ? Claim::Paid : Claim::Failed, PayBank);
+}
+
+void PaymentRoad::takeZeroPrice(const QVariant &answer)
+{
+    switch (PaymentAnswers::readZeroPrice(answer)) {
+    case PaymentAnswers::ZeroPrice::Settled:
+        end();
+        m_host.paid(PaidBy::ZeroPrice);
+        break;
+    case PaymentAnswers::ZeroPrice::Refused:
+        m_host.say(refusalText(answer), 2);
+        end();
+        break;
+    case PaymentAnswers::ZeroPrice::Unknown:
+        // An answer that says nothing is no success: what does the server hold?
+        readBack(Claim::Paid, PayNone);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The order's state read back: the paid list first, then the unpaid one.
+
+void PaymentRoad::readBack(Claim claim, PayWay way)
+{
+    m_claim = claim;
+    m_way = way;
+    m_host.say(QStringLiteral("请稍候"), 0);
+    m_host.sendOrderList(kPaidBack, QStringLiteral("1"));
+}
+
+void PaymentRoad::takeReadBack(int requestCode, const QVariant &answer)
+{
+    const PaymentAnswers::Listed listed = PaymentAnswers::findOrder(answer, m_orderId);
+    if (!listed.readable) {
+        m_host.say(unknownStateText(), 2);
+        end();
+        return;
+    }
+    if (requestCode == kPaidBack) {
+        if (listed.found) {
+            end();
+            m_host.paid(m_way == PayAli ? PaidBy::Alipay : m_way == PayBank ? PaidBy::UnionPay : PaidBy::ReadBack);
+            return;
+        }
+        m_host.say(QStringLiteral("请稍候"), 0);
+        m_host.sendOrderList(kUnpaidBack, QStringLiteral("0"));
+        return;
+    }
+    end();
+    if (m_claim == Claim::Failed && m_way != PayNone) {
+        // Not paid: an open order is closed; one already gone is closed too.
+        if (listed.found)
+            cancel();
+        m_host.failed(PayWay(m_way));
+        return;
+    }
+    if (listed.found)
+        m_host.say(listed.timeover ? QStringLiteral("该订单已过期") : QStringLiteral("订单尚未支付，请重试"), 2);
+    else
+        m_host.say(QStringLiteral("订单已过期或已取消"), 2);
+}

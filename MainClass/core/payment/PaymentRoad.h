@@ -1,0 +1,129 @@
+#pragma once
+// The payment of one order, apart from the screen that shows it: the order's creation (or the
+// unpaid order handed over), the amount due in cents, the dispatch to the zero-price, Alipay or
+// UnionPay road, the answers and results of those roads, and the order's state read back from
+// the server before a payment is called paid or failed.
+//
+// One attempt at a time: from the payment request until its result is settled (a success or
+// failure confirmed by the server, a refusal, a cancel, no answer), pay() refuses to start
+// another. The road sends nothing itself: its Host sends the requests, hands the order to the
+// payment services and shows what the road decides. Answers come back through takeAnswer() and
+// takeNoAnswer() under the request codes below.
+#include "core/base/CommandModel.h"
+
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class PaymentRoad
+{
+public:
+    enum class WayIn { OneShowing, Cart, UnpaidOrder };
+    enum PayWay { PayNone = 0, PayBank = 1, PayAli = 2 };
+    enum RequestCode {
+        kOrderOne = 100,        // creation of a one-showing order
+        kOrderCart = 110,       // creation of a cart order
+        kAlipayTrade = 112,
+        kUnionPayOne = 202,     // UnionPay receiver: one showing
+        kUnionPayOrder = 212,   //                    an unpaid order
+        kUnionPayCart = 222,    //                    cart rows
+        kPayZero = 500,
+        kUnpaidBack = 510,      // the order's state read back: unpaid list
+        kPaidBack = 520,        //                               paid list
+        kCreatedBack = 530,     // the unpaid list after a creation without a usable answer
+    };
+    // Who called the payment paid: the screen shows each as the road it came by.
+    enum class PaidBy { Alipay, UnionPay, ZeroPrice, ReadBack };
+
+    class Host
+    {
+    public:
+        virtual ~Host() = default;
+        virtual void sendCreation(int requestCode, const QString &price, const QStringList &entries, const QString &num, bool isForce) = 0;
+        // A payment call: the trade (amount empty), the receiver or the zero-price settlement.
+        virtual void sendPayment(int requestCode, const QString &orderId, const QString &amount) = 0;
+        // An orders list: status "0" unpaid, "1" paid.
+        virtual void sendOrderList(int requestCode, const QString &status) = 0;
+        virtual void sendCancel(const QString &orderId) = 0;
+        virtual void payAlipay(const QString &orderString) = 0;
+        virtual void payUnionPay(const QString &tn) = 0;
+        virtual void askCloseShowing(int requestCode) = 0;
+        // No order came of the creation (or none can be found): the user may try again.
+        virtual void offerCreateAgain() = 0;
+        virtual void orderCreated(bool cart) = 0;
+        virtual void amountChanged() = 0;
+        virtual void attemptChanged(bool underWay) = 0;
+        // A progress text (seconds 0: until hidden) or, waiting for an answer, "请稍候".
+        virtual void say(const QString &text, int seconds) = 0;
+        virtual void paid(PaidBy by) = 0;
+        // The payment failed and the order is closed: the failure page.
+        virtual void failed(PayWay way) = 0;
+    };
+
+    PaymentRoad(Host &host, WayIn wayIn, QList<QSharedPointer<CommandModel>> items, std::optional<qint64> amountDue,
+                const QString &orderId = {}, const QString &orderNum = {});
+
+    WayIn wayIn() const { return m_wayIn; }
+    const QList<QSharedPointer<CommandModel>> &items() const { return m_items; }
+    const QString &orderId() const { return m_orderId; }
+    const QString &orderNum() const { return m_orderNum; }
+    // The amount due when the screen opened (the server's, once it has priced the order), and
+    // what remains after a coupon; none while it cannot be read.
+    std::optional<qint64> amountDue() const { return m_due; }
+    std::optional<qint64> rest() const { return m_rest; }
+    void setRest(std::optional<qint64> cents);
+    bool underWay() const { return m_underWay; }
+
+    // Creates the order of a showing or of cart rows (an unpaid order exists already).
+    void start();
+    void createAgain(bool isForce);
+    // The user's new try after offerCreateAgain: the server is asked first whether it made the
+    // order after all (a late creation may have); only when it holds none is the order created.
+    void retryCreation();
+
+    // Starts a payment by the way chosen; false when none started (one under way, no order yet,
+    // no amount, no way for an amount above zero: the text shown says so, except while under way).
+    bool pay(int payWay);
+    // Results of the payment services.
+    void alipayResult(int resultStatus);
+    void unionPayResult(const QString &code);
+    // The order is given up: cancelled on the server (nothing is sent without an order).
+    void cancel();
+
+    // Answers to the Host's requests. Both return false when the answer must not install the
+    // UnionPay result block (an expired order's receiver answer).
+    bool takeAnswer(int requestCode, const QVariant &answer);
+    void takeNoAnswer(int requestCode);
+
+    static QString creationFailedText();
+    static QString payRequestFailedText();
+    static QString tradeMismatchText();
+    static QString unknownStateText();
+
+private:
+    enum class Claim { Paid, Failed };
+    void takeCreation(int requestCode, const QVariant &answer);
+    void takeCreatedBack(const QVariant &answer);
+    void takeTrade(const QVariant &answer);
+    bool takeReceiver(const QVariant &answer);
+    void takeZeroPrice(const QVariant &answer);
+    void takeReadBack(int requestCode, const QVariant &answer);
+    void adopt(const QString &orderId, const QString &orderNum, std::optional<qint64> due);
+    void readBack(Claim claim, PayWay way);
+    void begin();
+    void end();
+
+    Host &m_host;
+    WayIn m_wayIn;
+    QList<QSharedPointer<CommandModel>> m_items;
+    std::optional<qint64> m_due;
+    std::optional<qint64> m_rest;
+    QString m_orderId;
+    QString m_orderNum;
+    bool m_underWay = false;
+    bool m_retrying = false;   // the unpaid orders are read back for the user's new try
+    int m_way = PayNone;
+    Claim m_claim = Claim::Paid;
+};
