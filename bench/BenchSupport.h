@@ -1,11 +1,11 @@
 #pragma once
 // What the benchmarks share: the stand-in server they run against, the environment of the
 // child processes they time, a fresh data directory for the app, and the peak memory reading.
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
+
+#include <vector>
 
 class DevServer;
 
@@ -18,30 +18,35 @@ QString startServer(DevServer &server, const QStringList &args);
 // Offscreen, no web-engine sandbox, no debug lines.
 QProcessEnvironment childEnvironment();
 
-// A timed run of this program in a child process, with a data folder of its own as its last
-// argument. The folder is made and removed here, not in the child: the child's picture cache
-// writes finish on worker threads after its own clean-up would have run, and a child killed on a
-// time-out cleans up nothing.
-class ChildRun
-{
-public:
-    ChildRun();
-    ~ChildRun();
-    bool start(QStringList args);
-    QProcess &process() { return m_process; }
-
-private:
-    QTemporaryDir m_data; // outlives the process
-    QProcess m_process;
-};
-
-// The data folder a child run was given.
-QString childDataDir(int argc, char **argv);
-
 // Points the app at base with its data in dataDir and an in-memory password store.
 void useFreshApp(const QString &dataDir, const QString &base);
 
+// The data folder a child run was given: its last argument. The parent makes and removes it,
+// not the child: the child's picture cache writes finish on worker threads after its own clean-up
+// would have run, and a child killed on a time-out cleans up nothing.
+QString childDataDir(int argc, char **argv);
+
 // The process's peak resident memory in KiB, or -1.
 long peakRssKb();
+
+// Runs this benchmark's own executable as a child (mode, base, a fresh data folder removed once
+// the child has ended) until it prints "ready <text>":
+// the time from its start in ms, and the text. ok false when it failed or took over a minute.
+struct ChildRun
+{
+    bool ok = false;
+    double ms = 0;
+    QString ready;
+};
+ChildRun runChild(const QString &mode, const QString &base);
+
+double median(std::vector<double> values);
+
+// Prints "ready <peak KiB>" for the parent and ends the child's event loop.
+void ready();
+
+// A child process: the app as it starts on a later launch whose splash list came back empty, up
+// to its first page of movies shown on the home tab; then ready().
+int runAppToFirstPage(int argc, char **argv, const QString &base);
 
 } // namespace BenchSupport

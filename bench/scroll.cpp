@@ -24,6 +24,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScroller>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -215,12 +216,16 @@ struct Result
     bool reachedBottom = false;
 };
 
-bool runChild(const QStringList &args, Result *out)
+bool runChild(QStringList args, Result *out)
 {
-    BenchSupport::ChildRun run;
-    QProcess &child = run.process();
+    const QTemporaryDir data; // the app's data folder, removed once the child has ended
+    if (!data.isValid())
+        return false;
+    QProcess child;
+    child.setProcessEnvironment(BenchSupport::childEnvironment());
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    if (!run.start(args) || !child.waitForFinished(600000))
+    child.start(QCoreApplication::applicationFilePath(), args << data.path());
+    if (!child.waitForStarted(10000) || !child.waitForFinished(600000))
         return false;
     const auto match = QRegularExpression(QStringLiteral("result (\\S+) (\\S+) (\\d+) (-?\\d+) (\\S+) (\\d)"))
                            .match(QString::fromLatin1(child.readAllStandardOutput()));

@@ -186,12 +186,12 @@ QString AccountModel::currentCartUserName()
     return cartUserName(AppDelegateState::shared().userModel);
 }
 
-QString AccountModel::loggable(const QVariant &answer)
+QString AccountModel::loggable(const QVariant &answerOrRecord)
 {
-    if (!Values::isMap(answer))
-        return Values::describe(answer);
+    if (!Values::isMap(answerOrRecord))
+        return Values::describe(answerOrRecord);
     const QString masked = QStringLiteral("***");
-    QVariantMap copy = answer.toMap();
+    QVariantMap copy = answerOrRecord.toMap();
     const QVariant user = copy.value(kUser);
     if (Values::isMap(user)) {
         QVariantMap fields = user.toMap();

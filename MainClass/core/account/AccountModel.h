@@ -54,6 +54,9 @@ public:
     // the record is that user's; false otherwise.
     static bool takeAvatarAddress(const QString &userId, const QString &imageUrl);
 
+    // An answer or a record for the debug log: the user's password and the card numbers masked.
+    static QString loggable(const QVariant &answerOrRecord);
+
     // Readings of a record (the delegate's userModel unless given).
     static QVariant user(const QVariantMap &record);
     static QString userId(const QVariantMap &record);  // "%@" of user.userId
@@ -61,8 +64,6 @@ public:
     // record at all, which matches no cart row.
     static QString cartUserName(const QVariantMap &record);
     static QString currentCartUserName();
-    // A login-type answer or a record for the debug log: the login key and the card numbers masked.
-    static QString loggable(const QVariant &answer);
     static QList<SmartCardModel> cards(const QVariantMap &record);
 
     // The stored login.

@@ -437,7 +437,7 @@ void WatchSelectViewController::btnClickAction(int tag)
     case kScanButton: {
         // Over the host screen: the chooser is a sheet inside it, not a screen of its own.
         ViewController *over = uithis ? static_cast<ViewController *>(uithis.data()) : this;
-        const CodeScan::Scan scan = CodeScan::start(this, over, [this](const QString &text) { imagePickerController(text); });
+        const CodeScan::Scan scan = CodeScan::start(this, over, [this](const CodeReader::Symbol &symbol) { imagePickerController(symbol.text); });
         _reader = scan.reader;
         _clickDism = scan.cancel;
         break;
