@@ -43,10 +43,10 @@ QProcessEnvironment childEnvironment()
     return env;
 }
 
-void useFreshApp(const QTemporaryDir &dir, const QString &base)
+void useFreshApp(const QString &dataDir, const QString &base)
 {
     AppConfig &config = AppConfig::instance();
-    config.load({{QStringLiteral("data_dir"), dir.path()}, {QStringLiteral("base_url"), base}});
+    config.load({{QStringLiteral("data_dir"), dataDir}, {QStringLiteral("base_url"), base}});
     DataDirectory::use(config.dataDir());
     CredentialStore::install(CredentialStore::makeInMemory());
 }
@@ -66,12 +66,15 @@ long peakRssKb()
 ChildRun runChild(const QString &mode, const QString &base)
 {
     ChildRun run;
+    const QTemporaryDir data; // outlives the child, which is gone when the process object goes
+    if (!data.isValid())
+        return run;
     QProcess child;
     child.setProcessEnvironment(childEnvironment());
     child.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer clock;
     clock.start();
-    child.start(QCoreApplication::applicationFilePath(), {mode, base});
+    child.start(QCoreApplication::applicationFilePath(), {mode, base, data.path()});
     if (!child.waitForStarted(10000))
         return run;
     static const QRegularExpression readyLine(QStringLiteral("ready (\\S+)\\n"));
@@ -108,12 +111,16 @@ void ready()
     QCoreApplication::exit(0);
 }
 
+QString childDataDir(int argc, char **argv)
+{
+    return QString::fromLocal8Bit(argv[argc - 1]);
+}
+
 int runAppToFirstPage(int argc, char **argv, const QString &base)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    useFreshApp(dir, base);
+    useFreshApp(childDataDir(argc, argv), base);
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     defaults.setBool(true, QStringLiteral("isStart"));
     defaults.setObject(QStringLiteral("1"), QStringLiteral("islodding"));

@@ -8,7 +8,6 @@
 #include <vector>
 
 class DevServer;
-class QTemporaryDir;
 
 namespace BenchSupport {
 
@@ -19,13 +18,19 @@ QString startServer(DevServer &server, const QStringList &args);
 // Offscreen, no web-engine sandbox, no debug lines.
 QProcessEnvironment childEnvironment();
 
-// Points the app at base with its data in dir and an in-memory password store.
-void useFreshApp(const QTemporaryDir &dir, const QString &base);
+// Points the app at base with its data in dataDir and an in-memory password store.
+void useFreshApp(const QString &dataDir, const QString &base);
+
+// The data folder a child run was given: its last argument. The parent makes and removes it,
+// not the child: the child's picture cache writes finish on worker threads after its own clean-up
+// would have run, and a child killed on a time-out cleans up nothing.
+QString childDataDir(int argc, char **argv);
 
 // The process's peak resident memory in KiB, or -1.
 long peakRssKb();
 
-// Runs this benchmark's own executable as a child (mode, base) until it prints "ready <text>":
+// Runs this benchmark's own executable as a child (mode, base, a fresh data folder removed once
+// the child has ended) until it prints "ready <text>":
 // the time from its start in ms, and the text. ok false when it failed or took over a minute.
 struct ChildRun
 {

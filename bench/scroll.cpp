@@ -136,8 +136,7 @@ int runApp(int argc, char **argv, const QString &base)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    BenchSupport::useFreshApp(dir, base);
+    BenchSupport::useFreshApp(BenchSupport::childDataDir(argc, argv), base);
     Reachability::setForcedStatus(Reachability::ReachableViaWiFi);
     AppDelegate::getAppDelegate()->initDefault();
     AppDelegate::getAppDelegate()->remoteHoseStatus = Reachability::ReachableViaWiFi;
@@ -217,12 +216,15 @@ struct Result
     bool reachedBottom = false;
 };
 
-bool runChild(const QStringList &args, Result *out)
+bool runChild(QStringList args, Result *out)
 {
+    const QTemporaryDir data; // the app's data folder, removed once the child has ended
+    if (!data.isValid())
+        return false;
     QProcess child;
     child.setProcessEnvironment(BenchSupport::childEnvironment());
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), args);
+    child.start(QCoreApplication::applicationFilePath(), args << data.path());
     if (!child.waitForStarted(10000) || !child.waitForFinished(600000))
         return false;
     const auto match = QRegularExpression(QStringLiteral("result (\\S+) (\\S+) (\\d+) (-?\\d+) (\\S+) (\\d)"))
@@ -264,7 +266,7 @@ int runBenchmark(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (argc >= 3 && QByteArray(argv[1]) == "--app")
+    if (argc >= 4 && QByteArray(argv[1]) == "--app")
         return runApp(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc >= 2 && QByteArray(argv[1]) == "--floor")
         return runFloor(argc, argv);

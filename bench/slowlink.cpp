@@ -30,7 +30,6 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -225,8 +224,7 @@ struct Purchase
 int purchase(int argc, char **argv, const QString &base, bool floor)
 {
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    BenchSupport::useFreshApp(dir, base);
+    BenchSupport::useFreshApp(BenchSupport::childDataDir(argc, argv), base);
     QNetworkAccessManager manager;
     QObject context;
     Purchase run;

@@ -133,7 +133,10 @@ QByteArray render(const std::string &kind, long long id, long long sub, const QS
         paintText(p, QRect(w / 10, h / 2, w - w / 5, h / 3), title, w / 8, Qt::AlignHCenter | Qt::AlignTop);
         p.setFont(font(w / 18, false));
         p.setPen(QColor(255, 255, 255, 200));
-        p.drawText(QRect(0, h - h / 8, w, h / 12), Qt::AlignCenter,
+        // The hot pager crops the picture's top and bottom and draws its page dots at the
+        // bottom: its label sits higher, inside what shows and above the dots.
+        const int labelTop = kind == "hot" ? h * 71 / 100 : h - h / 8;
+        p.drawText(QRect(0, labelTop, w, h / 12), Qt::AlignCenter,
                    kind == "hot" ? QStringLiteral("热映中") : QStringLiteral("Corvina"));
     } else if (kind == "prom" || kind == "banner") {
         paintText(p, QRect(w / 12, 0, w - w / 6, h * 2 / 3), title, h / 6, Qt::AlignLeft | Qt::AlignVCenter);

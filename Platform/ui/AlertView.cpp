@@ -102,7 +102,9 @@ void AlertView::relayout()
     if (m_host)
         setGeometry(m_host->rect());
     const int inner = kBoxWidth - 32;
-    int y = 20;
+    // A box of buttons only (a share sheet with no title) keeps no empty band above them.
+    const bool buttonsOnly = m_title.isEmpty() && m_message.isEmpty() && !(m_field && m_style != Style::Default);
+    int y = buttonsOnly ? 0 : 20;
     if (!m_title.isEmpty()) {
         const int h = m_titleLabel->heightForWidth(inner);
         m_titleLabel->setGeometry(16, y, inner, qMax(h, 22));
@@ -118,7 +120,8 @@ void AlertView::relayout()
         m_field->setGeometry(16, y, inner, 28);
         y += 28;
     }
-    y += 20;
+    if (!buttonsOnly)
+        y += 20;
     const int n = m_buttons.size();
     if (n == 2) {
         // Side by side, the first (the cancel button when there is one) at the left.
@@ -165,7 +168,8 @@ void AlertView::paintEvent(QPaintEvent *)
     painter.setPen(QColor(0xc8, 0xc7, 0xcc));
     for (QPushButton *button : m_buttons) {
         const QRect r = button->geometry().translated(m_box->pos());
-        painter.drawLine(r.topLeft(), r.topRight());
+        if (r.top() > m_box->y())
+            painter.drawLine(r.topLeft(), r.topRight());
         if (m_buttons.size() == 2 && button == m_buttons[1])
             painter.drawLine(r.topLeft(), r.bottomLeft());
     }

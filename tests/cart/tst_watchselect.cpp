@@ -22,12 +22,16 @@
 #include "service/NetworkHelper.h"
 #include "service/RequestMaker.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <sqlite3.h>
 
 namespace {
@@ -38,6 +42,18 @@ class Host : public CommandController
 public:
     Host() { setObjectName(QStringLiteral("host")); }
 };
+
+// Whether the button's text fits in the room its style leaves for it (a text that does not is
+// cut at both edges).
+bool textFits(QPushButton *button)
+{
+    button->ensurePolished();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    return button->fontMetrics().horizontalAdvance(button->text()) <= room.width();
+}
 
 QString hudText(CommandController *screen)
 {
@@ -285,6 +301,27 @@ private slots:
         QTest::mouseClick(cart->btnClickAll, Qt::LeftButton);
         const qint64 cents = ShopCarSelection::priceCents(firstPrice) + ShopCarSelection::priceCents(secondPrice);
         QCOMPARE(cart->_labelAllPrice->text(), QStringLiteral(" 合计：￥") + OrderModel::yuanText(cents));
+    }
+
+    void optionTextsFitAWiderFont()
+    {
+        // A phone's system font may run wider than this machine's.
+        const QFont before = QApplication::font();
+        const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+        QFont wide = before;
+        wide.setStretch(130);
+        QApplication::setFont(wide);
+
+        STEP(logIn());
+        setCurrentCity("1");
+        STEP(open("1", WatchSelectViewController::kAddTitle));
+        QTRY_VERIFY(!chooser->_arrayDate.isEmpty());
+        option("dateBtn0");
+        const auto buttons = chooser->tabView->findChildren<QPushButton *>(QRegularExpression("^(date|card)Btn"));
+        QCOMPARE(buttons.size(), chooser->_arrayDate.size() + 2);
+        for (QPushButton *button : buttons)
+            QVERIFY2(textFits(button), qPrintable(button->text()));
+        WidgetTest::saveScreenshot(window.get(), "chooser-wide-font");
     }
 
     void orderNowHandsOneItem_data()

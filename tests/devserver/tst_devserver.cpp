@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QEventLoop>
 #include <QHttpMultiPart>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -333,6 +334,29 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_server.start(), "corvina-devserver did not start (CORVINA_DEVSERVER set?)");
+    }
+
+    void hotPictureKeepsItsLabelOffThePageDots()
+    {
+        // The home tab's hot pager fills 320 x 405 with the picture (320 x 317 on the smaller
+        // screen) and draws its page dots over the bottom 15 points.
+        Client client(m_server);
+        QNetworkAccessManager manager;
+        const Answer answer = client.send(manager.get(QNetworkRequest(QUrl(m_server.root() + "pics/hot_1.png"))));
+        QImage picture;
+        QVERIFY(picture.loadFromData(answer.body));
+        for (const int height : {405, 317}) {
+            const QImage filled = picture.scaled(320, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            const QImage shown = filled.copy((filled.width() - 320) / 2, (filled.height() - height) / 2, 320, height);
+            int labelPixels = 0;
+            for (int y = height - 18; y < height; ++y) {
+                for (int x = 100; x < 220; ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    labelPixels += c.red() > 170 && c.green() > 170 && c.blue() > 170;
+                }
+            }
+            QCOMPARE(labelPixels, 0);
+        }
     }
 
     void queryValuesArriveIntact_data()

@@ -344,6 +344,18 @@ private slots:
         QCOMPARE(home->_baseProgRessHUD->labelText(), QString::fromUtf8("网络连接失败"));
         QCOMPARE(detailsAsked, 1);
     }
+
+    void titleButtonsKeepNoFocusFrame()
+    {
+        open();
+        waitForFirstPage();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        for (QPushButton *button : {home->_btnIndex1, home->_btnIndex0, home->_homeBtnRight, home->_homeBtnLeft}) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY2(window->focusWidget() != button, qPrintable(button->objectName()));
+        }
+        WidgetTest::saveScreenshot(window.get(), "home-title-clicked");
+    }
 };
 
 QTEST_MAIN(TestHomePage)

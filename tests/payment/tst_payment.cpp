@@ -513,12 +513,14 @@ private slots:
         QCOMPARE(received("servlet/PurchaseReceiver").value(0)["info"].toObject()["totalFee"].toString(), OrderModel::yuanText(total));
         PayOkViewController *page = resultPage();
         QVERIFY(page->isSuccess && page->isShopCar);
-        // The page lists the rows bought, handed over by the payment screen.
+        // The page lists the rows bought, handed over by the payment screen, each with the card it
+        // was chosen for (the last chooser's card is 卧室).
         QCOMPARE(page->tableView->numberOfRowsInSection(0), 2);
+        const QStringList cardNames{QStringLiteral("客厅"), QStringLiteral("卧室")};
         for (int i = 0; i < 2; ++i)
             QCOMPARE(rowTexts(page, i), (QStringList{ordered[i]->command9,
                                                      QStringLiteral("观看时间: %1 (%2)").arg(ordered[i]->command2, ordered[i]->command3),
-                                                     QStringLiteral("观看频道: %1 (卧室)").arg(ordered[i]->command8)}));
+                                                     QStringLiteral("观看频道: %1 (%2)").arg(ordered[i]->command8, cardNames[i])}));
         QTRY_VERIFY(page->isVisible());
         WidgetTest::saveScreenshot(window.get(), "payment-success-cart");
         QCOMPARE(orderState(screen->orderId), QStringLiteral("paid"));

@@ -15,9 +15,10 @@
 
 namespace {
 
-QSharedPointer<CommandModel> item(const QString &name, const QString &time)
+QSharedPointer<CommandModel> item(const QString &name, const QString &time, const QString &cardId = {})
 {
     auto model = QSharedPointer<CommandModel>::create();
+    model->command4 = cardId;
     model->command9 = name;
     model->command2 = QStringLiteral("2030-01-02");
     model->command3 = time;
@@ -78,9 +79,12 @@ private slots:
         QTest::newRow("one showing") << "value" << "客厅" << QStringList{"星河奇遇 | 观看时间: 2030-01-02 (19:30) | 观看频道: 院线二台 (客厅)"};
         QTest::newRow("one showing, no card name") << "value" << QString()
                                                    << QStringList{"星河奇遇 | 观看时间: 2030-01-02 (19:30) | 观看频道: 院线二台 ()"};
+        // Each cart row names its own card, whichever card the last chooser showed; a card the
+        // account no longer lists is named by nothing.
         QTest::newRow("cart rows") << "cart" << "卧室"
-                                   << QStringList{"甲 | 观看时间: 2030-01-02 (10:00) | 观看频道: 院线二台 (卧室)",
-                                                  "乙 | 观看时间: 2030-01-02 (14:30) | 观看频道: 院线二台 (卧室)"};
+                                   << QStringList{"甲 | 观看时间: 2030-01-02 (10:00) | 观看频道: 院线二台 (客厅)",
+                                                  "乙 | 观看时间: 2030-01-02 (14:30) | 观看频道: 院线二台 (卧室)",
+                                                  "丙 | 观看时间: 2030-01-02 (20:00) | 观看频道: 院线二台 ()"};
         QTest::newRow("unpaid order's items") << "order" << "卧室"
                                               << QStringList{"甲 | 观看时间: 2030-01-02 (10:00) | 观看频道: 院线二台",
                                                              "乙 | 观看时间: 2030-01-02 (14:30) | 观看频道: 院线二台"};
@@ -91,6 +95,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, cardName);
         app->currCardName = cardName;
+        app->userModel = {{"cards", QVariantList{QVariantMap{{"id", 1}, {"discribe", "客厅"}},
+                                                 QVariantMap{{"id", "2"}, {"discribe", "卧室"}}}}};
         // What an earlier unpaid-order payment left behind is not this page's business.
         app->arrayOrders = {item(QStringLiteral("早先的订单"), QStringLiteral("09:00"))};
         auto *page = new PayOkViewController;
@@ -102,7 +108,10 @@ private slots:
         } else {
             page->isShopCar = kind == QLatin1String("cart");
             page->isOrder = kind == QLatin1String("order");
-            page->arrayItems = {item(QStringLiteral("甲"), QStringLiteral("10:00")), item(QStringLiteral("乙"), QStringLiteral("14:30"))};
+            page->arrayItems = {item(QStringLiteral("甲"), QStringLiteral("10:00"), QStringLiteral("1")),
+                                item(QStringLiteral("乙"), QStringLiteral("14:30"), QStringLiteral("2"))};
+            if (page->isShopCar)
+                page->arrayItems.append(item(QStringLiteral("丙"), QStringLiteral("20:00"), QStringLiteral("9")));
         }
         push(page);
         QTEST(rows(page), "expected");

@@ -45,6 +45,7 @@ private slots:
     void alertChosenByTapOrByCall_data();
     void alertChosenByTapOrByCall();
     void alertWithSecureField();
+    void alertOfButtonsOnlyHasNoEmptyTitle();
     void actionSheetIndexesAndChoice_data();
     void actionSheetIndexesAndChoice();
 };
@@ -227,6 +228,17 @@ void TestOverlays::alertChosenByTapOrByCall()
     QCOMPARE(dismissed.at(0).at(0).toInt(), index);
     QVERIFY(AlertView::visibleAlerts(window.view).isEmpty());
     QTRY_VERIFY(alert.isNull());
+}
+
+void TestOverlays::alertOfButtonsOnlyHasNoEmptyTitle()
+{
+    // A share sheet with no title: its box starts with its first button.
+    Window window;
+    auto *alert = new AlertView(QString(), QString(), QStringLiteral("取消"), {QStringLiteral("新浪微博")}, window.view);
+    alert->show();
+    QCOMPARE(alert->buttonAtIndex(0)->geometry().top(), 0);
+    QCOMPARE(alert->buttonAtIndex(1)->geometry().top(), 0);
+    QCOMPARE(alert->buttonAtIndex(0)->parentWidget()->height(), alert->buttonAtIndex(0)->height());
 }
 
 void TestOverlays::alertWithSecureField()

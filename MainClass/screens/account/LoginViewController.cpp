@@ -107,6 +107,7 @@ void LoginViewController::loadLayout()
     btnBack->setObjectName(QStringLiteral("btnBack"));
     btnBack->setGeometry(6, 24, 60, 36);
     btnBack->setFlat(true);
+    btnBack->setFocusPolicy(Qt::NoFocus);
     btnBack->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 15px; }").arg(blue));
     connect(btnBack, &QPushButton::clicked, this, &LoginViewController::backBtnClick);
 

@@ -360,6 +360,7 @@ void RootViewController::tapClick()
     back->setObjectName(QStringLiteral("backButton"));
     back->setGeometry(0, 0, 50, 50);
     back->setFlat(true);
+    back->setFocusPolicy(Qt::NoFocus);
     back->setIcon(QIcon(picture(QStringLiteral("back.png"))));
     back->setIconSize(QSize(50, 50));
     connect(back, &QPushButton::clicked, this, &RootViewController::backClickAction);

@@ -59,6 +59,7 @@ void CitysViewController::loadLayout()
     backBtn->setObjectName(QStringLiteral("backBtn"));
     backBtn->setGeometry(0, 20, 49, 49);
     backBtn->setFlat(true);
+    backBtn->setFocusPolicy(Qt::NoFocus);
     backBtn->setIcon(QIcon(WidgetImages::imageNamed(QStringLiteral("back.png"))));
     backBtn->setIconSize(QSize(24, 24));
     backBtn->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));

@@ -105,6 +105,7 @@ void DescViewController::loadLayout()
     _btnShare->setObjectName(QStringLiteral("_btnShare"));
     _btnShare->setGeometry(width - 60, 20, 55, 44);
     _btnShare->setFlat(true);
+    _btnShare->setFocusPolicy(Qt::NoFocus);
     _btnShare->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 15px; }").arg(blueColor.name()));
 
     // Row 0: the banner and the badge.

@@ -95,12 +95,14 @@ void HomePageController::buildViews()
     _homeBtnLeft->setObjectName(QStringLiteral("_homeBtnLeft"));
     _homeBtnLeft->setGeometry(6, 24, 100, 36);
     _homeBtnLeft->setFlat(true);
+    _homeBtnLeft->setFocusPolicy(Qt::NoFocus);
     connect(_homeBtnLeft, &QPushButton::clicked, this, &HomePageController::clickBtnLeft);
 
     _homeBtnRight = new QPushButton(QStringLiteral("我的"), localAndLoginBackView);
     _homeBtnRight->setObjectName(QStringLiteral("_homeBtnRight"));
     _homeBtnRight->setGeometry(width - 66, 24, 60, 36);
     _homeBtnRight->setFlat(true);
+    _homeBtnRight->setFocusPolicy(Qt::NoFocus);
     connect(_homeBtnRight, &QPushButton::clicked, this, &HomePageController::logInBtnClick);
 
     const QString accent = QStringLiteral("QPushButton { color: %1; font-size: 15px; }").arg(blueColor.name());
@@ -117,6 +119,7 @@ void HomePageController::buildViews()
     _btnIndex1->setObjectName(QStringLiteral("_btnIndex1"));
     for (QPushButton *b : {_btnIndex0, _btnIndex1}) {
         b->setFlat(true);
+        b->setFocusPolicy(Qt::NoFocus);
         b->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 15px; background: white; }").arg(textTittleColor.name()));
     }
 

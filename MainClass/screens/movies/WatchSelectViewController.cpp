@@ -27,6 +27,7 @@
 #include "ui/widgets/WidgetImages.h"
 
 #include <QDebug>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QLabel>
@@ -51,10 +52,28 @@ constexpr int kAddFormHeight = 300;
 constexpr int kKeyboardHeight = 300;
 constexpr int kLiftMs = 500;
 
-QString optionStyle(bool highlighted)
+constexpr int kOptionFontPixels = 13;
+constexpr int kOptionSmallestPixels = 9;
+constexpr int kOptionPadding = 4;     // keeps the text off the button's frame
+
+QString optionStyle(bool highlighted, int fontPixels)
 {
-    return QStringLiteral("QPushButton { border-image: url(:/images/%1); color: %2; font-size: 13px; }")
-        .arg(highlighted ? QStringLiteral("selectBtnGround.png") : QStringLiteral("btnGround.png"), kOptionColor);
+    return QStringLiteral("QPushButton { border-image: url(:/images/%1); color: %2; font-size: %3px; padding: 0 %4px; }")
+        .arg(highlighted ? QStringLiteral("selectBtnGround.png") : QStringLiteral("btnGround.png"), kOptionColor)
+        .arg(fontPixels)
+        .arg(kOptionPadding);
+}
+
+// The option's font size: smaller where the system's face would cut the text at both edges.
+int fittedPixels(QFont font, const QString &text, int width)
+{
+    int pixels = kOptionFontPixels;
+    for (; pixels > kOptionSmallestPixels; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(text) <= width)
+            break;
+    }
+    return pixels;
 }
 
 } // namespace
@@ -807,10 +826,12 @@ void WatchSelectViewController::placeOptions(QWidget *cell, const QStringList &t
     for (int i = 0; i < titles.size(); ++i) {
         // Server and user texts as they are: "&" is no shortcut mark here.
         QString title = titles.at(i);
-        auto *button = new QPushButton(title.replace(u'&', QStringLiteral("&&")), cell);
+        auto *button = new QPushButton(cell);
         button->setObjectName(namePrefix + QString::number(i));
         button->setGeometry(optionButtonFrame(i));
-        button->setStyleSheet(optionStyle(i == highlight));
+        const int pixels = fittedPixels(button->font(), title, button->width() - 2 * kOptionPadding);
+        button->setText(title.replace(u'&', QStringLiteral("&&")));
+        button->setStyleSheet(optionStyle(i == highlight, pixels));
         button->setProperty("tag", i);
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::clicked, this, [this, action, i] { (this->*action)(i); });

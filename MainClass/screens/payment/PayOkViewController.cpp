@@ -1,5 +1,6 @@
 #include "screens/payment/PayOkViewController.h"
 
+#include "core/account/AccountModel.h"
 #include "core/base/NotificationNames.h"
 #include "screens/app/AppDelegate.h"
 #include "core/base/AppConfig.h"
@@ -25,6 +26,17 @@ constexpr int kWidth = 320;
 constexpr int kTitleHeight = 69;
 constexpr int kRowHeight = 80;
 constexpr int kTableTop = 340;
+
+// The remark of the account's card a cart row was chosen for (its card id); nothing when the
+// account no longer lists that card.
+QString cardNameOf(const CommandModel &item)
+{
+    for (const SmartCardModel &card : AccountModel::cards(AppDelegate::getAppDelegate()->userModel)) {
+        if (card.id == item.command4)
+            return card.discribe;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -160,7 +172,7 @@ QWidget *PayOkViewController::cellForRow(TableView *, const IndexPath &indexPath
         if (indexPath.row < 0 || indexPath.row >= arrayItems.size())
             return cell;
         const CommandModel &item = *arrayItems.at(indexPath.row);
-        texts = isOrder ? orderItemTexts(item) : cartRowTexts(item, AppDelegate::getAppDelegate()->currCardName);
+        texts = isOrder ? orderItemTexts(item) : cartRowTexts(item, cardNameOf(item));
     } else {
         texts = valueTexts(value);
     }
