@@ -5,9 +5,20 @@
 #include "Platform/core/CredentialStore.h"
 
 #include "common/DevServer.h"
+#include "screens/app/AppDelegate.h"
+#include "screens/movies/HomePageController.h"
+#include "Platform/core/UserDefaults.h"
+#include "Platform/ui/PullTableView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 namespace BenchSupport {
@@ -50,6 +61,76 @@ long peakRssKb()
             return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+ChildRun runChild(const QString &mode, const QString &base)
+{
+    ChildRun run;
+    QProcess child;
+    child.setProcessEnvironment(childEnvironment());
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), {mode, base});
+    if (!child.waitForStarted(10000))
+        return run;
+    static const QRegularExpression readyLine(QStringLiteral("ready (\\S+)\\n"));
+    QByteArray seen;
+    while (clock.elapsed() < 60000) {
+        if (!child.waitForReadyRead(20) && child.state() != QProcess::Running)
+            break;
+        seen += child.readAllStandardOutput();
+        const auto match = readyLine.match(QString::fromLatin1(seen));
+        if (match.hasMatch()) {
+            run.ms = clock.nsecsElapsed() / 1e6;
+            run.ready = match.captured(1);
+            run.ok = true;
+            child.waitForFinished(10000);
+            return run;
+        }
+    }
+    std::fprintf(stderr, "%s: %s\n", qPrintable(mode), child.readAllStandardError().constData());
+    child.kill();
+    child.waitForFinished();
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void ready()
+{
+    std::printf("ready %ld\n", peakRssKb());
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+}
+
+int runAppToFirstPage(int argc, char **argv, const QString &base)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    useFreshApp(dir, base);
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.setBool(true, QStringLiteral("isStart"));
+    defaults.setObject(QStringLiteral("1"), QStringLiteral("islodding"));
+
+    AppDelegate::getAppDelegate()->didFinishLaunching();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *window = AppDelegate::getAppDelegate()->window;
+        auto *home = window ? window->findChild<HomePageController *>() : nullptr;
+        if (home && home->_homeTableView && home->_homeTableView->numberOfRowsInSection(1) > 0 && home->isVisible()) {
+            poll.stop();
+            // Let the rows paint before calling it shown.
+            QTimer::singleShot(0, [] { ready(); });
+        }
+    });
+    poll.start(1);
+    return app.exec();
 }
 
 } // namespace BenchSupport

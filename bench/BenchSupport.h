@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class DevServer;
 class QTemporaryDir;
 
@@ -22,5 +24,24 @@ void useFreshApp(const QTemporaryDir &dir, const QString &base);
 
 // The process's peak resident memory in KiB, or -1.
 long peakRssKb();
+
+// Runs this benchmark's own executable as a child (mode, base) until it prints "ready <text>":
+// the time from its start in ms, and the text. ok false when it failed or took over a minute.
+struct ChildRun
+{
+    bool ok = false;
+    double ms = 0;
+    QString ready;
+};
+ChildRun runChild(const QString &mode, const QString &base);
+
+double median(std::vector<double> values);
+
+// Prints "ready <peak KiB>" for the parent and ends the child's event loop.
+void ready();
+
+// A child process: the app as it starts on a later launch whose splash list came back empty, up
+// to its first page of movies shown on the home tab; then ready().
+int runAppToFirstPage(int argc, char **argv, const QString &base);
 
 } // namespace BenchSupport

@@ -6,62 +6,21 @@
 // Targets: ratio at most 1.5, memory at most 120 MiB.
 #include "BenchSupport.h"
 
-#include "screens/app/AppDelegate.h"
 #include "common/DevServer.h"
-#include "screens/movies/HomePageController.h"
-#include "Platform/ui/PullTableView.h"
-#include "Platform/core/UserDefaults.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
-
-void ready()
-{
-    std::printf("ready %ld\n", BenchSupport::peakRssKb());
-    std::fflush(stdout);
-    QCoreApplication::exit(0);
-}
-
-// The app as it starts on a later launch whose splash list came back empty.
-int runApp(int argc, char **argv, const QString &base)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    BenchSupport::useFreshApp(dir, base);
-    UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    defaults.setBool(true, QStringLiteral("isStart"));
-    defaults.setObject(QStringLiteral("1"), QStringLiteral("islodding"));
-
-    AppDelegate::getAppDelegate()->didFinishLaunching();
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *window = AppDelegate::getAppDelegate()->window;
-        auto *home = window ? window->findChild<HomePageController *>() : nullptr;
-        if (home && home->_homeTableView && home->_homeTableView->numberOfRowsInSection(1) > 0 && home->isVisible()) {
-            poll.stop();
-            // Let the rows paint before calling it shown.
-            QTimer::singleShot(0, [] { ready(); });
-        }
-    });
-    poll.start(1);
-    return app.exec();
-}
 
 QUrl builderUrl(const QString &base, const QString &action, const QString &info)
 {
@@ -103,7 +62,7 @@ int runFloor(int argc, char **argv, const QString &base)
                 for (const QJsonValue &movie : movies)
                     rows->addWidget(new QLabel(movie.toObject()["name"].toString()));
                 // Let the rows paint before calling it shown.
-                QTimer::singleShot(0, [] { ready(); });
+                QTimer::singleShot(0, [] { BenchSupport::ready(); });
             });
     });
     return app.exec();
@@ -117,36 +76,10 @@ struct Sample
 
 bool runChild(const QString &mode, const QString &base, Sample *out)
 {
-    QProcess child;
-    child.setProcessEnvironment(BenchSupport::childEnvironment());
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    QElapsedTimer clock;
-    clock.start();
-    child.start(QCoreApplication::applicationFilePath(), {mode, base});
-    if (!child.waitForStarted(10000))
-        return false;
-    QByteArray seen;
-    while (clock.elapsed() < 60000) {
-        if (!child.waitForReadyRead(50) && child.state() != QProcess::Running)
-            break;
-        seen += child.readAllStandardOutput();
-        const auto match = QRegularExpression(QStringLiteral("ready (-?\\d+)")).match(QString::fromLatin1(seen));
-        if (match.hasMatch()) {
-            out->ms = clock.nsecsElapsed() / 1e6;
-            out->rssKb = match.captured(1).toLong();
-            child.waitForFinished(10000);
-            return true;
-        }
-    }
-    child.kill();
-    child.waitForFinished();
-    return false;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    const BenchSupport::ChildRun run = BenchSupport::runChild(mode, base);
+    out->ms = run.ms;
+    out->rssKb = run.ready.toLong();
+    return run.ok;
 }
 
 int runBenchmark(int argc, char **argv)
@@ -179,7 +112,7 @@ int runBenchmark(int argc, char **argv)
     }
     server.stop();
 
-    const double appMedian = median(appMs), floorMedian = median(floorMs);
+    const double appMedian = BenchSupport::median(appMs), floorMedian = BenchSupport::median(floorMs);
     std::printf("start-up to first movie page: app %.1f ms, floor %.1f ms (median of %d)\n", appMedian, floorMedian, runs);
     std::printf("ratio %.2f (target <= 1.5)\n", floorMedian > 0 ? appMedian / floorMedian : 0.0);
     std::printf("peak resident memory %.1f MiB (target <= 120)\n", peakKb / 1024.0);
@@ -191,7 +124,7 @@ int runBenchmark(int argc, char **argv)
 int main(int argc, char **argv)
 {
     if (argc >= 3 && QByteArray(argv[1]) == "--app")
-        return runApp(argc, argv, QString::fromLocal8Bit(argv[2]));
+        return BenchSupport::runAppToFirstPage(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc >= 3 && QByteArray(argv[1]) == "--floor")
         return runFloor(argc, argv, QString::fromLocal8Bit(argv[2]));
     return runBenchmark(argc, argv);

@@ -1,7 +1,6 @@
 #include "service/NetworkHelper.h"
 
 #include "core/base/AppConfig.h"
-#include "core/base/StringUtils.h"
 #include "core/base/Values.h"
 #include "service/OnCompleteProtocol.h"
 #include "service/PaymentCall.h"
@@ -54,10 +53,11 @@ void NetworkHelper::startURLInBackground()
     const QString base = AppConfig::instance().baseUrl();
     const QByteArray wire = m_request->encodedUrl(base, m_paymentCall);
     qDebug().noquote() << "urlString --------" << m_request->loggedUrlString(base, m_paymentCall);
-    qDebug().noquote() << "url = = =" << QString::fromLatin1(StringUtils::escapeUrl(m_request->loggedUrlString(base, m_paymentCall)));
+    qDebug().noquote() << "url = = =" << QString::fromLatin1(m_request->loggedEncodedUrl(base, m_paymentCall));
 
     QNetworkRequest request(QUrl::fromEncoded(wire, QUrl::StrictMode));
     request.setTransferTimeout(timeOutMs);
+    const bool read = !m_paymentCall && m_request->serverInterfaceModel().onlyReads();
     Transfer::get(request, this, [this](const TransferResult &result) {
         deleteLater();
         if (!result.answered)
@@ -71,7 +71,7 @@ void NetworkHelper::startURLInBackground()
             m_answered(m_paymentCall ? QVariant(QVariantMap{{QStringLiteral("key"), result.text}})
                                      : Values::fromJson(result.text.toUtf8()));
         }
-    });
+    }, read ? Transfer::Resend::Once : Transfer::Resend::Never);
 }
 
 QString NetworkHelper::decodeAnswer(const QByteArray &body, const QByteArray &contentType)

@@ -28,7 +28,6 @@ QNetworkAccessManager *NetworkQueueShared::accessManager()
 {
     return &applicationOwned<QNetworkAccessManager>([] {
         auto *manager = new QNetworkAccessManager;
-        // Each request is its own connection, as the service expects.
         manager->setAutoDeleteReplies(false);
         return manager;
     });

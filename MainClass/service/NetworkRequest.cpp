@@ -55,14 +55,14 @@ QByteArray NetworkRequest::write(const QString &baseUrl, bool paymentCall, Form 
 {
     QByteArray out;
     const auto structure = [&](const QString &text) {
-        if (form == Form::Wire)
+        if (form == Form::Wire || form == Form::LoggedWire)
             out += StringUtils::escapeUrl(text);
         else
             out += text.toUtf8();
     };
     const auto valueText = [&](const QString &text) {
         const QString escaped = jsonEscaped(text);
-        if (form == Form::Wire)
+        if (form == Form::Wire || form == Form::LoggedWire)
             out += StringUtils::escapeUrlValue(escaped);
         else
             out += escaped.toUtf8();
@@ -73,7 +73,7 @@ QByteArray NetworkRequest::write(const QString &baseUrl, bool paymentCall, Form 
             structure(QStringLiteral("\""));
             valueText(key);
             structure(QStringLiteral("\":\""));
-            if (form == Form::Logged && isSecretKey(key) && !value.isEmpty())
+            if ((form == Form::Logged || form == Form::LoggedWire) && isSecretKey(key) && !value.isEmpty())
                 valueText(QStringLiteral("***"));
             else
                 valueText(value);
@@ -107,4 +107,9 @@ QByteArray NetworkRequest::encodedUrl(const QString &baseUrl, bool paymentCall) 
 QString NetworkRequest::loggedUrlString(const QString &baseUrl, bool paymentCall) const
 {
     return QString::fromUtf8(write(baseUrl, paymentCall, Form::Logged));
+}
+
+QByteArray NetworkRequest::loggedEncodedUrl(const QString &baseUrl, bool paymentCall) const
+{
+    return write(baseUrl, paymentCall, Form::LoggedWire);
 }

@@ -34,13 +34,15 @@ public:
     QByteArray encodedUrl(const QString &baseUrl, bool paymentCall) const;
     // The text for the debug log: like urlString, with secrets masked.
     QString loggedUrlString(const QString &baseUrl, bool paymentCall) const;
+    // The wire form for the debug log: escaped exactly as sent, with secrets masked.
+    QByteArray loggedEncodedUrl(const QString &baseUrl, bool paymentCall) const;
 
 private:
     RequestEnvelope m_params;
     ServerInterfaceModel m_interface;
     std::shared_ptr<BaseParser> m_parser;
 
-    enum class Form { Plain, Wire, Logged };
+    enum class Form { Plain, Wire, Logged, LoggedWire };
     QByteArray write(const QString &baseUrl, bool paymentCall, Form form) const;
 };
 

@@ -17,4 +17,9 @@ public:
     QString opt;
     int requestMethod = 0; // 0: fields travel as "info"; otherwise the URL ends after "auth"
     int retryNumber = 1;   // nothing retries
+
+    // The action only reads (lists, details, logins): asking it twice changes nothing on the
+    // server. Every other action (orders, payments, coupons, cards, account changes,
+    // registration, SMS codes) may change the server's state.
+    bool onlyReads() const;
 };

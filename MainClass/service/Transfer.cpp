@@ -4,6 +4,7 @@
 
 #include "Platform/core/OneShotBody.h"
 
+#include <QDebug>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -37,9 +38,9 @@ bool isStatusError(QNetworkReply::NetworkError error)
 
 QNetworkReply *start(QNetworkRequest request, const QByteArray &verb, const QByteArray &body)
 {
-    // Each exchange on a connection of its own, so a closed connection is never an idle one
-    // that the server timed out, but a failure of this request.
-    request.setRawHeader("Connection", "close");
+    // Connections are kept alive between exchanges, and retired while idle before the server
+    // closes them on its side, so that a request rarely meets a connection closing under it.
+    request.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, Transfer::kIdleConnectionSeconds);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
@@ -49,14 +50,40 @@ QNetworkReply *start(QNetworkRequest request, const QByteArray &verb, const QByt
     return reply;
 }
 
-void whenFinished(QNetworkReply *reply, QObject *receiver, Transfer::Done done)
+using Start = std::function<QNetworkReply *()>;
+
+void whenFinished(QNetworkReply *reply, QObject *receiver, Transfer::Done done, Start again = {})
 {
-    QObject::connect(reply, &QNetworkReply::finished, receiver, [reply, done = std::move(done)] {
+    // An answer past the limit is no answer the app can use: it is cut off as it comes, before
+    // it fills the memory.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > Transfer::maxAnswerBytes || total > Transfer::maxAnswerBytes) {
+            if (reply->property("overLimit").toBool())
+                return;
+            qDebug().noquote() << "answer refused: over" << Transfer::maxAnswerBytes << "bytes";
+            reply->setProperty("overLimit", true);
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, receiver, [reply, receiver, done = std::move(done), again = std::move(again)] {
         TransferResult result;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        result.answered = Transfer::isAnswer(status.isValid() ? status.toInt() : 0, reply->error());
+        // A read whose connection closed before any answer (a kept-alive connection the server
+        // had just dropped) goes out once more, on a connection of its own.
+        const bool closedBeforeAnswer = reply->error() == QNetworkReply::ContentReSendError
+                                        || reply->error() == QNetworkReply::RemoteHostClosedError;
+        if (again && !status.isValid() && closedBeforeAnswer) {
+            reply->deleteLater();
+            qDebug().noquote() << "connection closed before the answer; asked once more";
+            whenFinished(again(), receiver, done);
+            return;
+        }
+        const bool overLimit = reply->property("overLimit").toBool();
+        result.answered = !overLimit && Transfer::isAnswer(status.isValid() ? status.toInt() : 0, reply->error());
         result.status = result.answered ? status.toInt() : 0;
-        result.body = reply->readAll();
+        // A transfer that was aborted (a time-out, the limit) has closed its reply: nothing to read.
+        if (!overLimit && reply->isOpen())
+            result.body = reply->readAll();
         result.text = Transfer::decodeAnswer(result.body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
         result.error = reply->errorString();
         result.reply = reply;
@@ -74,9 +101,12 @@ bool Transfer::isAnswer(int status, QNetworkReply::NetworkError error)
     return error == QNetworkReply::NoError || (status >= 400 && isStatusError(error));
 }
 
-void Transfer::get(const QNetworkRequest &request, QObject *receiver, Done done)
+void Transfer::get(const QNetworkRequest &request, QObject *receiver, Done done, Resend resend)
 {
-    whenFinished(start(request, "GET", {}), receiver, std::move(done));
+    Start again;
+    if (resend == Resend::Once)
+        again = [request] { return start(request, "GET", {}); };
+    whenFinished(start(request, "GET", {}), receiver, std::move(done), std::move(again));
 }
 
 void Transfer::post(const QNetworkRequest &request, const QByteArray &body, QObject *receiver, Done done)

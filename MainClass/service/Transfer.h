@@ -2,8 +2,9 @@
 // The HTTP exchange under NetworkHelper and FormPostRequest (the service's own; screens use
 // those two). It decides, in one place, what counts as an answer: a complete HTTP answer,
 // whatever its status. A transfer that breaks (no connection, a time-out, an answer cut off or
-// stalled after its headers) is a failure, even when a status had arrived. Every request reaches
-// the server at most once: a connection lost before the answer is not followed by a re-send.
+// stalled after its headers) is a failure, even when a status had arrived. A request that changes
+// the server's state reaches it at most once: a connection lost before the answer is not followed
+// by a re-send. A read is sent once more when its connection closed before any answer.
 #include <QByteArray>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -26,10 +27,20 @@ namespace Transfer {
 
 using Done = std::function<void(const TransferResult &result)>;
 
+// Whether a request may go out again when its connection closed before any answer: never for one
+// that changes the server's state; once for a read.
+enum class Resend { Never, Once };
+
+// Connections stay open this long while idle: below the server's keep-alive time-out (5 s).
+constexpr int kIdleConnectionSeconds = 3;
+
 // Starts the exchange on the app's access manager; done runs once on the main loop when it ends,
 // unless receiver is gone by then.
-void get(const QNetworkRequest &request, QObject *receiver, Done done);
+void get(const QNetworkRequest &request, QObject *receiver, Done done, Resend resend = Resend::Never);
 void post(const QNetworkRequest &request, const QByteArray &body, QObject *receiver, Done done);
+
+// The largest answer taken (4 MiB; tests lower it): a longer one ends the exchange as a failure.
+inline qint64 maxAnswerBytes = 4 * 1024 * 1024;
 
 // Whether an exchange that ended with this status (0: none) and this error is an answer.
 bool isAnswer(int status, QNetworkReply::NetworkError error);

@@ -16,45 +16,35 @@ public:
 protected:
     void readStored(const QString &account, ReadDone answer) override
     {
-        if (m_unavailable) {
-            answer(Read::Unknown, {});
-            return;
-        }
         auto *job = new QKeychain::ReadPasswordJob(m_service, this);
         job->setKey(account);
-        connect(job, &QKeychain::Job::finished, this, [this, answer](QKeychain::Job *j) {
+        connect(job, &QKeychain::Job::finished, this, [answer](QKeychain::Job *j) {
             if (j->error() == QKeychain::NoError) {
                 answer(Read::Found, static_cast<QKeychain::ReadPasswordJob *>(j)->textData());
             } else if (j->error() == QKeychain::EntryNotFound) {
                 answer(Read::NotFound, {});
             } else {
-                m_unavailable = true;
                 answer(Read::Unknown, {});
             }
         });
         job->start();
     }
 
+    // An error is this call's own: the store may answer the next one (a keyring unlocked since).
     void writeStored(const QString &account, const QString &password) override
     {
-        if (m_unavailable)
-            return;
         auto *job = new QKeychain::WritePasswordJob(m_service, this);
         job->setKey(account);
         job->setTextData(password);
-        connect(job, &QKeychain::Job::finished, this, [this](QKeychain::Job *j) {
-            if (j->error() != QKeychain::NoError) {
-                m_unavailable = true;
-                qDebug() << "credential store unavailable; the password is kept for this session only";
-            }
+        connect(job, &QKeychain::Job::finished, this, [](QKeychain::Job *j) {
+            if (j->error() != QKeychain::NoError)
+                qDebug() << "credential store did not take the password; it is kept for this session";
         });
         job->start();
     }
 
     void removeStored(const QString &account) override
     {
-        if (m_unavailable)
-            return;
         auto *job = new QKeychain::DeletePasswordJob(m_service, this);
         job->setKey(account);
         job->start();
@@ -62,7 +52,6 @@ protected:
 
 private:
     QString m_service;
-    bool m_unavailable = false;
 };
 
 std::unique_ptr<CredentialStore> &current()

@@ -3,10 +3,14 @@
 #include <QAbstractScrollArea>
 #include <QMouseEvent>
 #include <QScroller>
+#include <QTimer>
 
 ScrollGesture::ScrollGesture(QAbstractScrollArea *area, QWidget *content)
-    : QObject(area), m_viewport(area->viewport()), m_content(content)
+    : QObject(area), m_viewport(area->viewport()), m_content(content), m_holdTimer(new QTimer(this))
 {
+    m_holdTimer->setSingleShot(true);
+    m_holdTimer->setInterval(kPressAndHoldMs);
+    connect(m_holdTimer, &QTimer::timeout, this, &ScrollGesture::held);
     QScroller::grabGesture(m_viewport, QScroller::LeftMouseButtonGesture);
     connect(QScroller::scroller(m_viewport), &QScroller::stateChanged, this,
             [this](QScroller::State state) { stateChanged(state); });
@@ -49,6 +53,7 @@ void ScrollGesture::stateChanged(int state)
         emit pressed();
         break;
     case QScroller::Dragging:
+        m_holdTimer->stop();
         m_dragging = true;
         m_decelerating = false;
         m_tapPossible = false;
@@ -85,9 +90,29 @@ bool ScrollGesture::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonPress) {
             m_tapPossible = !m_dragging;
             m_pressPoint = point;
-        } else if (std::exchange(m_tapPossible, false) && (point - m_pressPoint).manhattanLength() <= kTapSlop) {
-            emit tapped(point);
+            if (m_tapPossible)
+                m_holdTimer->start();
+        } else {
+            m_holdTimer->stop();
+            if (std::exchange(m_tapPossible, false) && (point - m_pressPoint).manhattanLength() <= kTapSlop)
+                emit tapped(point);
         }
     }
+    if (watched == m_content && event->type() == QEvent::MouseMove && m_holdTimer->isActive()) {
+        const QPoint point = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if ((point - m_pressPoint).manhattanLength() > kTapSlop)
+            m_holdTimer->stop();
+    }
     return false;
+}
+
+void ScrollGesture::held()
+{
+    if (m_dragging || !m_tapPossible)
+        return;
+    m_tapPossible = false;
+    // The hold is no drag: a move after it does not scroll the area.
+    if (QScroller::hasScroller(m_viewport))
+        QScroller::scroller(m_viewport)->stop();
+    emit pressedAndHeld(m_pressPoint);
 }

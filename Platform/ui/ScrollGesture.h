@@ -6,13 +6,16 @@
 //   pressed, willBeginDragging, didEndDragging(willDecelerate), [didEndDecelerating]
 // didEndScrolling ends a scroll that no drag started (QScroller::scrollTo). tapped: the left
 // button went down and up on the content, at most 10 points apart, with no drag under way or
-// begun in between (children that take the click, buttons, keep it).
+// begun in between (children that take the click, buttons, keep it). pressedAndHeld: the left
+// button stayed down on the content for half a second without a drag; the press then is no tap
+// any more, and the area does not scroll with it.
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 
 class QAbstractScrollArea;
 class QColor;
+class QTimer;
 class QWidget;
 
 class ScrollGesture : public QObject
@@ -20,6 +23,7 @@ class ScrollGesture : public QObject
     Q_OBJECT
 public:
     static constexpr int kTapSlop = 10;
+    static constexpr int kPressAndHoldMs = 500;
 
     // Grabs the kinetic drag on the area's viewport and watches taps on content.
     ScrollGesture(QAbstractScrollArea *area, QWidget *content);
@@ -47,12 +51,14 @@ signals:
     void didEndDecelerating();
     void didEndScrolling();
     void tapped(const QPoint &contentPoint);
+    void pressedAndHeld(const QPoint &contentPoint);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void stateChanged(int state);
+    void held();
 
     QWidget *m_viewport;
     QPointer<QWidget> m_content;
@@ -61,4 +67,5 @@ private:
     bool m_decelerating = false;
     bool m_tapPossible = false;
     QPoint m_pressPoint;
+    QTimer *m_holdTimer;
 };

@@ -124,6 +124,10 @@ TableView::TableView(QWidget *parent) : QScrollArea(parent), m_content(new QWidg
     });
     connect(m_gesture, &ScrollGesture::didEndScrolling, this, &TableView::clearOvershoot);
     connect(m_gesture, &ScrollGesture::tapped, this, &TableView::rowTapped);
+    connect(m_gesture, &ScrollGesture::pressedAndHeld, this, [this](const QPoint &contentPoint) {
+        const QPoint point = m_content->mapTo(this, contentPoint);
+        emit didLongPress(indexPathForRowAtPoint(point), point);
+    });
 }
 
 TableView::~TableView()

@@ -16,6 +16,9 @@
 //
 // A tap on a row that no child widget takes (a label, the cell's background) selects it:
 // didSelectRow. Buttons in a cell keep their own clicks. Dragging scrolls kinetically (QScroller).
+// A press held for half a second without a drag (where a tap would be seen) is reported by
+// didLongPress, with the row under the point (invalid where there is none); it selects nothing
+// and starts no scroll.
 #include "Platform/core/WeakInterface.h"
 
 #include <QMargins>
@@ -164,6 +167,8 @@ signals:
     void willBeginDragging();
     void didEndDragging(bool willDecelerate);
     void didEndDecelerating();
+    // point: in the table's own coordinates.
+    void didLongPress(const IndexPath &indexPath, const QPoint &point);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -12,6 +12,7 @@
 #include "Platform/core/UserDefaults.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 using Kind = AccountModel::LoginAnswer;
@@ -229,6 +230,29 @@ private slots:
         QCOMPARE(store->reads, found ? reads : reads + 1);
     }
 
+    // The system store: an error is no reason to stop asking it. Where no keyring runs, each
+    // write fails on its own and says so; a store that took the first write has no error to show.
+    void systemStoreTriesEachWrite()
+    {
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            lines.append(text);
+        });
+        auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        CredentialStore::install(CredentialStore::makeSystem(QStringLiteral("corvina-test-unreachable")));
+        const QString failed = QStringLiteral("credential store");
+        CredentialStore::shared().setPassword(QStringLiteral("anna"), QStringLiteral("pw1"));
+        QTest::qWait(1500);
+        if (lines.filter(failed).isEmpty()) {
+            CredentialStore::shared().removePassword(QStringLiteral("anna"));
+            QSKIP("a credential store answers on this machine");
+        }
+        CredentialStore::shared().setPassword(QStringLiteral("anna"), QStringLiteral("pw2"));
+        QTRY_COMPARE(lines.filter(failed).size(), 2);
+        QCOMPARE(CredentialStore::shared().password(QStringLiteral("anna")), QStringLiteral("pw2"));
+    }
+
     void storedLoginPresent_data()
     {
         QTest::addColumn<bool>("userlogin");
@@ -410,7 +434,8 @@ private slots:
         QVERIFY(RefreshLogin::start(&screen, 300, 400, steps));
         QTRY_VERIFY(!server.requests().isEmpty());
         QTest::qWait(1000);
-        QCOMPARE(server.requests().size(), 1);
+        // The transport asks a read once more after a closed connection; no second login follows.
+        QCOMPARE(server.requests().size(), 2);
         QVERIFY(!answered);
         QVERIFY(toastTexts(&screen).isEmpty());
         QVERIFY(app->isUserLogin);

@@ -271,6 +271,33 @@ private slots:
         QVERIFY(!LogCapture::all().contains(password));
     }
 
+    // A refusal whose msg is JSON null shows no text of its own, never "<null>".
+    void nullMessageShowsNoText()
+    {
+        openLogin();
+        typeLogin(kDemoPhone, kDemoPassword);
+        const QVariantMap refusal{{"errCode", -1}, {"msg", QVariant::fromValue(nullptr)}};
+        login->requestUserCallBack(refusal, LoginViewController::kPhoneLogin);
+        QVERIFY(login->_baseProgRessHUD);
+        QCOMPARE(hudText(login), QString());
+        QVERIFY(!app->isUserLogin);
+    }
+
+    // The login answer in the debug log: neither the login key nor a card number.
+    void loggedAnswerMasksCardNumbers()
+    {
+        LogCapture log;
+        openLogin();
+        const QVariantMap refused{{"errCode", -1},
+                                  {"msg", "refused"},
+                                  {"user", QVariantMap{{"userId", 9}, {"pwd", "0123456789abcdef0123456789abcdef"}}},
+                                  {"cards", QVariantList{QVariantMap{{"id", 1}, {"smartCardID", "8610012345678901"}}}}};
+        login->requestUserCallBack(refused, LoginViewController::kQQLogin);
+        QVERIFY(LogCapture::all().contains("dict ="));
+        QVERIFY(!LogCapture::all().contains("8610012345678901"));
+        QVERIFY(!LogCapture::all().contains("0123456789abcdef0123456789abcdef"));
+    }
+
     void socialLoginNotBound_data()
     {
         QTest::addColumn<bool>("sina");

@@ -99,16 +99,18 @@ private slots:
     {
         QTest::addColumn<QString>("store");
         QTest::addColumn<bool>("loggedIn");
-        QTest::newRow("read after the home tab is up") << "slow" << true;
-        QTest::newRow("store does not answer in time") << "silent" << false;
-        QTest::newRow("no credential store") << "none" << false;
-        QTest::newRow("nothing kept") << "empty" << false;
+        QTest::addColumn<bool>("keptForNextStart");
+        QTest::newRow("read after the home tab is up") << "slow" << true << true;
+        QTest::newRow("store does not answer in time") << "silent" << false << true;
+        QTest::newRow("no credential store") << "none" << false << true;
+        QTest::newRow("nothing kept") << "empty" << false << false;
     }
 
     void storedLoginAtStart()
     {
         QFETCH(QString, store);
         QFETCH(bool, loggedIn);
+        QFETCH(bool, keptForNextStart);
         const QString phone = QStringLiteral("13800138000");
         auto owned = std::make_unique<MemoryCredentialStore>();
         MemoryCredentialStore *keychain = owned.get();
@@ -148,14 +150,16 @@ private slots:
         } else {
             QTest::qWait(200);
             QVERIFY(!app->isUserLogin);
-            QVERIFY(!defaults.boolForKey("userlogin"));
-            QVERIFY(!defaults.contains("username"));
         }
+        // A slow or failing store deletes nothing: the next start tries again.
+        QCOMPARE(defaults.boolForKey("userlogin"), keptForNextStart);
+        QCOMPARE(defaults.contains("username"), keptForNextStart);
+        QCOMPARE(keychain->kept.contains(phone), store != "empty");
         QCOMPARE(env.server.actions().count("UserAction_login"), loggedIn ? 1 : 0);
-        // The account button offers the login unless someone is logged in.
+        // The account button offers the login unless a user name is stored.
         home->_homeBtnRight->click();
-        QCOMPARE(loginScreens, loggedIn ? 0 : 1);
-        QCOMPARE(userCentres, loggedIn ? 1 : 0);
+        QCOMPARE(loginScreens, keptForNextStart ? 0 : 1);
+        QCOMPARE(userCentres, keptForNextStart ? 1 : 0);
         WidgetTest::saveScreenshot(window.get(), QStringLiteral("start-stored-login-%1").arg(store));
     }
 

@@ -58,6 +58,8 @@ private slots:
         QTest::newRow("price missing") << R"({"castdetail":{"channel":"c","castdetailId":9}})" << false << "" << "" << "";
         QTest::newRow("price null") << R"({"castdetail":{"channel":"c","castdetailId":9,"price":null}})" << false << "" << "" << "";
         QTest::newRow("price empty") << R"({"castdetail":{"channel":"c","castdetailId":9,"price":""}})" << false << "" << "" << "";
+        QTest::newRow("price negative") << R"({"castdetail":{"channel":"c","castdetailId":9,"price":-5}})" << false << "" << "" << "";
+        QTest::newRow("price negative text") << R"({"castdetail":{"channel":"c","castdetailId":9,"price":"-0.01"}})" << false << "" << "" << "";
         QTest::newRow("price not a number") << R"({"castdetail":{"channel":"c","castdetailId":9,"price":"abc"}})" << false << "" << "" << "";
         QTest::newRow("id missing") << R"({"castdetail":{"channel":"c","price":5}})" << false << "" << "" << "";
         QTest::newRow("id null") << R"({"castdetail":{"channel":"c","castdetailId":null,"price":5}})" << false << "" << "" << "";
@@ -93,7 +95,8 @@ private slots:
         // 32-bit floats lose the cents of a large amount.
         QTest::newRow("large amount") << QStringList{"262144.01", "0.01"} << "262144.02";
         QTest::newRow("no number counts 0") << QStringList{"abc", "5"} << "5.00";
-        QTest::newRow("negative") << QStringList{"-0.05"} << "-0.05";
+        QTest::newRow("negative counts 0") << QStringList{"-0.05", "5"} << "5.00";
+        QTest::newRow("leading number counts 0") << QStringList{"5abc", "1"} << "1.00";
     }
 
     void totalInWholeCents()

@@ -121,6 +121,25 @@ private slots:
         WidgetTest::saveScreenshot(window.get(), "cart-empty");
     }
 
+    // Logged out the cart tab is empty; after a login elsewhere it shows the user's rows as soon
+    // as it comes on screen again.
+    void showsTheRowsOfWhoeverLoggedIn()
+    {
+        app->userModel.clear();
+        app->isUserLogin = false;
+        addRows({showing("10:00", "12"), showing("19:30", "20")});
+        openCart();
+        QCOMPARE(cart->_tableView->numberOfRowsInSection(0), 0);
+        root->setSelectedIndex(0);
+
+        app->userModel = {{QStringLiteral("user"), QVariantMap{{QStringLiteral("userId"), 1}, {QStringLiteral("userName"), kUser}}}};
+        app->isUserLogin = true;
+        root->setSelectedIndex(1);
+        QCOMPARE(cart->_tableView->numberOfRowsInSection(0), 2);
+        QVERIFY(cart->allCountView->isVisible());
+        QVERIFY(!cart->TiShiLabel->isVisible());
+    }
+
     void ticksSelectAllAndTotal()
     {
         addRows({showing("10:00", "12.5"), showing("14:30", "30"), showing("19:30", "7.25")});

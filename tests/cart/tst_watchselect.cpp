@@ -440,6 +440,77 @@ private slots:
         }
     }
 
+    // Appearing again with another card or city than the one a showing was chosen for: the
+    // showing goes with it, and no cart row pairs a card with another card's showing.
+    void appearingAgainKeepsRowsConsistent_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("same card and city") << "";
+        QTest::newRow("first card again") << "card";
+        QTest::newRow("no current city") << "city";
+    }
+
+    void appearingAgainKeepsRowsConsistent()
+    {
+        QFETCH(QString, change);
+        STEP(logIn());
+        setCurrentCity("1");
+        STEP(open("1", WatchSelectViewController::kAddTitle));
+        QTRY_COMPARE(count("CastDetailAction_getCastDate"), 1);
+        STEP(tap(change == "card" ? "cardBtn1" : "cardBtn0"));
+        QTRY_COMPARE(count("CastDetailAction_getCastDate"), 2);
+        STEP(chooseShowing(0));
+        const QString chosenCard = chooser->selectCardId;
+        const QString chosenCity = chooser->cityId;
+        const QString chosenPrice = chooser->price;
+        if (change == "city")
+            defaults.removeObjectForKey(QStringLiteral("currentCityId"));
+
+        // A screen over the host and back: the chooser appears again.
+        QTRY_VERIFY(!chooser->_baseProgRessHUD);
+        nav->pushViewController(new ViewController, false);
+        nav->popViewController(false);
+        QTRY_VERIFY(!chooser->_baseProgRessHUD);
+        chooser->slideIn();
+        STEP(confirm());
+        const auto rows = cartRows();
+        if (change.isEmpty()) {
+            QCOMPARE(chooser->selectCardId, chosenCard);
+            QCOMPARE(chooser->price, chosenPrice);
+        } else {
+            QCOMPARE(hudText(chooser), QStringLiteral("请选择日期..."));
+            QVERIFY(rows.isEmpty());
+        }
+        for (const auto &row : rows) {
+            QCOMPARE(row->command4, chosenCard);
+            QCOMPARE(row->cityIdText(), chosenCity);
+        }
+    }
+
+    void nullMessageShowsTheConventionsText()
+    {
+        STEP(open("1", WatchSelectViewController::kAddTitle));
+        const QVariantMap refusal{{"errCode", -1}, {"msg", QVariant::fromValue(nullptr)}};
+        chooser->requestUserCallBack(refusal, WatchSelectViewController::kCastDates);
+        QCOMPARE(WidgetTest::toastTexts(chooser), QStringList{QStringLiteral("网络不给力，请稍候重试")});
+    }
+
+    // A login answer with more cards than the service binds: the chooser offers the first five.
+    void cardsPastTheServicesLimit()
+    {
+        QVariantList cards;
+        for (int i = 1; i <= 2000; ++i)
+            cards.append(QVariantMap{{"id", i}, {"cityId", 1}, {"cityName", "北京市"}, {"discribe", QString("卡%1").arg(i)}});
+        app->isUserLogin = true;
+        app->userModel = {{"user", QVariantMap{{"userId", 1}, {"userName", AppEnvironment::kDemoUser}}}, {"cards", cards}};
+        setCurrentCity("1");
+        STEP(open("1", WatchSelectViewController::kAddTitle));
+        QTRY_VERIFY(!chooser->_baseProgRessHUD);   // the dates have come
+        QCOMPARE(chooser->_arrayCard.size(), SmartCardModel::kMaxCards);
+        QVERIFY(option("cardBtn4"));
+        QVERIFY(!option("cardBtn5"));
+    }
+
     void noCurrentCityStored()
     {
         STEP(logIn());

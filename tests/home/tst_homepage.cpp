@@ -61,22 +61,22 @@ private slots:
     void startUpRequestsInOrder()
     {
         AccountModel::storeLogin(AppEnvironment::kDemoPhone, AppEnvironment::kDemoPassword);
-        // The province answer comes late, so nothing that waits for it can come before.
-        QVERIFY(env.server.injectFault("ProCityAction_listPro", "delay", 300));
+        // The province answer comes late: the movie list and the promotions do not wait for it.
+        QVERIFY(env.server.injectFault("ProCityAction_listPro", "delay", 3000));
         open();
         QVERIFY(home->_baseProgRessHUD);
+        QTRY_COMPARE(env.server.actions().size(), 5);
+        const QStringList seen = env.server.actions();
+        QCOMPARE(QSet<QString>(seen.begin(), seen.end()),
+                 (QSet<QString>{"ProCityAction_listPro", "ProgrameAction_selectHot", "UserAction_login",
+                                "ProgrameAction_selectMovie", "ProgrameAction_selectPromImgs"}));
+        QCOMPARE(env.server.lastRequestOf("ProgrameAction_selectMovie")["info"].toObject()["pageNum"].toString(), QStringLiteral("1"));
+        QVERIFY(home->_cityListArray.isEmpty());   // all of them out before the province answer
         waitForFirstPage();
         QTRY_VERIFY(app->isUserLogin);
-        const QStringList seen = env.server.actions();
-        QCOMPARE(seen.size(), 5);
-        QCOMPARE(QSet<QString>(seen.begin(), seen.begin() + 3),
-                 (QSet<QString>{"ProCityAction_listPro", "ProgrameAction_selectHot", "UserAction_login"}));
-        QCOMPARE(QSet<QString>(seen.begin() + 3, seen.end()),
-                 (QSet<QString>{"ProgrameAction_selectMovie", "ProgrameAction_selectPromImgs"}));
-        QCOMPARE(env.server.requests().at(3).toObject()["action"].toString() == "ProgrameAction_selectMovie"
-                     ? env.server.requests().at(3).toObject()["info"].toObject()["pageNum"].toString()
-                     : env.server.requests().at(4).toObject()["info"].toObject()["pageNum"].toString(),
-                 QStringLiteral("1"));
+        QVERIFY(home->_tipWindow);  // the login's message in the status tip
+        QTRY_VERIFY_WITH_TIMEOUT(!home->_cityListArray.isEmpty(), 6000);
+        QCOMPARE(env.server.actions().size(), 5);   // the province answer asks nothing more
 
         QCOMPARE(home->_intCountAll, 64);
         QVERIFY(!home->_cityListArray.isEmpty());
@@ -85,7 +85,6 @@ private slots:
         QCOMPARE(home->_arrayHot.size(), 6);
         QCOMPARE(app->userModel["user"].toMap()["userId"].toLongLong(), 1);
         QTRY_VERIFY(!home->_baseProgRessHUD);
-        QVERIFY(home->_tipWindow);  // the login's message in the status tip
         QCOMPARE(home->_homeTableView->numberOfRowsInSection(1), 10);
         WidgetTest::saveScreenshot(window.get(), "home-hot-page");
         home->scrollView->sliderViewDidIndex(1);
@@ -202,18 +201,23 @@ private slots:
         const QStringList lists{"ProCityAction_listPro", "ProgrameAction_selectHot", "ProgrameAction_selectPromImgs"};
         for (const QString &action : lists)
             QVERIFY(env.server.injectFault(action, kind));
+        // A dropped read is asked once more by the transport.
+        const int tries = kind == "drop" ? 2 : 1;
         open();
         QTRY_COMPARE_WITH_TIMEOUT(home->_arrayData.size(), 10, 5000);
-        QTRY_COMPARE(count("ProgrameAction_selectPromImgs"), 1);
+        QTRY_COMPARE(count("ProgrameAction_selectPromImgs"), tries);
         QTest::qWait(100);
         QVERIFY(home->_cityListArray.isEmpty() && home->_arrayHot.isEmpty() && home->_arrayImage.isEmpty());
         WidgetTest::saveScreenshot(window.get(), "home-start-lists-failed-" + kind);
 
         QVERIFY(env.server.clearFaults());
+        // The refresh's page comes last: the lists asked again with it leave its HUD alone.
+        QVERIFY(env.server.injectFault("ProgrameAction_selectMovie", "delay", 2500, 1));
         home->_homeTableView->triggerRefresh();
         QTRY_VERIFY(!home->_cityListArray.isEmpty());
         QTRY_COMPARE(home->_arrayHot.size(), 6);
         QTRY_VERIFY(!home->_arrayImage.isEmpty());
+        QVERIFY(home->_baseProgRessHUD);
         QTRY_VERIFY(home->_homeScrollViewHot);
         QCOMPARE(app->arrayWithCity.size(), home->_cityListArray.size());
         QTRY_VERIFY(!home->_baseProgRessHUD);
@@ -221,14 +225,14 @@ private slots:
         QCOMPARE(home->_arrayData.size(), 10);
         QCOMPARE(count("ProgrameAction_selectMovie"), 2);
         for (const QString &action : lists)
-            QCOMPARE(count(action), 2);
+            QCOMPARE(count(action), tries + 1);
 
         QTRY_VERIFY_WITH_TIMEOUT(!home->_homeTableView->pullTableIsRefreshing(), 2000);
         home->_homeTableView->triggerRefresh();
         QTRY_COMPARE(count("ProgrameAction_selectMovie"), 3);
         QTest::qWait(200);
         for (const QString &action : lists)
-            QCOMPARE(count(action), 2);
+            QCOMPARE(count(action), tries + 1);
         QCOMPARE(home->_arrayHot.size(), 6);
     }
 

@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(info["info"].toObject()["cityId"].toString(), QStringLiteral("101"));
         QCOMPARE(detail->LabelName->text(),
                  QStringLiteral("￥%1 起").arg(Values::doubleValue(Values::value(expected, "minPirce")), 0, 'f', 2));
-        QVERIFY(!detail->_baseProgRessHUD);
+        QVERIFY(WidgetTest::toastTexts(detail).isEmpty());   // no failure said
 
         // Badge of a new movie; the details rows from the answer, the summary as high as it needs.
         QCOMPARE(detail->hotTagView->property("imageName").toString(), QStringLiteral("新片.png"));
@@ -261,7 +261,7 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
         QTest::newRow("HTTP 500") << "1" << "http500" << "server error";
-        QTest::newRow("not JSON") << "1" << "nonjson" << "网络不给力，请稍后重试";
+        QTest::newRow("not JSON") << "1" << "nonjson" << "网络不给力，请稍候重试";
         QTest::newRow("dropped") << "1" << "drop" << "网络连接失败...";
         QTest::newRow("time-out") << "1" << "delay" << "网络连接失败...";
         QTest::newRow("errCode -1") << "999" << "" << "影片不存在";
@@ -280,7 +280,8 @@ private slots:
         }
         DescViewController *detail = openDetail(pid);
         QTRY_COMPARE_WITH_TIMEOUT(WidgetTest::lastToast(detail), message, 10000);
-        QVERIFY(!detail->_baseProgRessHUD);
+        // Said once, on screen, over a screen that shows no movie it did not get.
+        QCOMPARE(WidgetTest::toastTexts(detail).size(), 1);
         QVERIFY(detail->LabelName->text().isEmpty());
         QVERIFY(detail->_arrayPhotoBrowser.isEmpty());
         QVERIFY(!detail->hotTagView->isVisibleTo(detail));
@@ -426,6 +427,22 @@ private slots:
         login = nullptr;
         QTest::mouseClick(detail->btnOrderNow, Qt::LeftButton);
         QVERIFY(!login);
+    }
+
+    // A chooser opened before the detail's answer takes the poster and price once it comes.
+    void chooserOpenedBeforeTheAnswer()
+    {
+        logIn();
+        QVERIFY(env.server.injectFault("ProgrameAction_showDetail", "delay", 800, 1));
+        DescViewController *detail = openDetail(QStringLiteral("1"));
+        QTest::mouseClick(detail->btnAddShopCar, Qt::LeftButton);
+        QPointer<WatchSelectViewController> chooser = detail->findChild<WatchSelectViewController *>();
+        QVERIFY(chooser);
+        QVERIFY(chooser->imageUrl.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!detail->LabelName->text().isEmpty(), 5000);
+        QVERIFY(!detail->imageUrl.isEmpty());
+        QCOMPARE(chooser->imageUrl, detail->imageUrl);
+        QCOMPARE(chooser->moviePrice, detail->LabelName->text());
     }
 
     // One chooser per screen, made by the first buy press and retitled by each later one.

@@ -2,6 +2,7 @@
 #include "common/WidgetTest.h"
 #include "Platform/ui/Animations.h"
 #include "Platform/ui/PullTableView.h"
+#include "Platform/ui/ScrollGesture.h"
 #include "Platform/ui/TableView.h"
 
 #include <QGraphicsOpacityEffect>
@@ -11,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
+
+Q_DECLARE_METATYPE(IndexPath)
 
 namespace {
 
@@ -101,6 +104,8 @@ private slots:
     void farRowsAreDroppedWhenAsked_data();
     void farRowsAreDroppedWhenAsked();
     void tapSelectsRowButButtonsKeepTheirClicks();
+    void pressAndHoldReportsTheRow_data();
+    void pressAndHoldReportsTheRow();
     void reloadFromATapKeepsTheScreensWidget();
     void reloadRowsAsksOnlyForThoseRows();
     void reloadRowsFade_data();
@@ -251,6 +256,44 @@ void TestTableView::tapSelectsRowButButtonsKeepTheirClicks()
     WidgetTest::drag(f.table.viewport(), QPoint(100, 300), QPoint(100, 150));
     QVERIFY(waitForScrollerToRest(f.table.viewport()));
     QCOMPARE(f.source.selected.size(), 2);
+}
+
+void TestTableView::pressAndHoldReportsTheRow_data()
+{
+    QTest::addColumn<QPoint>("point");     // in the table
+    QTest::addColumn<IndexPath>("row");
+    QTest::newRow("on a row") << QPoint(100, 200) << IndexPath(1, 0);
+    QTest::newRow("on a header") << QPoint(100, 115) << IndexPath();
+}
+
+void TestTableView::pressAndHoldReportsTheRow()
+{
+    QFETCH(QPoint, point);
+    QFETCH(IndexPath, row);
+    Fixture<TableView> f({320, 600});
+    f.source.rows = {1, 3};
+    f.source.height = [](const IndexPath &) { return 100; };
+    f.show();
+    f.table.reloadData();
+    QSignalSpy held(&f.table, &TableView::didLongPress);
+    QWidget *content = f.table.contentView();
+    const QPoint at = content->mapFrom(&f.table, point);
+
+    // Released before the half second: a tap, no hold.
+    QTest::mousePress(content, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(content, Qt::LeftButton, {}, at);
+    QTest::qWait(ScrollGesture::kPressAndHoldMs + 200);
+    QCOMPARE(held.size(), 0);
+
+    // Held: the row under the point; the release after it selects nothing, nothing scrolled.
+    const int selected = int(f.source.selected.size());
+    QTest::mousePress(content, Qt::LeftButton, {}, at);
+    QTRY_COMPARE(held.size(), 1);
+    QCOMPARE(held.first().at(0).value<IndexPath>(), row);
+    QCOMPARE(held.first().at(1).toPoint(), point);
+    QTest::mouseRelease(content, Qt::LeftButton, {}, at);
+    QCOMPARE(f.source.selected.size(), selected);
+    QCOMPARE(f.table.contentOffset(), QPoint(0, 0));
 }
 
 void TestTableView::reloadFromATapKeepsTheScreensWidget()

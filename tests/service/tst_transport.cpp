@@ -80,6 +80,42 @@ private:
     QHash<QTcpSocket *, QByteArray> m_seen;
 };
 
+// A server that answers every request at once with a small JSON object and keeps the connection
+// open unless the request asks it to close; it counts the connections it was given.
+class KeepAliveServer : public QTcpServer
+{
+public:
+    int connections = 0;
+    int requests = 0;
+
+    KeepAliveServer()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                ++connections;
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    QByteArray &seen = m_seen[socket];
+                    seen += socket->readAll();
+                    for (qsizetype end = seen.indexOf("\r\n\r\n"); end >= 0; end = seen.indexOf("\r\n\r\n")) {
+                        const bool close = seen.left(end).toLower().contains("\r\nconnection: close");
+                        seen.remove(0, end + 4);
+                        ++requests;
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
+                                      "Content-Length: 13\r\n\r\n{\"errCode\":0}");
+                        if (close)   // as an HTTP server does when the client asks it to
+                            socket->disconnectFromHost();
+                    }
+                });
+            }
+        });
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1/epg/").arg(serverPort()); }
+
+private:
+    QHash<QTcpSocket *, QByteArray> m_seen;
+};
+
 // Every log line written while it lives.
 class LogCapture
 {
@@ -260,6 +296,9 @@ private slots:
     {
         QFETCH(QString, sender);
         QFETCH(QString, action);
+        // Fresh connections for each row: the access manager's own re-send allowance belongs to a
+        // connection, and an earlier row must not have spent it.
+        NetworkQueueShared::accessManager()->clearConnectionCache();
         // One dropped connection only: a re-send would get through and be answered.
         QVERIFY(server.injectFault(action, "drop", 0, 1));
         Listener listener;
@@ -288,6 +327,49 @@ private slots:
             QVERIFY(listener.deliveries[0].failed);
         }
         QCOMPARE(server.actions(), QStringList{action});
+    }
+
+    // Requests in a row share one kept-alive connection, whatever they are.
+    void connectionsAreKeptAlive()
+    {
+        KeepAliveServer keepAlive;
+        AppConfig::instance().setValue("base_url", keepAlive.base());
+        NetworkQueueShared::accessManager()->clearConnectionCache();
+        Listener listener;
+        const QList<NetworkRequestPtr> requests{maker.getProgrameAction_selectHot("", "1"),
+                                                maker.getOrderAction_addOrder("", "20", {"[1, 1, 1]"}, "1", "1", false),
+                                                maker.getProgrameAction_SelectMovie("", "1")};
+        for (const NetworkRequestPtr &request : requests) {
+            const qsizetype before = listener.deliveries.size();
+            send(request, &listener, 100);
+            QTRY_COMPARE(listener.deliveries.size(), before + 1);
+        }
+        QCOMPARE(listener.deliveries.size(), 3);
+        QCOMPARE(keepAlive.connections, 1);
+    }
+
+    // A read whose connection closes before any answer is asked once more, and only once.
+    void readIsAskedOnceMoreAfterAClosedConnection_data()
+    {
+        QTest::addColumn<int>("drops");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("one drop") << 1 << true;
+        QTest::newRow("every time") << -1 << false;
+    }
+
+    void readIsAskedOnceMoreAfterAClosedConnection()
+    {
+        QFETCH(int, drops);
+        QFETCH(bool, answered);
+        NetworkQueueShared::accessManager()->clearConnectionCache();
+        QVERIFY(server.injectFault("ProgrameAction_selectHot", "drop", 0, drops));
+        Listener listener;
+        send(maker.getProgrameAction_selectHot("", "1"), &listener, 103);
+        QTRY_COMPARE(listener.deliveries.size(), 1);
+        QTest::qWait(200);  // room for another re-send, were there one
+        QCOMPARE(listener.deliveries.size(), 1);
+        QCOMPARE(!listener.deliveries[0].failed, answered);
+        QCOMPARE(server.actions().count("ProgrameAction_selectHot"), 2);
     }
 
     void nilRequestTakesThePaymentFlag()
@@ -328,14 +410,49 @@ private slots:
             QVERIFY2(!line.contains(secret) && !line.contains(QUrl::toPercentEncoding(secret)), qPrintable(line));
     }
 
+    // An answer past the byte limit is a failure.
+    void answerOverTheLimitIsAFailure()
+    {
+        const qint64 limit = Transfer::maxAnswerBytes;
+        Transfer::maxAnswerBytes = 200;
+        Listener listener;
+        send(maker.getProgrameAction_SelectMovie("", "1"), &listener, 102);
+        QTRY_COMPARE(listener.deliveries.size(), 1);
+        QVERIFY(listener.deliveries[0].failed);
+        QCOMPARE(listener.deliveries[0].failure, QStringLiteral("网络连接失败..."));
+        Transfer::maxAnswerBytes = limit;
+        send(maker.getProgrameAction_SelectMovie("", "1"), &listener, 102);
+        QTRY_COMPARE(listener.deliveries.size(), 2);
+        QVERIFY(!listener.deliveries[1].failed);
+    }
+
+    // The log shows the address as it went out: values escaped exactly as on the wire.
+    void loggedUrlIsTheWireForm()
+    {
+        LogCapture log;
+        Listener listener;
+        const NetworkRequestPtr request = maker.updateUserName("", "7", "a&b c");
+        send(request, &listener, 100);
+        QTRY_COMPARE(listener.deliveries.size(), 1);
+        const QStringList lines = log.lines().filter("url = = =");
+        QCOMPARE(lines.size(), 1);
+        const QByteArray wire = request->encodedUrl(server.baseUrl(), false);
+        const QByteArray info = wire.mid(wire.indexOf("&info="));
+        QVERIFY(info.contains("a%26b%20c"));
+        QVERIFY2(lines.first().endsWith(QString::fromLatin1(info)), qPrintable(lines.first()));
+    }
+
     void timeOutIsAFailure()
     {
         NetworkHelper::timeOutMs = 300;
         QVERIFY(server.injectFault("ProgrameAction_selectHot", "delay", 3000));
+        LogCapture log;
         Listener listener;
         send(maker.getProgrameAction_selectHot("", "1"), &listener, 103);
         QTRY_COMPARE_WITH_TIMEOUT(listener.deliveries.size(), 1, 5000);
         QVERIFY(listener.deliveries[0].failed);
+        // Nothing is read from the reply the time-out closed.
+        QVERIFY2(log.lines().filter("device not open").isEmpty(), qPrintable(log.lines().join('\n')));
     }
 
     void answersComeInTheServersOrder()

@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -150,6 +151,44 @@ private slots:
             QCOMPARE(started.count(), 0);
             QVERIFY(view.url().isEmpty());
         }
+    }
+
+    // A script in the trailer view cannot read a file beside its page, nor one of the data folder.
+    void scriptReadsNoLocalFile_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("beside the page") << QStringLiteral("cache");
+        QTest::newRow("in the data folder") << QStringLiteral("data");
+    }
+
+    void scriptReadsNoLocalFile()
+    {
+        QFETCH(QString, target);
+        LinkWebView trailer(QRect(0, 0, 84, 90), QStringLiteral("XNjA0"), 0);
+        const QString cache = QFileInfo(trailer.pageFile()).absolutePath();
+        const QString secret = (target == "cache" ? cache : home.path()) + QStringLiteral("/secret.txt");
+        QFile file(secret);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the user's data");
+        file.close();
+        const QString probe = cache + QStringLiteral("/probe.html");
+        QFile page(probe);
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(QStringLiteral("<html><head><title>probe</title><script>"
+                                  "var x = new XMLHttpRequest();"
+                                  "x.onload = function () { document.title = 'read:' + x.responseText; };"
+                                  "x.onerror = function () { document.title = 'refused'; };"
+                                  "try { x.open('GET', '%1'); x.send(); } catch (e) { document.title = 'refused'; }"
+                                  "</script></head><body></body></html>")
+                       .arg(QUrl::fromLocalFile(secret).toString())
+                       .toUtf8());
+        page.close();
+
+        trailer.load(QUrl::fromLocalFile(probe));
+        QTRY_VERIFY_WITH_TIMEOUT(trailer.title() == "refused" || trailer.title().startsWith("read:"), 20000);
+        QCOMPARE(trailer.title(), QStringLiteral("refused"));
+        QFile::remove(secret);
+        QFile::remove(probe);
     }
 
     void pageLoadsFromItsFileWithoutErrors()

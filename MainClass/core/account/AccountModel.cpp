@@ -161,21 +161,6 @@ bool AccountModel::takeAvatarAddress(const QString &id, const QString &imageUrl)
     return true;
 }
 
-QString AccountModel::loggable(const QVariant &answerOrRecord)
-{
-    if (!Values::isMap(answerOrRecord))
-        return Values::describe(answerOrRecord);
-    QVariantMap copy = answerOrRecord.toMap();
-    const QVariant fields = copy.value(kUser);
-    if (Values::isMap(fields)) {
-        QVariantMap masked = fields.toMap();
-        if (masked.contains(QStringLiteral("pwd")))
-            masked.insert(QStringLiteral("pwd"), QStringLiteral("***"));
-        copy.insert(kUser, masked);
-    }
-    return Values::describe(copy);
-}
-
 QVariant AccountModel::user(const QVariantMap &record)
 {
     return record.value(kUser);
@@ -199,6 +184,35 @@ QString AccountModel::cartUserName(const QVariantMap &record)
 QString AccountModel::currentCartUserName()
 {
     return cartUserName(AppDelegateState::shared().userModel);
+}
+
+QString AccountModel::loggable(const QVariant &answerOrRecord)
+{
+    if (!Values::isMap(answerOrRecord))
+        return Values::describe(answerOrRecord);
+    const QString masked = QStringLiteral("***");
+    QVariantMap copy = answerOrRecord.toMap();
+    const QVariant user = copy.value(kUser);
+    if (Values::isMap(user)) {
+        QVariantMap fields = user.toMap();
+        if (fields.contains(QStringLiteral("pwd")))
+            fields.insert(QStringLiteral("pwd"), masked);
+        copy.insert(kUser, fields);
+    }
+    const QVariant cards = copy.value(kCards);
+    if (Values::isList(cards)) {
+        QVariantList list = cards.toList();
+        for (QVariant &card : list) {
+            if (!Values::isMap(card))
+                continue;
+            QVariantMap fields = card.toMap();
+            if (fields.contains(QStringLiteral("smartCardID")))
+                fields.insert(QStringLiteral("smartCardID"), masked);
+            card = fields;
+        }
+        copy.insert(kCards, list);
+    }
+    return Values::describe(copy);
 }
 
 QList<SmartCardModel> AccountModel::cards(const QVariantMap &record)
@@ -243,10 +257,14 @@ void AccountModel::restoreStoredLogin()
     });
     store.readPassword(
         name, QCoreApplication::instance(), [name](CredentialStore::Read result, const QString &password) {
-            const bool usable = result == CredentialStore::Read::Found && !password.isEmpty();
-            if (!usable && storedUserName() == name) {
-                qDebug().noquote() << "stored login not readable; starting logged out";
+            // Only a store that says it holds nothing forgets the stored login. A slow or failing
+            // store (a keyring waiting on its unlock prompt) starts this run logged out but keeps
+            // the login and its password for the next start.
+            if (result == CredentialStore::Read::NotFound && storedUserName() == name) {
+                qDebug().noquote() << "stored login has no password; forgotten";
                 forgetStoredLogin();
+            } else if (result != CredentialStore::Read::Found || password.isEmpty()) {
+                qDebug().noquote() << "stored password not readable now; starting logged out";
             }
             restoreEnded();
         });

@@ -12,6 +12,9 @@ struct SmartCardModel
     QString cityId;
     QString discribe;     // the user's remark
 
+    // The service binds at most this many cards to an account; a list past it is not a real one.
+    static constexpr int kMaxCards = 5;
+
     // Fields in the "%@" reading of their values; a missing key reads as "".
     static SmartCardModel fromVariant(const QVariant &card);
     // Every dictionary of a "cards" value, in order; anything but a list gives none.

@@ -10,16 +10,18 @@ bool CastDetailModel::isPriceValue(const QVariant &value)
         return false;
     switch (value.metaType().id()) {
     case QMetaType::Int:
-    case QMetaType::UInt:
     case QMetaType::LongLong:
+        return value.toLongLong() >= 0;
+    case QMetaType::UInt:
     case QMetaType::ULongLong:
         return true;
     case QMetaType::Double:
-        return std::isfinite(value.toDouble());
+        return std::isfinite(value.toDouble()) && value.toDouble() >= 0;
     case QMetaType::QString: {
+        // A price is a number of yuan, never below nothing.
         bool ok = false;
         const double number = value.toString().trimmed().toDouble(&ok);
-        return ok && std::isfinite(number);
+        return ok && std::isfinite(number) && number >= 0;
     }
     default:
         return false;

@@ -63,8 +63,10 @@ bool containsObject(const Rows &list, const CommandModel *item)
 
 qint64 priceCents(const QString &price)
 {
-    const double yuan = Values::doubleValue(price);
-    if (!std::isfinite(yuan))
+    // A stored price that is no number, or below nothing, adds nothing to a total.
+    bool ok = false;
+    const double yuan = price.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(yuan) || yuan < 0)
         return 0;
     return std::llround(yuan * 100.0);
 }

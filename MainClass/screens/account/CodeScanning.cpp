@@ -4,6 +4,7 @@
 #include "Platform/ui/AlertView.h"
 #include "Platform/ui/CodeReader.h"
 #include "Platform/ui/ViewController.h"
+#include "ui/widgets/CodeScan.h"
 
 #include <QClipboard>
 #include <QDebug>
@@ -13,26 +14,14 @@
 
 CodeReader *CodeScanning::presentReader(ViewController *screen, QPointer<QPushButton> &clickDism, QLineEdit *cardField)
 {
-    auto *reader = new CodeReader;
-    reader->setShowsControls(false);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), reader);
-    cancel->setObjectName(QStringLiteral("clickDism"));
-    cancel->setFlat(true);
-    cancel->setFocusPolicy(Qt::NoFocus);
-    cancel->setStyleSheet(QStringLiteral("QPushButton { color: white; font-size: 17px; border: none; background: transparent; }"));
-    cancel->setGeometry(0, screen->height() - 40, screen->width(), 40);
-    QObject::connect(cancel, &QPushButton::clicked, reader, &CodeReader::dismiss);
-    clickDism = cancel;
-    QObject::connect(reader, &CodeReader::didReadSymbols, reader,
-                     [reader, screen = QPointer<ViewController>(screen), cardField = QPointer<QLineEdit>(cardField)](
-                         const QList<CodeReader::Symbol> &symbols) {
-                         reader->dismiss();
-                         if (screen && !symbols.isEmpty())
-                             takeSymbol(screen, cardField, symbols.first().text, symbols.first().typeName);
-                     });
-    reader->present(screen);
-    cancel->raise();
-    return reader;
+    const CodeScan::Scan scan = CodeScan::start(
+        screen, screen,
+        [screen = QPointer<ViewController>(screen), cardField = QPointer<QLineEdit>(cardField)](const CodeReader::Symbol &symbol) {
+            if (screen)
+                takeSymbol(screen, cardField, symbol.text, symbol.typeName);
+        });
+    clickDism = scan.cancel;
+    return scan.reader;
 }
 
 void CodeScanning::takeSymbol(QWidget *screen, QLineEdit *cardField, const QString &text, const QString &typeName)

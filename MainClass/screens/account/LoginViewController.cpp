@@ -359,7 +359,7 @@ void LoginViewController::takePhoneLoginAnswer(const QVariant &answer)
 {
     // An answer that is no JSON object carries no message of its own.
     if (isReadable(answer))
-        showProgressHUD(Values::text(answer, QStringLiteral("msg")), 2);
+        showProgressHUD(Values::shownText(answer, QStringLiteral("msg")), 2);
     else
         showAllTextDialog(kRetryText);
     const auto outcome = AccountModel::takeLoginAnswer(AccountModel::LoginAnswer::PhoneLogin, answer, tfUserText->text(),
@@ -396,7 +396,7 @@ void LoginViewController::takeSocialLoginAnswer(const QVariant &answer, int requ
 {
     const bool qq = requestCode == kQQLogin;
     const auto kind = qq ? AccountModel::LoginAnswer::QQLogin : AccountModel::LoginAnswer::SinaLogin;
-    const QString msg = Values::text(answer, QStringLiteral("msg"));
+    const QString msg = Values::shownText(answer, QStringLiteral("msg"));
     AppDelegate *app = AppDelegate::getAppDelegate();
 
     switch (AccountModel::takeLoginAnswer(kind, answer)) {

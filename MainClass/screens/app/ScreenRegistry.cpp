@@ -6,6 +6,7 @@
 #include "screens/account/LoginViewController.h"
 #include "screens/account/MyController.h"
 #include "screens/account/RegViewController.h"
+#include "screens/cards/ManageNewCardViewController.h"
 #include "screens/cart/ShopCarController.h"
 #include "screens/cities/CitysListViewController.h"
 #include "screens/coupons/MyFavors.h"
@@ -35,6 +36,7 @@ void registerMakers(ScreenRegistry &registry)
         bind->isSina = isSina;
         return bind;
     };
+    registry.cardListScreen = []() -> ViewController * { return new ManageNewCardViewController; };
     registry.cartTab = []() -> ViewController * { return new ShopCarController; };
     registry.ordersTab = []() -> ViewController * { return new OrderController; };
     registry.toggleCityPanel = &CitysListViewController::toggleOnHomeTab;

@@ -132,6 +132,9 @@ void ShopCarController::layoutViews()
 void ShopCarController::viewWillAppear(bool animated)
 {
     CommandController::viewWillAppear(animated);
+    // What the cart file holds for whoever is logged in now (a login since the last showing
+    // changes whose rows these are).
+    checkDateBase();
     syncSelection();
     AppDelegate *app = AppDelegate::getAppDelegate();
     showEmptyState();

@@ -32,7 +32,7 @@ constexpr int kTopHeight = 150;
 constexpr int kRowHeight = 35;
 constexpr int kTrailerRowHeight = 5 + DescViewController::kTrailerHeight + 5;
 constexpr int kShortTableHeight = 361;
-const QString kNetworkTrouble = QStringLiteral("网络不给力，请稍后重试");
+const QString kNetworkTrouble = QStringLiteral("网络不给力，请稍候重试");
 
 void paintButton(QPushButton *button, const QColor &background, const QColor &text)
 {
@@ -304,6 +304,13 @@ void DescViewController::takeDetail(const QVariant &answer)
 
     reloadCollection();
     _tableView->reloadData();
+
+    // A chooser opened before the answer takes the poster and price now.
+    if (watchSelectView) {
+        watchSelectView->imageUrl = imageUrl;
+        watchSelectView->moviePrice = LabelName->text();
+        watchSelectView->tabView->reloadData();
+    }
 }
 
 void DescViewController::swapSegment(int tag)

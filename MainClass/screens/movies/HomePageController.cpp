@@ -60,6 +60,10 @@ void HomePageController::viewDidLoad()
     showProgressHUD(QStringLiteral("正在获取"));
     getDataFromNetWork(maker.getCityActionListPro(_netWorkState), this, kProvinceList);
     getDataFromNetWork(maker.getProgrameAction_selectHot(_netWorkState, QStringLiteral("new")), this, kHotMovies);
+    // The movie list and the promotions need nothing from the province list: they go in the same
+    // wave, so the first page waits one round trip instead of two.
+    requestMoviePage(_pageNum);
+    getDataFromNetWork(maker.getProgrameAction_selectPromImgs(_netWorkState), this, kPromotions);
     RefreshLogin::Steps steps;
     QPointer<HomePageController> self(this);
     steps.answered = [self](const QVariant &, int) {
@@ -202,11 +206,12 @@ void HomePageController::requestMoviePage(int page)
 
 void HomePageController::requestOnComplete(const QVariant &result, const QString &text, int requestCode, QNetworkReply *request)
 {
-    CommandController::requestOnComplete(result, text, requestCode, request);
+    // Once a refresh is on, its own page answer ends its HUD: a list asked again with it does not.
+    if (m_generation == 0)
+        CommandController::requestOnComplete(result, text, requestCode, request);
     switch (requestCode) {
     case kProvinceList:
         m_askProvinces = true;
-        afterProvinceList();
         break;
     case kHotMovies:
         m_askHot = true;
@@ -221,7 +226,8 @@ void HomePageController::requestOnComplete(const QVariant &result, const QString
 
 void HomePageController::requestUserCallBack(const QVariant &answer, int requestCode)
 {
-    hideProgressHUD();
+    if (m_generation == 0)
+        hideProgressHUD();
     switch (requestCode) {
     case kProvinceList:
         takeProvinceAnswer(answer);
@@ -253,17 +259,6 @@ void HomePageController::takeProvinceAnswer(const QVariant &answer)
     } else {
         showProgressHUD(Values::text(answer, QStringLiteral("msg")), 2);
     }
-    afterProvinceList();
-}
-
-void HomePageController::afterProvinceList()
-{
-    // Once: a province list asked again at a refresh leads to nothing more.
-    if (m_listRequested)
-        return;
-    m_listRequested = true;
-    requestMoviePage(_pageNum);
-    getDataFromNetWork(RequestMaker::sharedInstance().getProgrameAction_selectPromImgs(_netWorkState), this, kPromotions);
 }
 
 void HomePageController::askAgainForFailedLists()

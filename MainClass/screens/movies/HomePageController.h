@@ -135,7 +135,6 @@ private:
     void lookUpCityId(const QString &cityName);
     void takeCityId(const QString &cityName, const QVariant &answer);
 
-    void afterProvinceList();
     void askAgainForFailedLists();
 
     QPointer<QWidget> m_carouselHolder;
@@ -146,5 +145,4 @@ private:
     bool m_askProvinces = false;
     bool m_askHot = false;
     bool m_askPromotions = false;
-    bool m_listRequested = false;  // the province list's answer or failure has led to the movie list
 };

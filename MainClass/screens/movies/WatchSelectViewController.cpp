@@ -203,21 +203,41 @@ void WatchSelectViewController::viewWillAppear(bool animated)
     if (cards.isEmpty())
         return;
 
-    _arrayCard = cards;
-    selectCardId = cards.first().id;
+    _arrayCard = cards.mid(0, SmartCardModel::kMaxCards);
+    const QString card = cards.first().id;
+    QString city = UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("currentCityId"));
+    if (city.isEmpty())
+        city = QString();
+    // A date, showing and price belong to the card and city they were chosen for: when appearing
+    // changes either, they go with it, so no row pairs one card with another card's showing.
+    if (card != selectCardId || city != cityId)
+        forgetShowing();
+    selectCardId = card;
     cardTag = 0;
+    cityId = city;
     // The payment result page names the card the showing plays on.
     app->currCardName = cards.first().discribe;
     tabView->reloadData();
 
-    cityId = UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("currentCityId"));
     if (cityId.isEmpty()) {
-        cityId = QString();
         showAllTextDialog(QStringLiteral("请选择您的城市"));
         return;
     }
     send(kCastDates);
     showProgressHUD(kWait);
+}
+
+void WatchSelectViewController::forgetShowing()
+{
+    _arrayDate.clear();
+    _arrayTime.clear();
+    dateStr = QStringLiteral("");
+    timeStr = QStringLiteral("");
+    price = QString();
+    strChannel = QStringLiteral("");
+    strCastdetailId = QStringLiteral("");
+    dataTag = kFirstHighlight;
+    timeTag = kFirstHighlight;
 }
 
 void WatchSelectViewController::send(int requestCode)
@@ -313,7 +333,7 @@ void WatchSelectViewController::takeAnswerMessage(const QVariant &answer)
     const QVariant code = Values::value(answer, QStringLiteral("errCode"));
     if (!Values::isPresent(code) || Values::integerValue(code) == 0)
         return;
-    const QString msg = Values::text(answer, QStringLiteral("msg"));
+    const QString msg = Values::shownText(answer, QStringLiteral("msg"));
     showAllTextDialog(msg.isEmpty() ? kNetworkTrouble : msg);
 }
 
@@ -398,7 +418,7 @@ void WatchSelectViewController::btnClickAction(int tag)
     case kScanButton: {
         // Over the host screen: the chooser is a sheet inside it, not a screen of its own.
         ViewController *over = uithis ? static_cast<ViewController *>(uithis.data()) : this;
-        const CodeScan::Scan scan = CodeScan::start(this, over, [this](const QString &text) { imagePickerController(text); });
+        const CodeScan::Scan scan = CodeScan::start(this, over, [this](const CodeReader::Symbol &symbol) { imagePickerController(symbol.text); });
         _reader = scan.reader;
         _clickDism = scan.cancel;
         break;

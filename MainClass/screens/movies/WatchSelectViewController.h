@@ -162,6 +162,7 @@ private:
     void send(int requestCode);
     bool stillCurrent(const Asked &asked) const;
     void requestPrice();
+    void forgetShowing();
     void chooseCard(int index);
     void addToCart();
     void orderNow();

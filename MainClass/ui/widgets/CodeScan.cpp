@@ -5,7 +5,7 @@
 
 namespace CodeScan {
 
-Scan start(QWidget *screen, ViewController *over, std::function<void(const QString &text)> took)
+Scan start(QWidget *screen, ViewController *over, std::function<void(const CodeReader::Symbol &symbol)> took)
 {
     Scan scan;
     if (!screen || !over)
@@ -25,10 +25,10 @@ Scan start(QWidget *screen, ViewController *over, std::function<void(const QStri
         if (symbols.isEmpty())
             return;
         qDebug().noquote() << "symbol.typeName===" << symbols.first().typeName;
-        const QString text = symbols.first().text;
+        const CodeReader::Symbol symbol = symbols.first();
         reader->dismiss();
         if (took)
-            took(text);
+            took(symbol);
     });
     reader->present(over);
     cancel->raise();

@@ -28,8 +28,10 @@ LinkWebView::LinkWebView(const QRect &frame, const QString &youkuVid, int index,
     connect(timer, &QTimer::timeout, this, &LinkWebView::removeImageView);
     timer->start();
 
-    // The player page comes from the video site.
+    // The player page comes from the video site; the site's script runs in a page of our own
+    // file, so that page may reach no other file (remote pages never reach files at all).
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     setBackgroundColor(Qt::transparent);
 
     QFile templateFile(QStringLiteral(":/YoukuPlayer.html"));
