@@ -1242,7 +1242,7 @@ private slots:
         STEP(chooseWay(screen, Ali));
         STEP(pay(screen));
         QTRY_VERIFY(WidgetTest::toastTexts(screen).contains(QStringLiteral("电子券未使用，请重试"))
-                    || screen->_baseProgRessHUD && screen->_baseProgRessHUD->labelText() == QStringLiteral("电子券未使用，请重试"));
+                    || (screen->_baseProgRessHUD && screen->_baseProgRessHUD->labelText() == QStringLiteral("电子券未使用，请重试")));
         QVERIFY(!received("OrderAction_selectOrderByStatus").isEmpty());
         QVERIFY(!screen->road()->underWay());
         QCOMPARE(screen->PreEvnc, QStringLiteral("880000000001"));
