@@ -318,6 +318,8 @@ private slots:
             QCOMPARE(handedAmount(), handed);
             QCOMPARE(opened.orderId, QStringLiteral("9"));
             QCOMPARE(opened.orderNum, QStringLiteral("N9"));
+            // The server takes one coupon an order: one that has it is offered no coupon entry.
+            QCOMPARE(opened.carriesCoupon, evcnPrice.toDouble() > 0);
             QCOMPARE(app->arrayOrders.size(), 1);
             QCOMPARE(app->arrayOrders.first()->command10, QStringLiteral("31"));
         }

@@ -208,6 +208,7 @@ class TestPayment : public QObject
                 for (const QVariant &detail : OrderModel::details(order))
                     app->arrayOrders.append(OrderDetailModel::commandModel(detail));
                 opening.amountDue = OrderModel::amountDue(order);
+                opening.carriesCoupon = OrderModel::carriesCoupon(order);
             }
         opening.isOrder = true;
         opening.orderId = id;
@@ -889,6 +890,9 @@ private slots:
         });
         const QString due = OrderModel::yuanText(price - 200);
         QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + due);
+        // The coupon on it is the order's one coupon: no entry for another, no list asked.
+        QVERIFY(!screen->paycheckincell->isEnabled());
+        QVERIFY(received("EpkBatchForApkAction_getEvcnInformationByUserId").isEmpty());
         STEP(chooseWay(screen, way));
         script(way, true);
         STEP(pay(screen));

@@ -17,4 +17,5 @@ struct PaymentOpening
     QSharedPointer<CommandModel> model;            // the one showing ordered at once
     QString orderId;                               // an unpaid order's id and number
     QString orderNum;
+    bool carriesCoupon = false;                    // the unpaid order has a coupon on it already
 };

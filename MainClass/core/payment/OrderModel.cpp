@@ -92,6 +92,11 @@ QString OrderModel::yuanText(qint64 cents)
         .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
+bool OrderModel::carriesCoupon(const QVariant &order)
+{
+    return cents(Values::value(order, QStringLiteral("evcnPrice"))).value_or(0) > 0;
+}
+
 std::optional<qint64> OrderModel::amountDue(const QVariant &order)
 {
     if (const std::optional<qint64> due = cents(Values::value(order, QStringLiteral("payPrice"))))

@@ -38,6 +38,8 @@ public:
     // What an unpaid order still owes: its "payPrice"; without one, "price" less "evcnPrice" (a
     // null discount is none). None when neither can be read.
     static std::optional<qint64> amountDue(const QVariant &order);
+    // True when a coupon is on the order already ("evcnPrice" above zero): the server takes one.
+    static bool carriesCoupon(const QVariant &order);
     // Cents as yuan with two decimals: 1250 -> "12.50", -5 -> "-0.05".
     static QString yuanText(qint64 cents);
 };

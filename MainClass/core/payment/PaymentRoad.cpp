@@ -483,7 +483,7 @@ void PaymentRoad::takeCouponBack(const QVariant &answer)
             continue;
         end();
         // Unpaid with a coupon on it: the coupon was spent, the rest is paid now.
-        if (OrderModel::cents(Values::value(order, QStringLiteral("evcnPrice"))).value_or(0) > 0) {
+        if (OrderModel::carriesCoupon(order)) {
             m_couponSpent = true;
             m_host.say({}, 0);
             pay(m_way);

@@ -267,6 +267,7 @@ void OrderController::pay(int tag)
         opening.orderNum = orderNumber;
         opening.items = app->arrayOrders;
         opening.amountDue = cents;
+        opening.carriesCoupon = OrderModel::carriesCoupon(order);
         return make(opening);
     });
 }

@@ -85,6 +85,7 @@ PaymentViewController::PaymentViewController(const PaymentOpening &opening, QWid
     model = opening.model;
     m_openingItems = opening.items;
     m_openingDue = opening.amountDue;
+    m_carriesCoupon = opening.carriesCoupon;
     strShopPrice = opening.amountDue ? OrderModel::yuanText(*opening.amountDue) : QString();
     orderId = opening.orderId;
     orderNum = opening.orderNum;
@@ -199,7 +200,9 @@ void PaymentViewController::viewDidLoad()
     tableView->reloadData();
     m_road->start();
     connect(paycheckincell->_myEvncs, &QPushButton::clicked, this, &PaymentViewController::popClickAction);
-    requestmyEvnc();
+    paycheckincell->setEnabled(!m_carriesCoupon);
+    if (!m_carriesCoupon)
+        requestmyEvnc();
 }
 
 void PaymentViewController::viewWillAppear(bool animated)
@@ -414,7 +417,7 @@ void PaymentViewController::attemptChanged(bool underWay)
     for (const QPointer<PaySelectCell> &cell : std::as_const(arraySelectPay))
         if (cell)
             cell->setEnabled(!underWay);
-    paycheckincell->setEnabled(!underWay);
+    paycheckincell->setEnabled(!underWay && !m_carriesCoupon);
 }
 
 void PaymentViewController::say(const QString &text, int seconds)
@@ -754,7 +757,7 @@ void PaymentViewController::dropCoupon()
 
 void PaymentViewController::clickInputTicket()
 {
-    if (m_road && m_road->underWay())
+    if (m_carriesCoupon || (m_road && m_road->underWay()))
         return;
     const QString number = paycheckincell->_inputNum->text();
     paycheckincell->_inputNum->clearFocus();

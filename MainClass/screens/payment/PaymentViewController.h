@@ -178,6 +178,8 @@ private:
 
     QList<QSharedPointer<CommandModel>> m_openingItems;
     std::optional<qint64> m_openingDue;
+    // The server takes one coupon an order: an order that has one is offered no coupon entry.
+    bool m_carriesCoupon = false;
     std::unique_ptr<PaymentRoad> m_road;
     OrderCoupon m_coupon;
     struct EvncListSource;
