@@ -27,6 +27,7 @@
 #include "service/NetworkHelper.h"
 #include "service/RequestMaker.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QWindow>
@@ -903,6 +904,21 @@ private slots:
         else
             QCOMPARE(received("alipay/notify").value(0)["fields"].toObject()["total_fee"].toString(), due);
         QCOMPARE(orderState(id), QStringLiteral("paid"));
+    }
+
+    // Typing a coupon number brings the way to pay up to the top and clears the last verdict.
+    void couponFieldTakesTheKeyboard()
+    {
+        const auto item = showing(10, 1, 2, 5);
+        QVERIFY(item);
+        PaymentViewController *screen = openOne(item);
+        screen->payPriceLabel->setText(QStringLiteral("电子券输入不正确..."));
+        screen->tableView->resize(screen->tableView->width(), 120);   // as over a keyboard
+        QCOMPARE(screen->tableView->contentOffset().y(), 0);
+        QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(screen->paycheckincell->_inputNum, &focus);
+        QVERIFY(screen->payPriceLabel->text().isEmpty());
+        QTRY_VERIFY(screen->tableView->contentOffset().y() > 0);
     }
 
     // While a payment is on its way a second tap on the pay button or the way to pay does nothing.

@@ -26,6 +26,7 @@
 #include "ui/widgets/WidgetImages.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -264,6 +265,7 @@ void PaymentViewController::loadLayout()
     connect(goPayBtn, &QPushButton::clicked, this, &PaymentViewController::goPayBtnClick);
     connect(paycheckincell->_inputConfirm, &QPushButton::clicked, this, &PaymentViewController::clickInputTicket);
     connect(paycheckincell->_inputNum, &QLineEdit::textEdited, this, [this] { payPriceLabel->clear(); });
+    paycheckincell->_inputNum->installEventFilter(this);
 
     // Made after the screen may already be on show: show them explicitly.
     for (QWidget *w : std::initializer_list<QWidget *>{tittleGroundView, tableView, bottom})
@@ -753,6 +755,19 @@ void PaymentViewController::dropCoupon()
         m_road->setCoupon({});
         m_road->setRest(m_road->amountDue());
     }
+}
+
+bool PaymentViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == paycheckincell->_inputNum && event->type() == QEvent::FocusIn)
+        textFieldDidBeginEditing();
+    return CommandController::eventFilter(watched, event);
+}
+
+void PaymentViewController::textFieldDidBeginEditing()
+{
+    tableView->scrollToRowAtIndexPath(IndexPath(1, 1), TableView::ScrollPosition::Top, true);
+    payPriceLabel->clear();
 }
 
 void PaymentViewController::clickInputTicket()

@@ -108,6 +108,8 @@ public:
     void requestmyEvnc();
     void popClickAction();
     void clickInputTicket();
+    // The coupon field took the keyboard: the way-to-pay row goes to the top, the verdict goes.
+    void textFieldDidBeginEditing();
     void checkEncnIsUseful(const QString &evcnId);
     void callBackForEncv();
     // How long the coupon spend waits for its answer (tests shorten it).
@@ -142,6 +144,9 @@ public:
     QLabel *priceLabel = nullptr;
     QLabel *payPriceLabel = nullptr;
     QPushButton *goPayBtn = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void loadLayout();
