@@ -46,8 +46,35 @@ bool AppEnvironment::start(bool withServer)
     return true;
 }
 
+namespace {
+// The app's exchanges still open, the previous test's among them.
+QList<QNetworkReply *> openExchanges()
+{
+    QList<QNetworkReply *> open;
+    for (QNetworkReply *reply : NetworkQueueShared::accessManager()->findChildren<QNetworkReply *>())
+        if (!reply->isFinished())
+            open << reply;
+    return open;
+}
+} // namespace
+
+void AppEnvironment::settleExchanges()
+{
+    // The server logs a request as it receives it: once the exchange ended, it is in the log.
+    // One still open after a while (held by a delay) reached the server long ago; it is cancelled.
+    if (QTest::qWaitFor([] { return openExchanges().isEmpty(); }, 3000))
+        return;
+    for (QNetworkReply *reply : openExchanges())
+        reply->abort();
+}
+
 void AppEnvironment::reset()
 {
+    // What the previous test started ends first, so that none of it comes into the server's log
+    // or its data after they were emptied for this one.
+    if (server.port() != 0)
+        server.clearFaults();
+    settleExchanges();
     UserDefaults::standardUserDefaults().clear();
     QFile::remove(ShopCarStore::databasePath());
     CredentialStore::install(CredentialStore::makeInMemory());
@@ -72,10 +99,8 @@ void AppEnvironment::reset()
     app->resetSharedState();
     app->initDefault();
     app->remoteHoseStatus = Reachability::ReachableViaWiFi;
-    if (server.port() != 0) {
-        server.clearFaults();
+    if (server.port() != 0)
         server.clearRequests();
-    }
     m_ended.clear();
 }
 
@@ -90,7 +115,9 @@ QVariant AppEnvironment::ask(NetworkRequestPtr request, bool paymentCall, int ti
         AppDelegate::getAppDelegate()->isContentAliPay = true;
     QVariant answer;
     bool done = false;
-    // Its end drops an answer that comes after the wait.
+    // It waits for the app's own request, which only the app's event loop sends and answers, so it
+    // runs that loop (unlike the server's control calls); a test reads its baselines before it.
+    // The context's end drops an answer that comes after the wait.
     QObject context;
     NetworkHelper::send(request, &context, [&](const QVariant &a) { answer = a; done = true; },
                         [&](const QString &, QNetworkReply *) { done = true; });

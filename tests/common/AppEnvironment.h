@@ -29,7 +29,8 @@ public:
     // the settings at it, then reset(). False when the directory or the server did not come up.
     bool start(bool withServer = true);
 
-    // Preferences emptied and the cart file gone; a new in-memory password store with the usual
+    // The app's exchanges still open (the previous test's) ended or, after a while, cancelled; then
+    // preferences emptied and the cart file gone; a new in-memory password store with the usual
     // read time-out; every field of the delegate's shared state back to its first value, then the
     // launch defaults (initDefault); Wi-Fi for every reachability monitor and for the delegate's
     // status; the clock standing at FixedNow::moment() (the server's now too); no scripted payment
@@ -71,6 +72,8 @@ public:
     DevServer server;
 
 private:
+    void settleExchanges();
+
     QTemporaryDir m_dir;
     QObject m_watch;           // the context of the watch on the app's transport
     QStringList m_ended;       // addresses of the exchanges that ended since the last reset
