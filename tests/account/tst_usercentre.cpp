@@ -279,6 +279,7 @@ private slots:
         QVERIFY(UserDefaults::standardUserDefaults().stringForKey("username").isNull());
         QVERIFY(centre->login && centre->login->isVisible() && centre->login->isLaidOver());
         QCOMPARE(centre->login->parentWidget(), centre);
+        QVERIFY(env.settle());
         QVERIFY(env.server.requests().isEmpty());
 
         QTest::keyClicks(centre->login->tfUserText, AppEnvironment::kDemoPhone);

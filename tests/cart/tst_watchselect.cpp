@@ -736,6 +736,7 @@ private slots:
         app->userModel = record;
         STEP(confirmCard());
         QCOMPARE(hudText(chooser), QStringLiteral("您最多可以绑定五个机顶盒卡号"));
+        QVERIFY(env.settle());
         QCOMPARE(count("SmartCardAction_addSmartCard"), 0);
 
         // With five listed, the add row opens no form.

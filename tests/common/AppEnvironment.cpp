@@ -58,23 +58,22 @@ QList<QNetworkReply *> openExchanges()
 }
 } // namespace
 
-void AppEnvironment::settleExchanges()
+bool AppEnvironment::settle(int timeoutMs)
 {
     // The server logs a request as it receives it: once the exchange ended, it is in the log.
-    // One still open after a while (held by a delay) reached the server long ago; it is cancelled.
-    if (QTest::qWaitFor([] { return openExchanges().isEmpty(); }, 3000))
-        return;
-    for (QNetworkReply *reply : openExchanges())
-        reply->abort();
+    return QTest::qWaitFor([] { return openExchanges().isEmpty(); }, timeoutMs);
 }
 
 void AppEnvironment::reset()
 {
     // What the previous test started ends first, so that none of it comes into the server's log
     // or its data after they were emptied for this one.
+    // One still open after a while (held by a delay) reached the server long ago; it is cancelled.
     if (server.port() != 0)
         server.clearFaults();
-    settleExchanges();
+    if (!settle(3000))
+        for (QNetworkReply *reply : openExchanges())
+            reply->abort();
     UserDefaults::standardUserDefaults().clear();
     QFile::remove(ShopCarStore::databasePath());
     CredentialStore::install(CredentialStore::makeInMemory());

@@ -62,6 +62,11 @@ public:
     // The device's position, from the settings' fixed coordinate ("lat,lon").
     static void locateAt(const QString &coordinate);
 
+    // Waits, running the app's event loop, until every exchange the app has open has ended; false
+    // when some were still open after timeoutMs. The app starts an exchange as it asks, so a test
+    // that checks that a step sent nothing reads the server's log after this.
+    bool settle(int timeoutMs = 15000);
+
     // How many of the app's exchanges whose address names the action have ended (answered or
     // failed) since the last reset: a test waits for a late answer by this, not by the time.
     int endedExchanges(const QString &action) const;
@@ -72,8 +77,6 @@ public:
     DevServer server;
 
 private:
-    void settleExchanges();
-
     QTemporaryDir m_dir;
     QObject m_watch;           // the context of the watch on the app's transport
     QStringList m_ended;       // addresses of the exchanges that ended since the last reset

@@ -247,6 +247,7 @@ private slots:
         PlusFavors *plus = openCharge(wallet);
         charge(plus, QString());
         QCOMPARE(WidgetTest::lastToast(plus), QString::fromUtf8("电子券输入不正确..."));
+        QVERIFY(env.settle());
         QVERIFY(env.server.requestsOf(kChargeAction).isEmpty());
     }
 
