@@ -222,13 +222,14 @@ private slots:
         fill(screen, QStringLiteral("ABC"), QStringLiteral("一二三四五六七八九十一二三"));
         QTest::mouseClick(screen->clickOk, Qt::LeftButton);
         QCOMPARE(hudText(screen), QStringLiteral("请限制在1至12个字以内"));
+        QVERIFY(env.settle());
         QCOMPARE(count("SmartCardAction_addSmartCard"), 0);
 
         // Any number is sent; the server's refusal is shown and the screen stays.
         fill(screen, QStringLiteral("ABC"), QStringLiteral("一二三四五六七八九十一二"));
+        const int logins = count("UserAction_login");
         QTest::mouseClick(screen->clickOk, Qt::LeftButton);
         QCOMPARE(hudText(screen), QStringLiteral("正在添加..."));
-        const int logins = count("UserAction_login");
         QTRY_COMPARE(hudText(screen), QStringLiteral("请输入16位机顶盒卡号"));
         QCOMPARE(lastInfo("SmartCardAction_addSmartCard")["smartCardID"].toString(), QStringLiteral("ABC"));
         QTRY_COMPARE(count("UserAction_login"), logins + 1);
