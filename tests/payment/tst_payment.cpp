@@ -183,7 +183,7 @@ class TestPayment : public QObject
     PaymentViewController *openOne(const QSharedPointer<CommandModel> &item)
     {
         PaymentOpening opening;
-        opening.amountDue = OrderModel::cents(item->command5);
+        opening.amountDue = Money::read(item->command5);
         opening.model = item;
         opening.items = {item};
         return open(opening);
@@ -386,7 +386,7 @@ private slots:
         QCOMPARE(info["num"].toString(), QStringLiteral("1"));
         QCOMPARE(info["userId"].toString(), QStringLiteral("1"));
         QVERIFY(!info.contains("createStatus"));
-        const QString amount = OrderModel::yuanText(*OrderModel::cents(item->command5));
+        const QString amount = Money::yuan(*Money::read(item->command5));
         QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + amount);
         QCOMPARE(orderState(screen->orderId), QStringLiteral("unpaid"));
 
@@ -505,14 +505,14 @@ private slots:
         QTRY_VERIFY(storedRows().isEmpty());
         QVERIFY(app->arrayShopCar.isEmpty());
         QVERIFY(app->arrayShopCarSelect.isEmpty());
-        const qint64 total = *OrderModel::cents(first->command5) + *OrderModel::cents(second->command5);
-        QCOMPARE(screen->strShopPrice, OrderModel::yuanText(total));
+        const qint64 total = *Money::read(first->command5) + *Money::read(second->command5);
+        QCOMPARE(screen->strShopPrice, Money::yuan(total));
 
         STEP(chooseWay(screen, Bank));
         script(Bank, true);
         STEP(pay(screen));
         QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
-        QCOMPARE(received("servlet/PurchaseReceiver").value(0)["info"].toObject()["totalFee"].toString(), OrderModel::yuanText(total));
+        QCOMPARE(received("servlet/PurchaseReceiver").value(0)["info"].toObject()["totalFee"].toString(), Money::yuan(total));
         PayOkViewController *page = resultPage();
         QVERIFY(page->isSuccess && page->isShopCar);
         // The page lists the rows bought, handed over by the payment screen, each with the card it
@@ -602,7 +602,7 @@ private slots:
         // Movie 16 is free.
         const auto item = showing(16, 1, 2, 2);
         QVERIFY(item);
-        QCOMPARE(OrderModel::cents(item->command5).value_or(-1), 0);
+        QCOMPARE(Money::read(item->command5).value_or(-1), 0);
         PaymentViewController *screen = openOne(item);
         QTRY_VERIFY(!screen->orderId.isEmpty());
         QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ 0.00"));
@@ -843,7 +843,7 @@ private slots:
         otherNav->setGeometry(0, 0, 320, 568);
         other.show();
         PaymentOpening opening;
-        opening.amountDue = OrderModel::cents(second->command5);
+        opening.amountDue = Money::read(second->command5);
         opening.model = second;
         opening.items = {second};
         QPointer<PaymentViewController> later = qobject_cast<PaymentViewController *>(ScreenRegistry::shared().paymentScreen(opening));
@@ -883,13 +883,13 @@ private slots:
         QFETCH(int, way);
         const auto item = showing(8, 101, 2, 4);
         QVERIFY(item);
-        const qint64 price = *OrderModel::cents(item->command5);
+        const qint64 price = *Money::read(item->command5);
         QVERIFY(price > 200);
         QString id;
         PaymentViewController *screen = openUnpaid(item, &id, [this](const QString &orderId) {
             sql(QStringLiteral("UPDATE orders SET evcn_price = 200 WHERE id = %1").arg(orderId));
         });
-        const QString due = OrderModel::yuanText(price - 200);
+        const QString due = Money::yuan(price - 200);
         QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + due);
         // The coupon on it is the order's one coupon: no entry for another, no list asked.
         QVERIFY(!screen->paycheckincell->isEnabled());
@@ -1095,7 +1095,7 @@ private slots:
         const auto second = showing(9, 101, 2, 4);
         QVERIFY(first && second);
         const QVariant made = ask(RequestMaker::sharedInstance().getOrderAction_addOrder(
-            "wifi", OrderModel::yuanText(*OrderModel::cents(first->command5) + *OrderModel::cents(second->command5)),
+            "wifi", Money::yuan(*Money::read(first->command5) + *Money::read(second->command5)),
             {QStringLiteral("[%1, %2, %3]").arg(first->command10, first->command11, first->command4),
              QStringLiteral("[%1, %2, %3]").arg(second->command10, second->command11, second->command4)},
             "1", "2", false));
@@ -1170,15 +1170,15 @@ private slots:
     {
         const auto item = showing(3, 2, 2, 2);
         QVERIFY(item);
-        const qint64 due = *OrderModel::cents(item->command5);
+        const qint64 due = *Money::read(item->command5);
         QVERIFY2(due > 1000, "the showing costs more than the coupon");
         PaymentViewController *screen = openOne(item);
         STEP(applyCoupon(screen, "880000000101"));   // 10 yuan
-        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + OrderModel::yuanText(due - 1000));
+        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + Money::yuan(due - 1000));
         // The same coupon confirmed again is taken off the amount due, not off the reduced one.
         screen->isChargeIn = false;
         STEP(applyCoupon(screen, "880000000101"));
-        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + OrderModel::yuanText(due - 1000));
+        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + Money::yuan(due - 1000));
         WidgetTest::saveScreenshot(window.get(), "payment-coupon");
         STEP(chooseWay(screen, Ali));
         script(Ali, true);

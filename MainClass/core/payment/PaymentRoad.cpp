@@ -113,7 +113,7 @@ void PaymentRoad::createAgain(bool isForce)
     for (const auto &item : std::as_const(m_items))
         entries << PaymentAnswers::castDetailEntry(*item);
     if (m_wayIn == WayIn::Cart) {
-        m_host.sendCreation(kOrderCart, m_due ? OrderModel::yuanText(*m_due) : QString(), entries,
+        m_host.sendCreation(kOrderCart, m_due ? Money::yuan(*m_due) : QString(), entries,
                             QString::number(m_items.size()), isForce);
     } else if (m_wayIn == WayIn::OneShowing && !m_items.isEmpty()) {
         m_host.sendCreation(kOrderOne, m_items.first()->command5, entries, QStringLiteral("1"), isForce);
@@ -178,7 +178,7 @@ void PaymentRoad::takeCreatedBack(const QVariant &answer)
     }
     const QVariant payPrice = Values::value(order, QStringLiteral("payPrice"));
     adopt(Values::describe(Values::value(order, QStringLiteral("orderid"))), Values::describe(Values::value(order, QStringLiteral("ordernum"))),
-          OrderModel::cents(payPrice));
+          Money::read(payPrice));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -211,7 +211,7 @@ bool PaymentRoad::pay(int payWay)
         m_host.say(kRequestError, 1);
         return false;
     }
-    const QString amount = OrderModel::yuanText(*m_rest);
+    const QString amount = Money::yuan(*m_rest);
     if (payWay == PayBank) {
         begin();
         const int code = m_wayIn == WayIn::UnpaidOrder ? kUnionPayOrder : m_wayIn == WayIn::Cart ? kUnionPayCart : kUnionPayOne;
@@ -313,7 +313,7 @@ void PaymentRoad::takeTrade(const QVariant &answer)
         return;
     }
     // Only this order, for what it still owes, is signed.
-    const std::optional<qint64> fee = OrderModel::cents(trade->value(QStringLiteral("total_fee")));
+    const std::optional<qint64> fee = Money::read(trade->value(QStringLiteral("total_fee")));
     if (m_orderNum.isEmpty() || trade->value(QStringLiteral("out_trade_no")).toString() != m_orderNum || !fee || fee != m_rest) {
         m_host.say(tradeMismatchText(), 2);
         end();

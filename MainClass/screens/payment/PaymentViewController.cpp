@@ -87,7 +87,7 @@ PaymentViewController::PaymentViewController(const PaymentOpening &opening, QWid
     m_openingItems = opening.items;
     m_openingDue = opening.amountDue;
     m_carriesCoupon = opening.carriesCoupon;
-    strShopPrice = opening.amountDue ? OrderModel::yuanText(*opening.amountDue) : QString();
+    strShopPrice = opening.amountDue ? Money::yuan(*opening.amountDue) : QString();
     orderId = opening.orderId;
     orderNum = opening.orderNum;
     // Its pay button sits where the tab bar would be.
@@ -186,7 +186,7 @@ void PaymentViewController::viewDidLoad()
     QList<QSharedPointer<CommandModel>> handed = m_openingItems;
     if (handed.isEmpty())
         handed = isOrder ? app->arrayOrders : isShopCar ? app->arrayShopCarSelect : items();
-    const std::optional<qint64> due = m_openingDue ? m_openingDue : PaymentAnswers::cents(strShopPrice);
+    const std::optional<qint64> due = m_openingDue ? m_openingDue : Money::read(strShopPrice);
     const PaymentRoad::WayIn wayIn = isOrder ? PaymentRoad::WayIn::UnpaidOrder
                                              : isShopCar ? PaymentRoad::WayIn::Cart : PaymentRoad::WayIn::OneShowing;
     if (isOrder)
@@ -216,7 +216,7 @@ void PaymentViewController::viewWillAppear(bool animated)
 void PaymentViewController::writePriceLabel()
 {
     const std::optional<qint64> rest = m_road ? m_road->rest() : std::nullopt;
-    priceLabel->setText(QStringLiteral("¥ ") + OrderModel::yuanText(rest.value_or(0)));
+    priceLabel->setText(QStringLiteral("¥ ") + Money::yuan(rest.value_or(0)));
 }
 
 void PaymentViewController::loadLayout()
@@ -407,7 +407,7 @@ void PaymentViewController::orderCreated(bool cart)
 void PaymentViewController::amountChanged()
 {
     const std::optional<qint64> rest = m_road->rest();
-    strShopPrice = rest ? OrderModel::yuanText(*rest) : QString();
+    strShopPrice = rest ? Money::yuan(*rest) : QString();
     prePrice = rest;
     if (priceLabel)
         writePriceLabel();
