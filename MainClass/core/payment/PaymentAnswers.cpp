@@ -111,6 +111,7 @@ PaymentAnswers::Listed PaymentAnswers::findOrder(const QVariant &listAnswer, con
     for (const QVariant &order : read.orders) {
         if (Values::describe(Values::value(order, QStringLiteral("orderid"))) == orderId) {
             listed.found = true;
+            listed.order = order;
             listed.timeover = Values::boolValue(Values::value(order, QStringLiteral("timeover")));
             break;
         }

@@ -63,6 +63,7 @@ struct Listed
     bool readable = false;   // the list answer could be read and was a success
     bool found = false;      // the order is in it
     bool timeover = false;   // an unpaid order that ran out
+    QVariant order;          // the order as listed, when found
 };
 Listed findOrder(const QVariant &listAnswer, const QString &orderId);
 
