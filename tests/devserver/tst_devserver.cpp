@@ -101,22 +101,6 @@ QByteArray formBody(const FormFields &fields)
     return body;
 }
 
-// An Alipay trade notification as the service signs it (every other non-empty parameter, sorted,
-// "k=v" joined by "&"), with the key file named, or unsigned for "".
-FormFields notification(const QString &orderNumber, const QString &fee, const QString &keyFile)
-{
-    FormFields fields{{"notify_id", "1"}, {"out_trade_no", orderNumber}, {"total_fee", fee},
-                      {"trade_no", "2026121300000001"}, {"trade_status", "TRADE_SUCCESS"}};
-    if (keyFile.isEmpty())
-        return fields;
-    QByteArray signedText;
-    for (const auto &[key, value] : fields)
-        signedText += (signedText.isEmpty() ? "" : "&") + key.toUtf8() + '=' + value.toUtf8();
-    fields.append(qMakePair(QStringLiteral("sign"), QString::fromLatin1(signSha1(readFile(DevServer::demoKey(keyFile)), signedText))));
-    fields.append(qMakePair(QStringLiteral("sign_type"), QStringLiteral("RSA")));
-    return fields;
-}
-
 // The fields signed anew as Alipay signs a notification (every other non-empty pair, sorted,
 // "k=v" joined by "&"), with the key file named; unsigned for "".
 FormFields signedAnew(FormFields fields, const QString &keyFile)
@@ -135,6 +119,14 @@ FormFields signedAnew(FormFields fields, const QString &keyFile)
     fields.append(qMakePair(QStringLiteral("sign"), QString::fromLatin1(signSha1(readFile(DevServer::demoKey(keyFile)), signedText))));
     fields.append(qMakePair(QStringLiteral("sign_type"), QStringLiteral("RSA")));
     return fields;
+}
+
+// An Alipay trade notification of an order, signed with the key file named (unsigned for "").
+FormFields notification(const QString &orderNumber, const QString &fee, const QString &keyFile)
+{
+    return signedAnew({{"notify_id", "1"}, {"out_trade_no", orderNumber}, {"total_fee", fee},
+                       {"trade_no", "2026121300000001"}, {"trade_status", "TRADE_SUCCESS"}},
+                      keyFile);
 }
 
 void setField(FormFields &fields, const QString &key, const QString &value)
