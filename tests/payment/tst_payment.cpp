@@ -202,6 +202,14 @@ class TestPayment : public QObject
             *createdId = id;
         if (beforeOpening)
             beforeOpening(id);
+        const PaymentOpening opening = unpaidOpening(id, Values::text(first, "orderNum"));
+        env.server.clearRequests();
+        return open(opening);
+    }
+
+    // An unpaid order as the orders tab hands it over, read from the server's list.
+    PaymentOpening unpaidOpening(const QString &id, const QString &orderNum)
+    {
         app->arrayOrders.clear();
         PaymentOpening opening;
         const QVariant unpaid = ask(RequestMaker::sharedInstance().getOrderAction_selectOrderByStatus("wifi", "1", "0"));
@@ -214,10 +222,19 @@ class TestPayment : public QObject
             }
         opening.isOrder = true;
         opening.orderId = id;
-        opening.orderNum = Values::text(first, "orderNum");
+        opening.orderNum = orderNum;
         opening.items = app->arrayOrders;
-        env.server.clearRequests();
-        return open(opening);
+        return opening;
+    }
+
+    // A second phone-sized window with a navigation of its own, shown.
+    static NavigationController *secondNavigation(QWidget &host)
+    {
+        host.resize(320, 568);
+        auto *navigation = new NavigationController(new CommandController, &host);
+        navigation->setGeometry(0, 0, 320, 568);
+        host.show();
+        return navigation;
     }
 
     void chooseWay(PaymentViewController *screen, int way)
@@ -840,10 +857,7 @@ private slots:
 
         // Another payment screen opens meanwhile; its creation answer installs its block.
         QWidget other;
-        other.resize(320, 568);
-        auto *otherNav = new NavigationController(new CommandController, &other);
-        otherNav->setGeometry(0, 0, 320, 568);
-        other.show();
+        NavigationController *otherNav = secondNavigation(other);
         PaymentOpening opening;
         opening.amountDue = Money::read(second->command5);
         opening.model = second;
@@ -1495,22 +1509,9 @@ private slots:
 
         // The orders tab opens the same order.
         QWidget other;
-        other.resize(320, 568);
-        auto *otherNav = new NavigationController(new CommandController, &other);
-        otherNav->setGeometry(0, 0, 320, 568);
-        other.show();
-        PaymentOpening opening;
-        const QVariant unpaid = ask(RequestMaker::sharedInstance().getOrderAction_selectOrderByStatus("wifi", "1", "0"));
-        for (const QVariant &order : OrderModel::readListAnswer(unpaid).orders)
-            if (Values::text(order, "orderid") == id) {
-                for (const QVariant &detail : OrderModel::details(order))
-                    opening.items.append(OrderDetailModel::commandModel(detail));
-                opening.amountDue = OrderModel::amountDue(order);
-            }
-        opening.isOrder = true;
-        opening.orderId = id;
-        opening.orderNum = first->orderNum;
-        QPointer<PaymentViewController> second = qobject_cast<PaymentViewController *>(ScreenRegistry::shared().paymentScreen(opening));
+        NavigationController *otherNav = secondNavigation(other);
+        QPointer<PaymentViewController> second =
+            qobject_cast<PaymentViewController *>(ScreenRegistry::shared().paymentScreen(unpaidOpening(id, first->orderNum)));
         otherNav->pushViewController(second, false);
         STEP(chooseWay(second, Ali));
         QTest::mouseClick(second->goPayBtn, Qt::LeftButton);
