@@ -325,6 +325,12 @@ bool HttpFront::refuseOversized(const httplib::Request &req, httplib::Response &
         if (std::stoull(value) > kMaxBody)
             return refuse(413, "请求过大");
     }
+    // The library reads the body of a GET whole by itself, outside the pool: the protocol sends
+    // none, so one past the small part every body may hold is refused.
+    if (req.method != "POST"
+        && (req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos
+            || (lengths > 0 && std::stoull(req.get_header_value("Content-Length")) > kFreeBodyBytes)))
+        return refuse(413, "请求过大");
     return false;
 }
 

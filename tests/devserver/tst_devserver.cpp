@@ -1289,6 +1289,12 @@ private slots:
         QTest::newRow("Content-Length not a number") << "POST /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
                                                             + "Content-Length: 12abc\r\n\r\n"
                                                      << true << 400;
+        QTest::newRow("GET with a body past 64 KiB") << "GET /epg/ProCityAction_listPro.action HTTP/1.1\r\n" + host
+                                                            + "Content-Length: 100000\r\n\r\n"
+                                                     << true << 413;
+        QTest::newRow("chunked GET") << "GET /epg/ProCityAction_listPro.action HTTP/1.1\r\n" + host
+                                             + "Transfer-Encoding: chunked\r\n\r\n1000\r\n"
+                                      << true << 413;
         QTest::newRow("GET with a too large body") << "GET /epg/ProCityAction_listPro.action HTTP/1.1\r\n" + host
                                                           + "Content-Length: 99999999999\r\n\r\n"
                                                    << true << 413;
