@@ -535,11 +535,8 @@ void HttpFront::handlePost(const httplib::Request &req, httplib::Response &res, 
         return refuseAndClose(req, res, 413, "请求过大");
     if (count.verdict() == BodyCount::Verdict::Busy)
         return refuseAndClose(req, res, 503, "服务器繁忙，请稍后再试");
-    if (!read) {
-        res.status = 400;
-        res.set_content(result(-1, "请求格式错误").dump(), kJson);
-        return;
-    }
+    if (!read) // what is left of the body is not read
+        return refuseAndClose(req, res, 400, "请求格式错误");
 
     if (m_control.enabled() && path.rfind("/control/", 0) == 0) {
         m_control.serve(path, req, body, res);

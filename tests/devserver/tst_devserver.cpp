@@ -1421,20 +1421,35 @@ private slots:
         QCOMPARE(small.object()["errCode"].toInt(), 0);
     }
 
-    // A body refused before it was read ends its connection: the server does not go on reading
-    // it as the next request.
+    // A body refused before all of it was read ends its connection: the server does not go on
+    // reading the rest as the next request.
+    void refusedBodyEndsTheConnection_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("status");
+        QTest::newRow("announced past the cap") << QByteArray("POST /epg/ProCityAction_listPro HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                              "Content-Length: 5000000\r\n\r\n")
+                                                 << QByteArray("413");
+        QTest::newRow("a form part whose header does not end")
+            << QByteArray("POST /epg/ProCityAction_listPro HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                          "Content-Type: multipart/form-data; boundary=b0undary\r\nContent-Length: 3000000\r\n\r\n"
+                          "--b0undary\r\nContent-Disposition: form-data; name=\"f\"\r\nX-Filler: ")
+            << QByteArray("400");
+    }
     void refusedBodyEndsTheConnection()
     {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, status);
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, m_server.port());
         QVERIFY(socket.waitForConnected(5000));
-        socket.write("POST /epg/ProCityAction_listPro HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5000000\r\n\r\n");
+        socket.write(head);
         QByteArray heard;
         connect(&socket, &QTcpSocket::readyRead, this, [&] { heard += socket.readAll(); });
         QTimer drip;
         connect(&drip, &QTimer::timeout, this, [&] { socket.write(QByteArray(1000, 'a')); });
         drip.start(50);
-        QTRY_VERIFY_WITH_TIMEOUT(heard.startsWith("HTTP/1.1 413"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(heard.startsWith("HTTP/1.1 " + status), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 10000);
     }
 
