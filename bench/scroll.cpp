@@ -5,7 +5,7 @@
 // rows of a label and a picture of the cell's picture size, scrolled by the same drags. Beside the
 // memory, what each side held at most while scrolling: rows alive and pictures in memory (the
 // app's picture cache; the floor's labels).
-// Targets: longest stall at most 16 ms, memory at most 150 MiB.
+// Targets: longest stall at most 16 ms, memory at most 150 MiB and at most 20 MiB over the floor.
 #include "BenchSupport.h"
 
 #include "screens/app/AppDelegate.h"
@@ -289,8 +289,9 @@ int runBenchmark(int argc, char **argv)
                 home.reachedBottom && floor.reachedBottom ? "" : " - the bottom was NOT reached");
     std::printf("longest main-thread stall: app %.1f ms, floor %.1f ms (target <= 16)\n", home.stallMs, floor.stallMs);
     std::printf("99th-percentile frame time: app %.2f ms, floor %.2f ms\n", home.p99Ms, floor.p99Ms);
-    std::printf("peak resident memory: app %.1f MiB, floor %.1f MiB (target <= 150)\n", home.rssKb / 1024.0,
-                floor.rssKb / 1024.0);
+    std::printf("peak resident memory: app %.1f MiB, floor %.1f MiB, %.1f MiB over the floor (target <= 150, "
+                "<= 20 over)\n",
+                home.rssKb / 1024.0, floor.rssKb / 1024.0, (home.rssKb - floor.rssKb) / 1024.0);
     std::printf("held at most while scrolling: rows alive app %d, floor %d; pictures in memory app %d (%.1f MiB), "
                 "floor %d (%.1f MiB)\n",
                 home.rows, floor.rows, home.pictures, home.pictureKb / 1024.0, floor.pictures, floor.pictureKb / 1024.0);
