@@ -7,6 +7,7 @@
 #include "OrdersStore.h"
 #include "Protocol.h"
 
+#include <functional>
 #include <variant>
 
 class PaymentServices;
@@ -19,16 +20,19 @@ public:
 
     // Without it every Alipay notification is refused.
     void setAlipayPublicKey(std::string pem) { m_alipayPublicKeyPem = std::move(pem); }
-    // The UnionPay side: it issues transaction numbers and signs settlements with the secret.
-    void setUnionPay(PaymentServices *services, std::string secret)
+    // The payment services: UnionPay issues transaction numbers and signs settlements with the
+    // secret; Alipay is asked what it holds paid.
+    void setPaymentServices(PaymentServices *services, std::string unionpaySecret)
     {
-        m_unionpay = services;
-        m_unionpaySecret = std::move(secret);
+        m_services = services;
+        m_unionpaySecret = std::move(unionpaySecret);
     }
 
     // The merchant's routes of the payment services' posts.
     Reply alipayNotify(const Call &);
     Reply unionpaySettle(const Call &);
+    // Alipay asks before it charges an order (PaymentServices::MerchantCheck).
+    std::string alipayCharge(const std::string &orderNumber, Cents amount, const std::function<bool()> &charge);
 
 private:
     Reply addOrder(const Call &);
@@ -51,6 +55,7 @@ private:
     std::variant<std::vector<Item>, Json> readItems(const Call &c, long long user, long long count);
     bool closeShowing(long long user, const std::vector<Item> &items);
     bool orderExpired(long long order); // ran out (a showing began) or cancelled
+    void releaseRunOutCoupons();
     Json couponJson(const OrdersStore::Coupon &coupon);
 
     OrdersStore m_store;
@@ -58,6 +63,6 @@ private:
     CardsStore m_cards;
     CatalogueStore m_catalogue;
     std::string m_alipayPublicKeyPem;
-    PaymentServices *m_unionpay = nullptr;
+    PaymentServices *m_services = nullptr;
     std::string m_unionpaySecret;
 };

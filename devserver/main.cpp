@@ -120,7 +120,10 @@ int main(int argc, char **argv)
         // this process only.
         const std::string unionpaySecret = randomHex(32);
         PaymentServices services({merchantPublic, alipayPrivate, unionpaySecret});
-        service.setUnionPay(&services, unionpaySecret);
+        service.setPaymentServices(&services, unionpaySecret);
+        services.setMerchant([&service](const std::string &orderNumber, Cents amount, const std::function<bool()> &charge) {
+            return service.alipayCharge(orderNumber, amount, charge);
+        });
 
         MainThread mainThread;
         Pictures pictures(mainThread, [&service](const std::string &kind, long long id, long long sub) {

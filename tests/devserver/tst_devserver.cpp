@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -100,20 +101,39 @@ QByteArray formBody(const FormFields &fields)
     return body;
 }
 
-// An Alipay trade notification as the service signs it (every other non-empty parameter, sorted,
-// "k=v" joined by "&"), with the key file named, or unsigned for "".
-FormFields notification(const QString &orderNumber, const QString &fee, const QString &keyFile)
+// The fields signed anew as Alipay signs a notification (every other non-empty pair, sorted,
+// "k=v" joined by "&"), with the key file named; unsigned for "".
+FormFields signedAnew(FormFields fields, const QString &keyFile)
 {
-    FormFields fields{{"notify_id", "1"}, {"out_trade_no", orderNumber}, {"total_fee", fee},
-                      {"trade_no", "2026121300000001"}, {"trade_status", "TRADE_SUCCESS"}};
+    fields.removeIf([](const auto &f) { return f.first == "sign" || f.first == "sign_type"; });
     if (keyFile.isEmpty())
         return fields;
+    FormFields sorted = fields;
+    sorted.removeIf([](const auto &f) { return f.second.isEmpty(); });
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
+        return std::pair(a.first.toUtf8(), a.second.toUtf8()) < std::pair(b.first.toUtf8(), b.second.toUtf8());
+    });
     QByteArray signedText;
-    for (const auto &[key, value] : fields)
+    for (const auto &[key, value] : sorted)
         signedText += (signedText.isEmpty() ? "" : "&") + key.toUtf8() + '=' + value.toUtf8();
     fields.append(qMakePair(QStringLiteral("sign"), QString::fromLatin1(signSha1(readFile(DevServer::demoKey(keyFile)), signedText))));
     fields.append(qMakePair(QStringLiteral("sign_type"), QStringLiteral("RSA")));
     return fields;
+}
+
+// An Alipay trade notification of an order, signed with the key file named (unsigned for "").
+FormFields notification(const QString &orderNumber, const QString &fee, const QString &keyFile)
+{
+    return signedAnew({{"notify_id", "1"}, {"out_trade_no", orderNumber}, {"total_fee", fee},
+                       {"trade_no", "2026121300000001"}, {"trade_status", "TRADE_SUCCESS"}},
+                      keyFile);
+}
+
+void setField(FormFields &fields, const QString &key, const QString &value)
+{
+    for (auto &f : fields)
+        if (f.first == key)
+            f.second = value;
 }
 
 class Client
@@ -250,8 +270,10 @@ public:
             .object();
     }
 
-    // The order's Alipay trade as the app signs it with the merchant key (or with another file).
-    QString signedTrade(const QString &user, const QString &orderId, const QString &keyFile = "merchant_private.pem")
+    // The order's Alipay trade as the app signs it with the merchant key (or with another file),
+    // with another subject when one is given.
+    QString signedTrade(const QString &user, const QString &orderId, const QString &keyFile = "merchant_private.pem",
+                        const QString &subject = {})
     {
         const QJsonObject trade = QJsonDocument::fromJson(
                                       get("PayAction_alipay", {{"orderId", orderId}, {"programeId", "1"}, {"userId", user}}, false).body)
@@ -261,9 +283,35 @@ public:
         content = content.left(content.indexOf("</content>"));
         content.replace("%3D", "=").replace("%22", "\"").replace("%26", "&");
         content += "&payment_type=\"1\"";
+        if (!subject.isEmpty())
+            content.replace(QRegularExpression("subject=\"[^\"]*\""), "subject=\"" + subject + "\"");
         const QByteArray signature = signSha1(readFile(DevServer::demoKey(keyFile)), content.toUtf8());
         return content + "&sign=\"" + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(signature)))
                + "\"&sign_type=\"RSA\"";
+    }
+
+    // Alipay's answer to a new trade of the order string paid: {resultStatus, memo}.
+    QStringList payAlipay(const QString &orderString)
+    {
+        const QJsonObject made = form("services/alipay/trade", {{"order", orderString}}).object();
+        const QString trade = made["trade"].toString();
+        const QJsonObject told = trade.isEmpty() ? made : form("services/alipay/pay", {{"trade", trade}, {"choice", "pay"}}).object();
+        return {told["resultStatus"].toString(), told["memo"].toString()};
+    }
+
+    // A new order that Alipay charged while its notification to the merchant was lost (the
+    // connection dropped): the order as newOrder gives it, and the notification as signed.
+    QPair<QStringList, FormFields> chargedUnheard(int movie)
+    {
+        const QStringList order = newOrder(movie, 1);
+        m_server.injectFault("alipay/notify", "drop", 0, 1);
+        if (payAlipay(signedTrade(order[0], order[1])).value(0) != "9000")
+            return {};
+        const QJsonObject logged = m_server.lastRequestOf("alipay/notify");
+        FormFields fields;
+        for (const auto &key : logged["fieldOrder"].toArray())
+            fields.append(qMakePair(key.toString(), logged["fields"].toObject()[key.toString()].toString()));
+        return {order, fields};
     }
 
 private:
@@ -694,41 +742,176 @@ private slots:
                             [&](const QJsonValue &o) { return o.toObject()["orderid"] == freeOrder["orderId"]; }));
     }
 
-    // The merchant takes only notifications Alipay signed, for the amount the order costs.
+    // The merchant books only a notification Alipay signed, of a trade Alipay holds paid for this
+    // order and this amount, with no value that could be cut into other pairs.
     void alipayNotifications_data()
     {
-        QTest::addColumn<QString>("fee");
-        QTest::addColumn<QString>("keyFile");
-        QTest::addColumn<bool>("tampered");
+        QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("taken");
-        QTest::newRow("signed by Alipay") << "" << "alipay_private.pem" << false << true;
-        QTest::newRow("unsigned") << "" << "" << false << false;
-        QTest::newRow("signed with another key") << "" << "merchant_private.pem" << false << false;
-        QTest::newRow("amount changed after signing") << "" << "alipay_private.pem" << true << false;
-        QTest::newRow("signed, for another amount") << "0.01" << "alipay_private.pem" << false << false;
-        QTest::newRow("signed, for the amount in other words") << "=" << "alipay_private.pem" << false << true;
+        QTest::newRow("as Alipay signed it") << "" << true;
+        QTest::newRow("unsigned") << "unsigned" << false;
+        QTest::newRow("signed with another key") << "key" << false;
+        QTest::newRow("amount changed after signing") << "tampered" << false;
+        QTest::newRow("signed, for another amount") << "fee" << false;
+        QTest::newRow("signed, for the amount in other words") << "chopped" << true;
+        QTest::newRow("signed, for a trade Alipay never charged") << "trade_no" << false;
+        QTest::newRow("signed, for another order") << "out_trade_no" << false;
+        QTest::newRow("signed, a value holding & and =") << "subject" << false;
     }
     void alipayNotifications()
     {
-        QFETCH(QString, fee);
-        QFETCH(QString, keyFile);
-        QFETCH(bool, tampered);
+        QFETCH(QString, change);
         QFETCH(bool, taken);
         Client client(m_server);
-        const QStringList order = client.newOrder(2, 1);
-        const QString amount = fee.isEmpty() ? order[3] : fee == "=" ? order[3].chopped(1) : fee; // "15.0" is 15.00
-        FormFields fields = notification(order[2], amount, keyFile);
-        if (tampered)
-            fields[2].second = "0.01";
-        const QByteArray answer = client.form("epg/alipay/notify", fields).body;
-        QCOMPARE(answer, taken ? QByteArray("success") : QByteArray("fail"));
+        const auto [order, notified] = client.chargedUnheard(2);
+        QVERIFY(!notified.isEmpty());
+        QVERIFY(!client.paid(order[0], order[1]));
+        FormFields fields = notified;
+        if (change == "unsigned") {
+            fields = signedAnew(fields, "");
+        } else if (change == "key") {
+            fields = signedAnew(fields, "merchant_private.pem");
+        } else if (change == "tampered") {
+            setField(fields, "total_fee", "0.01");
+        } else if (!change.isEmpty()) {
+            const QString value = change == "fee"          ? QStringLiteral("0.01")
+                                  : change == "chopped"    ? order[3].chopped(1) // "15.0" is 15.00
+                                  : change == "trade_no"   ? QStringLiteral("2026121299999999999999")
+                                  : change == "out_trade_no" ? client.newOrder(3, 1)[2]
+                                                             : QStringLiteral("x&total_fee=0.01");
+            setField(fields, change == "fee" || change == "chopped" ? QStringLiteral("total_fee") : change, value);
+            fields = signedAnew(fields, "alipay_private.pem");
+        }
+        QCOMPARE(client.form("epg/alipay/notify", fields).body, taken ? QByteArray("success") : QByteArray("fail"));
         QCOMPARE(client.paid(order[0], order[1]), taken);
         if (!taken)
             return;
-        // Sent again, it is answered as the first time and changes nothing.
+        // Sent again, it is answered as the first time and changes nothing; another trade of the
+        // paid order is refused.
         const QJsonValue paidBefore = client.get("OrderAction_selectOrderByStatus", {{"userId", order[0]}, {"status", "1"}}).first()["orders"];
         QCOMPARE(client.form("epg/alipay/notify", fields).body, QByteArray("success"));
+        setField(fields, "trade_no", "2026121299999999999999");
+        QCOMPARE(client.form("epg/alipay/notify", signedAnew(fields, "alipay_private.pem")).body, QByteArray("fail"));
         QCOMPARE(client.get("OrderAction_selectOrderByStatus", {{"userId", order[0]}, {"status", "1"}}).first()["orders"], paidBefore);
+    }
+
+    // A subject that holds "&total_fee=...": Alipay takes no such order, and a notification signed
+    // for 0.01 with it cannot be cut into one for the whole amount.
+    void alipayNotificationCannotBeRecut()
+    {
+        Client client(m_server);
+        const QStringList order = client.newOrder(2, 1);
+        const QString tail = "&total_fee=" + order[3] + "&trade_no=0&trade_status=TRADE_SUCCESS&zz=1";
+        const QString orderString = client.signedTrade(order[0], order[1], "merchant_private.pem", "x" + tail);
+        QCOMPARE(client.payAlipay(orderString), QStringList({"4000", "订单信息有误"}));
+
+        const FormFields signedFor001 = signedAnew({{"notify_id", "1"}, {"out_trade_no", order[2]}, {"subject", "x" + tail},
+                                                    {"total_fee", "0.01"}, {"trade_no", "2026121200000000000001"},
+                                                    {"trade_status", "TRADE_SUCCESS"}},
+                                                   "alipay_private.pem");
+        FormFields recut{{"notify_id", "1"}, {"out_trade_no", order[2]}, {"subject", "x"}, {"total_fee", order[3]},
+                         {"trade_no", "0"}, {"trade_status", "TRADE_SUCCESS"},
+                         {"zz", "1&total_fee=0.01&trade_no=2026121200000000000001&trade_status=TRADE_SUCCESS"}};
+        recut.append(signedFor001.mid(signedFor001.size() - 2)); // the signature of the 0.01 text
+        QCOMPARE(signedAnew(recut, "alipay_private.pem").value(recut.size() - 2), signedFor001.value(signedFor001.size() - 2));
+        QCOMPARE(client.form("epg/alipay/notify", recut).body, QByteArray("fail"));
+        QVERIFY(!client.paid(order[0], order[1]));
+    }
+
+    // Alipay charges an order once, only while the merchant holds it unpaid; UnionPay does not
+    // settle an order Alipay charged.
+    void oneChargePerOrder_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QStringList>("second");   // Alipay's answer to the second payment
+        QTest::addColumn<int>("notifications");
+        const QStringList paid{"4000", QStringLiteral("该订单已支付")};
+        QTest::newRow("the same order string paid twice") << "same" << paid << 1;
+        QTest::newRow("another trade of the order paid after the first") << "another" << paid << 1;
+        QTest::newRow("a trade left open, the order paid by UnionPay") << "unionpay" << paid << 0;
+        QTest::newRow("charged, the merchant not told, then UnionPay") << "unheard" << paid << 2;
+    }
+    void oneChargePerOrder()
+    {
+        QFETCH(QString, road);
+        QFETCH(QStringList, second);
+        QFETCH(int, notifications);
+        Client client(m_server);
+        QVERIFY(m_server.clearRequests());
+        const QStringList order = road == "unheard" ? client.chargedUnheard(9).first : client.newOrder(9, 1);
+        QVERIFY(!order.isEmpty());
+        const QString orderString = client.signedTrade(order[0], order[1]);
+        const QString other = road == "another" ? client.signedTrade(order[0], order[1]) : orderString;
+        const QString tn = client.receiver(order[0], order[1], order[3])["tn"].toString();
+        QVERIFY(!tn.isEmpty());
+        if (road == "same" || road == "another") {
+            QCOMPARE(client.payAlipay(orderString).value(0), "9000");
+        } else {
+            const QJsonObject bank = client.form("services/unionpay/pay", {{"tn", tn}, {"choice", "success"}}).object();
+            QCOMPARE(bank["code"].toString(), road == "unionpay" ? "success" : "fail");
+            QCOMPARE(client.paid(order[0], order[1]), road == "unionpay");
+        }
+        // Refused, nothing charged; a charge the merchant had not heard of is told again.
+        QCOMPARE(client.payAlipay(other), second);
+        QVERIFY(client.paid(order[0], order[1]));
+        QCOMPARE(m_server.requestsOf("alipay/notify").size(), notifications);
+    }
+
+    // A coupon spent on an order that runs out unpaid is back in the wallet, whole, from the
+    // moment the order's showing begins (the server restarted on the same database, later).
+    void couponOfARunOutOrderComesBack_data()
+    {
+        QTest::addColumn<int>("minutesAfterStart");
+        QTest::addColumn<bool>("back");
+        QTest::newRow("a minute before the showing") << -1 << false;
+        QTest::newRow("as the showing begins") << 0 << true;
+        QTest::newRow("two days later") << 2 * 24 * 60 << true;
+    }
+    void couponOfARunOutOrderComesBack()
+    {
+        QFETCH(int, minutesAfterStart);
+        QFETCH(bool, back);
+        QTemporaryDir dir;
+        const QString db = dir.filePath("state.db");
+        DevServer server;
+        QVERIFY(server.start({"--demo", "--db", db}));
+        Client client(server);
+        int movie = 1; // a showing above the coupon's 10 yuan, so that the order stays unpaid
+        while (movie < 30 && client.showing(movie, 101)["price"].toDouble() <= 10)
+            ++movie;
+        const QStringList order = client.newOrder(movie);
+        const QJsonObject spent = client.post("EpkBatchForApkAction_getProgrameInformation",
+                                              {{"evcnId", "880000000001"}, {"orderId", order[1]}, {"zeroStatus", "1"}})
+                                      .object();
+        QCOMPARE(spent["msgStatus"].toInt(), 3);
+        const QJsonObject detail = client.get("OrderAction_selectOrderByStatus", {{"userId", order[0]}, {"status", "0"}})
+                                       .first()["orders"].toArray().first().toObject()["orderDetails"].toArray().first().toObject();
+        const QDateTime start = QDateTime::fromString(detail["castdate"].toString() + "T" + detail["castnum"].toString(), Qt::ISODate);
+        QVERIFY(start.isValid());
+        server.stop();
+
+        QVERIFY(server.start({"--demo", "--db", db, "--today", start.addSecs(60 * minutesAfterStart).toString("yyyy-MM-ddTHH:mm")}));
+        auto coupon = [&] {
+            return client.post("EpkBatchForApkAction_getEvcnInformationByUserId", {{"userId", order[0]}, {"evcnId", "880000000001"}})
+                .object()["evcnList"].toArray().first().toObject();
+        };
+        QCOMPARE(coupon()["useStatus"].toInt(), back ? 0 : 1);
+        QCOMPARE(coupon()["evcnUsetime"].toString().isEmpty(), back);
+        QCOMPARE(coupon()["epkPerval"].toDouble(), 10.0);
+        const QJsonArray unpaid = client.get("OrderAction_selectOrderByStatus", {{"userId", order[0]}, {"status", "0"}})
+                                      .first()["orders"].toArray();
+        for (const auto &o : unpaid)
+            if (text(o.toObject()["orderid"]) == order[1])
+                QCOMPARE(o.toObject()["evcnPrice"].toDouble(), back ? 0.0 : 10.0);
+        if (!back)
+            return;
+        // Spent again on an order still to come, for its whole value.
+        const QStringList next = client.newOrder(movie);
+        const QJsonObject again = client.post("EpkBatchForApkAction_getProgrameInformation",
+                                              {{"evcnId", "880000000001"}, {"orderId", next[1]}, {"zeroStatus", "1"}})
+                                      .object();
+        QCOMPARE(again["msgStatus"].toInt(), 3);
+        QCOMPARE(again["rest"].toString().toDouble(), qMax(0.0, next[3].toDouble() - 10));
     }
 
     // Without Alipay's public key the merchant takes no notification at all.

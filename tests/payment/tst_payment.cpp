@@ -1074,9 +1074,10 @@ private slots:
         STEP(chooseWay(screen, way));
         STEP(pay(screen));
         QTRY_VERIFY_WITH_TIMEOUT(alertNamed(sheetName(way)), 10000);
-        // The merchant side's answer goes missing; the server holds what it holds.
-        const QString merchant = way == Ali ? QStringLiteral("alipay/notify") : QStringLiteral("unionpay/settle");
-        QVERIFY(env.server.injectFault(merchant, "drop", 0, -1));
+        // The answer goes missing: Alipay's to the app (it charges before it tells the merchant),
+        // the merchant's to UnionPay; the server holds what it holds.
+        const QString lost = way == Ali ? QStringLiteral("services/alipay/pay") : QStringLiteral("unionpay/settle");
+        QVERIFY(env.server.injectFault(lost, "drop", 0, -1));
         if (serverPaid)
             STEP(sql(QStringLiteral("UPDATE orders SET status = 1 WHERE id = %1").arg(screen->orderId)));
         QTest::mouseClick(alertNamed(sheetName(way))->buttonAtIndex(1), Qt::LeftButton);
