@@ -329,6 +329,16 @@ private slots:
         QCOMPARE(AccountModel::cards(app->userModel).size(), cards);
         QTRY_COMPARE(nav->topViewController(), centre);
         QCOMPARE(centre->accountNameLabel->text(), nickname);
+        // Said over the user centre, for its full time.
+        const auto said = [this] {
+            for (auto *hud : nav->findChildren<ProgressHUD *>())
+                if (hud->isShowing() && hud->isVisible() && hud->labelText() == "修改昵称成功")
+                    return true;
+            return false;
+        };
+        QVERIFY(said());
+        WidgetTest::saveScreenshot(window.get(), "nickname-saved");
+        QTRY_VERIFY_WITH_TIMEOUT(!said(), 4000);
         // The demo account gets its name back.
         env.ask(RequestMaker::sharedInstance().updateUserName("wifi", "1", AppEnvironment::kDemoUser));
     }

@@ -133,14 +133,20 @@ void BindViewController::requestUserCallBack(const QVariant &answer, int request
         return;
     hideProgressHUD();
     const auto kind = requestCode == kQQBind ? AccountModel::LoginAnswer::QQBind : AccountModel::LoginAnswer::SinaBind;
-    const bool success = AccountModel::isSuccess(answer);
-    if (success || AccountModel::errCodeIs(answer, -1))
-        showProgressHUD(msg, 2);
-    if (AccountModel::takeLoginAnswer(kind, answer) != AccountModel::Outcome::Success)
+    if (AccountModel::takeLoginAnswer(kind, answer) != AccountModel::Outcome::Success) {
+        if (AccountModel::errCodeIs(answer, -1))
+            showProgressHUD(msg, 2);
         return;
+    }
     countdown->finish();
-    if (NavigationController *nav = navigationController())
-        nav->popToRootViewController(true);
+    NavigationController *nav = navigationController();
+    if (!nav) {
+        showProgressHUD(msg, 2);
+        return;
+    }
+    // The bound account's message stays over the first screen it goes back to.
+    nav->popToRootViewController(true);
+    showMessageOver(nav, msg, 2);
 }
 
 void BindViewController::requestFailed(int requestCode)

@@ -243,10 +243,12 @@ void ChangePwdController::requestUserCallBack(const QVariant &answer, int reques
                 showProgressHUD(msg, 2);
             return;
         }
-        showProgressHUD(QStringLiteral("修改昵称成功"), 2);
-        if (changePasswordView->isHidden()) {
-            if (NavigationController *nav = navigationController())
-                nav->popViewController(true);
+        if (NavigationController *nav = navigationController(); nav && changePasswordView->isHidden()) {
+            // Said on the user centre, where the user goes back to.
+            nav->popViewController(true);
+            showMessageOver(nav, QStringLiteral("修改昵称成功"), 2);
+        } else {
+            showProgressHUD(QStringLiteral("修改昵称成功"), 2);
         }
         break;
     case kPassword:

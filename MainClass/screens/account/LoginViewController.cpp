@@ -402,13 +402,15 @@ void LoginViewController::takeSocialLoginAnswer(const QVariant &answer, int requ
 
     switch (AccountModel::takeLoginAnswer(kind, answer)) {
     case AccountModel::Outcome::Success:
-        if (qq)
-            showProgressHUD(msg, 2);
-        if (NavigationController *nav = navigationController())
+        if (NavigationController *nav = navigationController()) {
             nav->popToRootViewController(true);
+            // The QQ login's message stays over the first screen it goes back to.
+            if (qq)
+                showMessageOver(nav, msg, 2);
+        } else if (qq) {
+            showProgressHUD(msg, 2);
+        }
         qDebug().noquote() << "dict =" << AccountModel::loggable(answer);
-        if (m_laidOver)
-            leaveHost();
         postUpDateMyView();
         break;
     case AccountModel::Outcome::BindNeeded:
