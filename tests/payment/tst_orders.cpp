@@ -402,17 +402,21 @@ private slots:
 
     void accountButton_data()
     {
-        QTest::addColumn<bool>("storedName");
+        QTest::addColumn<QString>("account");
         QTest::addColumn<bool>("userCentre");
         QTest::addColumn<QString>("opens");   // empty: nothing opens
-        QTest::newRow("no stored name") << false << true << "loginRecorder";
-        QTest::newRow("stored name") << true << true << "centreRecorder";
-        QTest::newRow("stored name, no user centre yet") << true << false << "";
+        QTest::newRow("no stored name") << "none" << true << "loginRecorder";
+        QTest::newRow("stored name, not logged in") << "stored" << true << "loginRecorder";
+        QTest::newRow("logged in") << "logged in" << true << "centreRecorder";
+        QTest::newRow("logged in, no stored name") << "logged in, no name" << true << "centreRecorder";
+        QTest::newRow("logged in, no user centre yet") << "logged in" << false << "";
     }
 
+    // The user centre opens for a logged-in user with an account record, whatever is stored;
+    // anyone else gets the login screen.
     void accountButton()
     {
-        QFETCH(bool, storedName);
+        QFETCH(QString, account);
         QFETCH(bool, userCentre);
         QFETCH(QString, opens);
         const auto recorder = [](const char *name) {
@@ -425,8 +429,12 @@ private slots:
         ScreenRegistry::shared().loginScreen = recorder("loginRecorder");
         if (userCentre)
             ScreenRegistry::shared().userCentre = recorder("centreRecorder");
-        if (storedName)
+        if (account == "stored")
             UserDefaults::standardUserDefaults().setObject(kPhone, QStringLiteral("username"));
+        if (account.startsWith("logged in"))
+            logIn();
+        if (account == "logged in, no name")   // as after a binding to an account without a nickname
+            UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("username"));
         open();
         QTest::mouseClick(orders->loginButton, Qt::LeftButton);
         if (opens.isEmpty()) {

@@ -1,9 +1,9 @@
 #include "screens/account/ChangePwdController.h"
 
 #include "core/account/AccountModel.h"
-#include "screens/account/LoginViewController.h"
 #include "screens/account/SmsCountdown.h"
 #include "screens/app/AppDelegate.h"
+#include "screens/app/ScreenRegistry.h"
 #include "core/base/AppConfig.h"
 #include "core/base/FormValidateUtil.h"
 #include "core/base/Values.h"
@@ -252,6 +252,11 @@ void ChangePwdController::requestUserCallBack(const QVariant &answer, int reques
         }
         break;
     case kPassword:
+        if (NavigationController *nav = navigationController(); nav && msg == QStringLiteral("成功")) {
+            logOutAccount();
+            showMessageOver(nav, msg, 2);
+            break;
+        }
         showProgressHUD(msg, 2);
         if (msg == QStringLiteral("成功"))
             logOutAccount();
@@ -269,17 +274,8 @@ void ChangePwdController::clickLoginBtn()
 void ChangePwdController::logOutAccount()
 {
     countdown->finish();
-    const bool first = !loginView;
-    AccountModel::logOutFromSettings(first);
-    if (!first) {
-        loginView->layOver(this);
-        return;
-    }
-    loginView = new LoginViewController;
-    if (NavigationController *nav = navigationController())
-        nav->pushViewController(loginView, false);
-    else
-        loginView->layOver(this);
+    AccountModel::logOutFromSettings(true);
+    ScreenRegistry::shared().showLoginAfterLogOut(this);
 }
 
 void ChangePwdController::clickBackBtn()

@@ -86,6 +86,9 @@ void LoginViewController::viewDidLoad()
     const bool qqInstalled = QQLogin::shared().isQQInstalled();
     qqButton->setVisible(qqInstalled);
     qqIcon->setVisible(qqInstalled);
+    // A login kept from before that could not be used (its password unreadable at start) is
+    // offered again by its phone number.
+    tfUserText->setText(AccountModel::storedUserName());
 }
 
 void LoginViewController::loadLayout()
@@ -221,8 +224,6 @@ bool LoginViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (scView && watched == scView->widget() && event->type() == QEvent::MouseButtonPress)
         closeKey();
-    if (m_laidOver && watched == m_host && event->type() == QEvent::Resize)
-        setGeometry(m_host->rect());
     return CommandController::eventFilter(watched, event);
 }
 
@@ -372,10 +373,6 @@ void LoginViewController::takePhoneLoginAnswer(const QVariant &answer)
 
 void LoginViewController::afterPhoneLogin()
 {
-    if (m_laidOver) {
-        leaveHost();
-        return;
-    }
     NavigationController *nav = navigationController();
     if (!nav)
         return;
@@ -435,29 +432,6 @@ void LoginViewController::requestOnComplete(const QVariant &result, const QStrin
 {
     CommandController::requestOnComplete(result, text, requestCode, request);
     showAllTextDialog(kRetryText);
-}
-
-void LoginViewController::layOver(QWidget *view)
-{
-    if (!view)
-        return;
-    if (m_host && m_host != view)
-        m_host->removeEventFilter(this);
-    m_host = view;
-    setParent(view);
-    setGeometry(view->rect());
-    view->installEventFilter(this);
-    m_laidOver = true;
-    loadViewIfNeeded();
-    show();
-    raise();
-}
-
-void LoginViewController::leaveHost()
-{
-    // The host may lay the same form over again on a later log-out: it stays its child, hidden.
-    m_laidOver = false;
-    hide();
 }
 
 void LoginViewController::postUpDateMyView()

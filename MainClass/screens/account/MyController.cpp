@@ -2,7 +2,6 @@
 
 #include "core/account/AccountModel.h"
 #include "screens/account/ChangePwdController.h"
-#include "screens/account/LoginViewController.h"
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
 #include "core/base/AppConfig.h"
@@ -327,9 +326,7 @@ void MyController::sinaSwitch(bool on)
 void MyController::clickLoginBtn()
 {
     AccountModel::logOutFromUserCentre();
-    if (!login)
-        login = new LoginViewController;
-    login->layOver(this);
+    ScreenRegistry::shared().showLoginAfterLogOut(this);
 }
 
 void MyController::swapHeadView()
