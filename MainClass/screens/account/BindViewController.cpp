@@ -56,6 +56,7 @@ void BindViewController::loadLayout()
 
     // The smart card (optional; the bind does not send it).
     auto *cards = new QLabel(QStringLiteral("机顶盒卡（选填）"), form);
+    cards->setTextFormat(Qt::PlainText);
     cards->setGeometry(20, 118, width - 40, 24);
     cards->setStyleSheet(QStringLiteral("font-size: 13px; color: #8a8a8a;"));
     userCardID = formField(form, QStringLiteral("userCardID"), QStringLiteral("机顶盒卡号"), QRect(20, 146, width - 110, 44));

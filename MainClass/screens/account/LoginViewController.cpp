@@ -101,6 +101,7 @@ void LoginViewController::loadLayout()
     backGroundView->lower();
 
     auto *title = new QLabel(QStringLiteral("登录"), this);
+    title->setTextFormat(Qt::PlainText);
     title->setObjectName(QStringLiteral("tittleLabel"));
     title->setGeometry(60, 20, width - 120, 44);
     title->setAlignment(Qt::AlignCenter);
@@ -168,6 +169,7 @@ void LoginViewController::loadLayout()
     connect(btnReg, &QPushButton::clicked, this, &LoginViewController::clickRegBtn);
 
     auto *others = new QLabel(QStringLiteral("—————  使用合作帐号登录  —————"), form);
+    others->setTextFormat(Qt::PlainText);
     others->setObjectName(QStringLiteral("otherLoginLabel"));
     others->setGeometry(20, 290, width - 40, 20);
     others->setAlignment(Qt::AlignCenter);
@@ -186,6 +188,7 @@ void LoginViewController::loadLayout()
     btnSinaLogin->setStyleSheet(tileStyle);
     connect(btnSinaLogin, &QPushButton::clicked, this, &LoginViewController::clickSinaLoginBtn);
     auto *sinaIcon = new QLabel(btnSinaLogin);
+    sinaIcon->setTextFormat(Qt::PlainText);
     sinaIcon->setObjectName(QStringLiteral("sinaIcon"));
     sinaIcon->setPixmap(badge(QColor(0xe6, 0x16, 0x2d), QStringLiteral("微博"), 52));
     sinaIcon->setGeometry((tileWidth - 52) / 2, 4, 52, 52);
@@ -198,6 +201,7 @@ void LoginViewController::loadLayout()
     qqButton->setStyleSheet(tileStyle);
     connect(qqButton, &QPushButton::clicked, this, &LoginViewController::clickQQLoginBtn);
     qqIcon = new QLabel(qqButton);
+    qqIcon->setTextFormat(Qt::PlainText);
     qqIcon->setObjectName(QStringLiteral("qqIcon"));
     qqIcon->setPixmap(badge(QColor(0x12, 0xb7, 0xf5), QStringLiteral("QQ"), 52));
     qqIcon->setGeometry((tileWidth - 52) / 2, 4, 52, 52);

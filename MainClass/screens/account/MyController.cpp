@@ -181,6 +181,7 @@ QWidget *MyController::rowCell(const QString &name, const QString &title, int ta
                                          "color: %1; }")
                               .arg(textTittleColor.name()));
     auto *arrow = new QLabel(QStringLiteral(">"), cell);
+    arrow->setTextFormat(Qt::PlainText);
     arrow->setGeometry(width - 30, 0, 20, kRowHeight);
     arrow->setStyleSheet(QStringLiteral("color: #bfbfbf; font-size: 18px;"));
     arrow->setAttribute(Qt::WA_TransparentForMouseEvents);

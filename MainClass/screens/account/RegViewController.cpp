@@ -64,6 +64,7 @@ void RegViewController::loadLayout()
     userPassRE = formField(form, QStringLiteral("userPassRE"), QStringLiteral("请再次输入密码"), QRect(20, 172, width - 40, 44), true);
 
     auto *cityCaption = new QLabel(QStringLiteral("所在城市"), form);
+    cityCaption->setTextFormat(Qt::PlainText);
     cityCaption->setGeometry(20, 226, 90, 44);
     cityCaption->setStyleSheet(QStringLiteral("font-size: 15px; color: %1;").arg(textTittleColor.name()));
     localCityButton = formButton(form, QStringLiteral("localCityButton"), QString(), QRect(110, 226, width - 130, 44), false);

@@ -111,6 +111,7 @@ void OrderController::buildViews()
     tableViewOne->setDelegate(this);
 
     TiShiLable = new QLabel(QStringLiteral("暂无订单"), this);
+    TiShiLable->setTextFormat(Qt::PlainText);
     TiShiLable->setObjectName(QStringLiteral("TiShiLable"));
     TiShiLable->setGeometry(0, 230, kWidth, 30);
     TiShiLable->setAlignment(Qt::AlignCenter);
