@@ -423,7 +423,9 @@ private slots:
         type(settings, "userOldPwd", "newpass456");
         type(settings, "userNewPwd", "newpass456");
         QPointer<SmsCountdown> countdown = settings->countdown;
-        tap(settings, "userBtn");
+        // Tapped as a user taps it: once the code's HUD, which takes the touches, has gone.
+        QTRY_VERIFY_WITH_TIMEOUT(hudText(settings).isEmpty(), 8000);
+        STEP(WidgetTest::tap(settings->userBtn));
         QTRY_VERIFY(qobject_cast<LoginViewController *>(nav->topViewController()));
         QVERIFY(!app->isUserLogin);
         QVERIFY(app->arrayShopCarSelect.isEmpty());

@@ -3,6 +3,7 @@
 #include "core/base/AppConfig.h"
 #include "core/base/Values.h"
 #include "screens/account/SmsCountdown.h"
+#include "Platform/ui/ScrollGesture.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -78,6 +79,8 @@ QScrollArea *AccountFormController::makeFormArea(const QString &name, int top, i
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidget(form);
     form->installEventFilter(this);
+    // A form taller than the screen follows the finger.
+    new ScrollGesture(area, form);
     return area;
 }
 
