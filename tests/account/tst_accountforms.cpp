@@ -18,6 +18,7 @@
 #include "service/NetworkHelper.h"
 #include "AccountTestSupport.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -285,15 +286,36 @@ private slots:
         QCOMPARE(bind->findChild<QLineEdit *>("checkCodeField")->text(), "999999");
     }
 
-    // The card-city picker opens over the province list; its choice shows in the card's city.
-    void bindCardCity()
+    void cardFieldsAreHidden_data()
     {
-        auto *bind = pushed(new BindViewController);
-        tap(bind, "btnCarIDCity");
-        QCOMPARE(nav->topViewController(), bind);   // no province list yet
+        QTest::addColumn<bool>("bind");
+        QTest::newRow("registration") << false;
+        QTest::newRow("social binding") << true;
+    }
+
+    // Neither form sends a smart card, so none of its card fields shows: a card typed there
+    // would be lost without a word. The scan button stays, and the bind screen's card city
+    // still follows the card-city picker's choice.
+    void cardFieldsAreHidden()
+    {
+        QFETCH(bool, bind);
+        AccountFormController *form = bind ? static_cast<AccountFormController *>(pushed(new BindViewController))
+                                           : pushed(new RegViewController);
+        const QStringList cardFields = bind ? QStringList{"userCardID", "cityID", "btnCarIDCity", "discribe"}
+                                            : QStringList{"userCardID"};
+        for (const QString &name : cardFields) {
+            auto *field = form->findChild<QWidget *>(name);
+            QVERIFY2(field && !field->isVisible(), qPrintable(name));
+        }
+        for (QLabel *label : form->findChildren<QLabel *>())
+            QVERIFY2(!label->isVisible() || !label->text().contains("机顶盒卡"), qPrintable(label->text()));
+        QVERIFY(form->findChild<QPushButton *>("btnSaoMiao")->isVisible());
+        WidgetTest::saveScreenshot(window.get(), bind ? "bind-form" : "registration-form");
+        if (!bind)
+            return;
         UserDefaults::standardUserDefaults().setObject(QStringLiteral("广州市"), "OtherCity");
         NotificationCenter::defaultCenter().postNotification("newCardCity");
-        QCOMPARE(bind->cityID->text(), "广州市");
+        QCOMPARE(qobject_cast<BindViewController *>(form)->cityID->text(), "广州市");
     }
 
     void faults_data()

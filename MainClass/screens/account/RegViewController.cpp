@@ -70,8 +70,12 @@ void RegViewController::loadLayout()
     localCityButton = formButton(form, QStringLiteral("localCityButton"), QString(), QRect(110, 226, width - 130, 44), false);
     connect(localCityButton, &QPushButton::clicked, this, &RegViewController::selectCityClick);
 
-    userCardID = formField(form, QStringLiteral("userCardID"), QStringLiteral("机顶盒卡号（选填）"), QRect(20, 280, width - 110, 44));
-    btnSaoMiao = formButton(form, QStringLiteral("btnSaoMiao"), QStringLiteral("扫描"), QRect(width - 80, 280, 60, 44), false);
+    // Registration sends no smart card: the field a scanned card goes into is not shown, so that
+    // no card typed there is lost without a word. The scan stays, for the web addresses and Wi-Fi
+    // codes it reads.
+    userCardID = formField(form, QStringLiteral("userCardID"), QStringLiteral("机顶盒卡号"), QRect(20, 280, width - 40, 44));
+    userCardID->hide();
+    btnSaoMiao = formButton(form, QStringLiteral("btnSaoMiao"), QStringLiteral("扫描"), QRect(20, 280, width - 40, 44), false);
     connect(btnSaoMiao, &QPushButton::clicked, this, &RegViewController::clickSaoMiao);
 
     clickReg = formButton(form, QStringLiteral("clickReg"), QStringLiteral("注册"), QRect(20, 344, width - 40, 44));
