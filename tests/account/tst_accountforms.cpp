@@ -318,6 +318,19 @@ private slots:
         QCOMPARE(qobject_cast<BindViewController *>(form)->cityID->text(), "广州市");
     }
 
+    // The settings' code request for a phone that is not the account's: the server refuses it
+    // (errCode -1, HTTP 200) and the screen says why; no countdown.
+    void settingsCodeForAnotherPhone()
+    {
+        QVERIFY(env.logIn());
+        auto *settings = pushed(new ChangePwdController);
+        tap(settings, "changePassWordBtn");
+        set(settings, "userPhone", "13511112222");
+        tap(settings, "getCheckCodeButton");
+        QTRY_COMPARE(hudText(settings), "该手机号和帐号不对应");
+        QVERIFY(!settings->countdown->isRunning());
+    }
+
     void faults_data()
     {
         QTest::addColumn<QString>("screen");
@@ -337,8 +350,9 @@ private slots:
         };
         for (const auto &[screen, action] : requests) {
             for (const QString fault : {"drop", "delay", "nonjson", "http500"}) {
-                // A refusal of the settings' code says the phone is not the account's.
-                const QString refusal = screen == "settings code" ? "该手机号和帐号不对应" : "server error";
+                // An HTTP 500 shows the message it carries, except on the settings' code request,
+                // where its errCode -1 would read as "not the account's phone".
+                const QString refusal = screen == "settings code" ? retry : "server error";
                 QTest::newRow(qPrintable(screen + ", " + fault)) << screen << action << fault
                                                                 << (fault == "http500" ? refusal : retry);
             }

@@ -4,6 +4,7 @@
 #include "core/base/Values.h"
 #include "screens/account/SmsCountdown.h"
 #include "Platform/ui/ScrollGesture.h"
+#include "service/NetworkHelper.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -19,6 +20,23 @@ bool AccountFormController::sendOnce(NetworkRequestPtr request, int requestCode)
         return false;
     m_pending.insert(requestCode);
     getDataFromNetWork(std::move(request), this, requestCode);
+    return true;
+}
+
+bool AccountFormController::sendOnceFailingOnServerError(NetworkRequestPtr request, int requestCode)
+{
+    if (m_pending.contains(requestCode))
+        return false;
+    m_pending.insert(requestCode);
+    NetworkHelper::sendWithStatus(
+        std::move(request), this,
+        [this, requestCode](const QVariant &answer, int httpStatus) {
+            if (httpStatus >= 500)
+                requestOnComplete({}, QStringLiteral("HTTP %1").arg(httpStatus), requestCode, nullptr);
+            else
+                requestUserCallBack(answer, requestCode);
+        },
+        [this, requestCode](const QString &text, QNetworkReply *reply) { requestOnComplete({}, text, requestCode, reply); });
     return true;
 }
 

@@ -156,7 +156,9 @@ void ChangePwdController::getCheckCodeClick()
         showProgressHUD(QStringLiteral("请输入手机号或者您输入号码有误"), 2);
         return;
     }
-    if (sendOnce(RequestMaker::sharedInstance().getLostPwdGetVeriCode(_netWorkState, userPhone->text()), kCheckCode))
+    // A server error is no "not the account's phone": it says the network text.
+    if (sendOnceFailingOnServerError(RequestMaker::sharedInstance().getLostPwdGetVeriCode(_netWorkState, userPhone->text()),
+                                     kCheckCode))
         showProgressHUD(QStringLiteral("正在发送验证码..."), 5);
 }
 
