@@ -487,7 +487,7 @@ void WatchSelectViewController::confirmCard()
 void WatchSelectViewController::takeAddAnswer(const QVariant &answer, const QString &number)
 {
     hideProgressHUD();
-    qDebug() << "dict = " << answer;
+    qDebug().noquote() << "dict = " << AccountModel::loggable(answer);
     if (!Values::isMap(answer)) {
         addFailed(number);
         return;
