@@ -596,30 +596,51 @@ private slots:
         QVERIFY(AccountModel::storedUserName().isEmpty());
     }
 
-    // In the running app the stand-ins ask with a dialog; what the user gives there is sent.
-    void standInDialogsYieldTheId_data()
+    // In the running app the stand-ins ask with a dialog, filled with an id of the data folder's
+    // own: authorised as offered, it is a new social account that goes on to the binding, never
+    // the demo account. What the user types there instead is sent.
+    void standInDialogsOfferAnIdOfTheirOwn_data()
     {
         QTest::addColumn<bool>("sina");
         QTest::newRow("QQ") << false;
         QTest::newRow("Sina Weibo") << true;
     }
 
-    void standInDialogsYieldTheId()
+    void standInDialogsOfferAnIdOfTheirOwn()
     {
         QFETCH(bool, sina);
         SocialLoginDialogs::install();
+        recordBindScreen();
         openLogin();
-        tap(sina ? "btnSinaLogin" : "btnQQLogin");
         const QString name = sina ? "sinaLoginDialog" : "qqLoginDialog";
-        QTRY_VERIFY(window->findChild<AlertView *>(name) && window->findChild<AlertView *>(name)->isShowing());
-        auto *dialog = window->findChild<AlertView *>(name);
-        auto *field = dialog->findChild<QLineEdit *>("alertTextField0");
-        QCOMPARE(field->text(), sina ? SocialLoginDialogs::kDemoSinaUid : SocialLoginDialogs::kDemoQQToken);
+        const QString action = sina ? "UserAction_loginBySina" : "UserAction_loginByQQ";
+        const auto ask = [&](const QString &typed) -> QString {
+            tap(sina ? "btnSinaLogin" : "btnQQLogin");
+            if (!QTest::qWaitFor([&] { return window->findChild<AlertView *>(name) && window->findChild<AlertView *>(name)->isShowing(); }))
+                return QStringLiteral("(no dialog)");
+            auto *dialog = window->findChild<AlertView *>(name);
+            auto *field = dialog->findChild<QLineEdit *>("alertTextField0");
+            const QString offered = field->text();
+            if (!typed.isEmpty())
+                field->setText(typed);
+            QTest::mouseClick(dialog->findChild<QPushButton *>("alertButton1"), Qt::LeftButton);
+            dialog->setObjectName("answered");
+            return offered;
+        };
+
+        const QString offered = ask({});
+        QVERIFY(!offered.isEmpty());
+        QVERIFY(offered != "DEMOQQTOKEN0001" && offered != "5000000001");
+        QCOMPARE(offered, sina ? SocialLoginDialogs::sinaUid() : SocialLoginDialogs::qqToken());
+        QTRY_COMPARE(bindAsks.size(), 1);
+        QCOMPARE(bindAsks.first(), qMakePair(offered, sina));
+        QVERIFY(!app->isUserLogin);
         WidgetTest::saveScreenshot(window.get(), name);
-        field->setText("typedId9");
-        QTest::mouseClick(dialog->findChild<QPushButton *>("alertButton1"), Qt::LeftButton);
-        QTRY_COMPARE(lastInfo(sina ? "UserAction_loginBySina" : "UserAction_loginByQQ")[sina ? "sinaId" : "qqId"].toString(),
-                     "typedId9");
+
+        // The same id next time (the binding makes it the new account's), a typed one as typed.
+        nav->popToViewController(login, false);
+        QCOMPARE(ask("typedId9"), offered);
+        QTRY_COMPARE(lastInfo(action)[sina ? "sinaId" : "qqId"].toString(), "typedId9");
     }
 };
 
