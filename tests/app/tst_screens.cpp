@@ -116,6 +116,9 @@ class TestScreens : public QObject
         AppConfig::instance().setValue(QStringLiteral("screen"), QStringLiteral("320x%1").arg(height));
         QVERIFY(env.logIn());
         UserDefaults &defaults = UserDefaults::standardUserDefaults();
+        // Logged in with no login to repeat: the home tab's automatic login and its tip stay out
+        // of the way.
+        defaults.removeObjectForKey(QStringLiteral("username"));
         defaults.setObject(QStringLiteral("广州市"), QStringLiteral("currentCity"));
         defaults.setObject(QStringLiteral("101"), QStringLiteral("currentCityId"));
         app->currCity = QStringLiteral("广州市");
