@@ -40,6 +40,7 @@ bool ButtonOverlay::makeBox(const QString &objectName)
 QLabel *ButtonOverlay::makeBoxText(const QString &objectName, int pixelSize, bool bold)
 {
     auto *label = new QLabel(m_box);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(objectName);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);

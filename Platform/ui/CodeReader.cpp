@@ -99,11 +99,13 @@ void CodeReader::viewDidLoad()
     setAutoFillBackground(false);
 
     m_preview = new QLabel(this);
+    m_preview->setTextFormat(Qt::PlainText);
     m_preview->setObjectName(QStringLiteral("readerPreview"));
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setStyleSheet(QStringLiteral("background: transparent;"));
 
     m_status = new QLabel(kAim, this);
+    m_status->setTextFormat(Qt::PlainText);
     m_status->setObjectName(QStringLiteral("readerStatus"));
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);

@@ -37,6 +37,7 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         m_preview = new QLabel(this);
+        m_preview->setTextFormat(Qt::PlainText);
         m_preview->setAlignment(Qt::AlignCenter);
         column->addWidget(m_preview, 1);
         auto *bar = new QHBoxLayout;

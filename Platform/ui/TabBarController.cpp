@@ -89,6 +89,7 @@ void TabBar::setItems(const QList<TabBarItem *> &items)
         m_buttons.append(button);
 
         auto *badge = new QLabel(button);
+        badge->setTextFormat(Qt::PlainText);
         badge->setObjectName(QStringLiteral("tabBarBadge%1").arg(i));
         badge->setAlignment(Qt::AlignCenter);
         badge->setStyleSheet(QStringLiteral("background:#ff3b30;color:white;border-radius:9px;padding:0 5px;font-size:11px;"));

@@ -11,8 +11,16 @@
 #include "Platform/core/CredentialStore.h"
 #include "Platform/core/Reachability.h"
 #include "Platform/core/UserDefaults.h"
+#include "Platform/core/NotificationCenter.h"
+#include "Platform/ui/NavigationController.h"
+#include "core/base/NotificationNames.h"
+#include "screens/app/ScreenRegistry.h"
+#include "screens/cards/BindNewCardController.h"
+#include "AccountTestSupport.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -485,6 +493,64 @@ private slots:
         QVERIFY(!answered);
         QVERIFY(toastTexts(&screen).isEmpty());
         QVERIFY(app->isUserLogin);
+    }
+
+    void loggedAnswersMaskCardNumbers_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("16 digits") << "8610012345678901" << "************8901";
+        QTest::newRow("five characters") << "ABCDE" << "*BCDE";
+        QTest::newRow("four characters") << "1234" << "****";
+    }
+
+    // A card number in a log line shows its last four characters only, at any depth.
+    void loggedAnswersMaskCardNumbers()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, logged);
+        const QVariantMap nested{{"errCode", 0},
+                                 {"user", QVariantMap{{"userId", 9}, {"pwd", "key123"}}},
+                                 {"cards", QVariantList{QVariantMap{{"id", 1}, {"smartCardID", number}}}},
+                                 {"orders", QVariantList{QVariantMap{{"smartCard", QVariantMap{{"smartCardID", number}}}}}}};
+        const QString line = AccountModel::loggable(nested);
+        QCOMPARE(line.count(logged), 2);
+        QVERIFY(!line.contains("key123"));
+        if (number.size() > 4)
+            QVERIFY(!line.contains(number));
+        QCOMPARE(AccountModel::loggable(QVariantList{nested}).count(logged), 2);
+    }
+
+    // Opening the card list and binding a card write no card number whole to the log: not the
+    // list, the request lines, the answer nor the login that follows.
+    void cardScreensLogNoWholeNumber()
+    {
+        QVERIFY(env.logIn());
+        AccountTest::LogCapture log;
+        auto window = WidgetTest::phoneWindow();
+        auto *nav = WidgetTest::navigationIn(window.get(), new CommandController);
+        QVERIFY(ScreenRegistry::push(nav->topViewController(), ScreenRegistry::shared().cardListScreen));
+        QVERIFY(ScreenRegistry::push(nav->topViewController(), ScreenRegistry::shared().addCardScreen));
+        auto *add = qobject_cast<BindNewCardController *>(nav->topViewController());
+        QVERIFY(add);
+        QTRY_VERIFY(add->isVisible());
+        const QString number = QStringLiteral("8610012345678901");
+        add->textNewCard->setText(number);
+        add->textNewDesc->setText(QStringLiteral("书房"));
+        defaults.setObject(QStringLiteral("北京市"), QStringLiteral("OtherCity"));
+        defaults.setObject(QStringLiteral("1"), QStringLiteral("OtherCityId"));
+        NotificationCenter::defaultCenter().postNotification(NotificationNames::kNewCardCity);
+        const int logins = server.requestsOf("UserAction_login").size();
+        QTest::mouseClick(add->clickOk, Qt::LeftButton);
+        QTRY_COMPARE(server.requestsOf("UserAction_login").size(), logins + 1);
+        QTRY_VERIFY(log.all().contains("dict cards ="));
+        for (const QString &line : {"cards :", "urlString --------", "url = = =", "dict ="})
+            QVERIFY2(log.all().contains(line), qPrintable(line));
+        QVERIFY(log.all().contains("************8901"));   // the number bound, by its last four
+        QVERIFY(log.all().contains("************5678"));   // a demo card in the list
+        for (const QString &whole : QStringList{number} + env.demoCardNumbers())
+            QVERIFY2(!log.all().contains(whole), qPrintable(whole));
+        env.restoreDemoCards();
     }
 };
 

@@ -73,7 +73,7 @@ void ManageNewCardViewController::viewWillAppear(bool animated)
     if (!app->isUserLogin)
         return;
     userCenter = app->userModel;
-    qDebug() << "cards :" << userCenter.value(QStringLiteral("cards"));
+    qDebug().noquote() << "cards :" << AccountModel::loggable(userCenter.value(QStringLiteral("cards")));
     tbView->reloadData();
 }
 

@@ -487,7 +487,7 @@ void WatchSelectViewController::confirmCard()
 void WatchSelectViewController::takeAddAnswer(const QVariant &answer, const QString &number)
 {
     hideProgressHUD();
-    qDebug() << "dict = " << answer;
+    qDebug().noquote() << "dict = " << AccountModel::loggable(answer);
     if (!Values::isMap(answer)) {
         addFailed(number);
         return;
@@ -786,6 +786,7 @@ QWidget *WatchSelectViewController::viewForHeader(TableView *, int section)
     if (section <= 0 || section >= titles.size())
         return nullptr;
     auto *header = new QLabel(QStringLiteral("  ") + titles.at(section));
+    header->setTextFormat(Qt::PlainText);
     header->setObjectName(QStringLiteral("sectionHeader%1").arg(section));
     Painted::fill(header, backGroundColor);
     header->setStyleSheet(QStringLiteral("color: #303030; font-size: 14px;"));
