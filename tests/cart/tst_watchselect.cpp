@@ -652,11 +652,13 @@ private slots:
         QVERIFY(cartRows().isEmpty());
     }
 
+    // A failed dates, showings or price request is said; a list that could not be had says the
+    // network text, not that there are none.
     void answerFaults_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("kind");
-        for (const QString action : {"CastDetailAction_getCastDate", "CastDetailAction_getChannelAndCastTime"}) {
+        for (const QString action : {"CastDetailAction_getCastDate", "CastDetailAction_getCastNums", "CastDetailAction_getChannelAndCastTime"}) {
             for (const QString kind : {"http500", "nonjson", "drop"})
                 QTest::newRow(qPrintable(action.section('_', 1) + " " + kind)) << action << kind;
         }
@@ -669,22 +671,40 @@ private slots:
         STEP(logIn());
         setCurrentCity("1");
         const bool dates = action == "CastDetailAction_getCastDate";
+        const bool showings = action == "CastDetailAction_getCastNums";
         if (dates)
             QVERIFY(env.server.injectFault(action, kind));
         STEP(open("1", WatchSelectViewController::kAddTitle));
         if (!dates) {
             QTRY_VERIFY(!chooser->_arrayDate().isEmpty());
-            QVERIFY(env.server.injectFault(action, kind));
+            if (showings)
+                QVERIFY(env.server.injectFault(action, kind));
             STEP(tap(QStringLiteral("dateBtn%1").arg(chooser->_arrayDate().size() - 1)));
+        }
+        if (!dates && !showings) {
             QTRY_VERIFY(!chooser->_arrayTime().isEmpty());
+            QVERIFY(env.server.injectFault(action, kind));
             STEP(tap("timeBtn0"));
         }
         // The failure is said, and the HUD goes with it.
         QTRY_VERIFY(!WidgetTest::toastTexts(chooser).isEmpty());
         QTRY_VERIFY(!chooser->_baseProgRessHUD);
         QVERIFY(chooser->price().isEmpty());
-        if (dates)
+        const QString trouble = QStringLiteral("     网络不给力，请稍候重试");
+        const auto rowText = [this](int section) {
+            auto *row = qobject_cast<DetailTableViewCell *>(chooser->tabView->cellForRowAtIndexPath(IndexPath(section, 0)));
+            return row ? row->textLabel->text() : QStringLiteral("(no row)");
+        };
+        if (dates) {
             QVERIFY(chooser->_arrayDate().isEmpty());
+            QCOMPARE(rowText(1), trouble);
+        }
+        if (showings) {
+            QVERIFY(!chooser->dateStr().isEmpty());
+            QVERIFY(chooser->_arrayTime().isEmpty());
+            QCOMPARE(rowText(2), trouble);
+        }
+        STEP(drawnAsHeld());
         STEP(confirm());
         QVERIFY(cartRows().isEmpty());
     }
@@ -1031,6 +1051,21 @@ private slots:
         QTest::keyClick(chooser->remarkTextField, Qt::Key_Return);
         QVERIFY(!chooser->remarkTextField->hasFocus());
         QCOMPARE(chooser->tabView->y(), restY);
+
+        // 确认绑定 just above the confirm bar; the remark lifts the form: a tap where the button
+        // was lands on the form, not on the sheet behind it, and the sheet stays.
+        const QRect row = chooser->tabView->rectForRowAtIndexPath(IndexPath(3, 1));
+        QPushButton *bind = formButton("addConfirmBtn");
+        chooser->tabView->setContentOffset(QPoint(0, row.y() + bind->geometry().bottom() + 2 - chooser->tabView->height()));
+        const QPoint spot = bind->mapTo(window.get(), bind->rect().center());
+        QVERIFY(chooser->tabView->geometry().contains(chooser->mapFrom(window.get(), spot)));
+        chooser->remarkTextField->setFocus();
+        QTRY_VERIFY(chooser->tabView->y() < restY);
+        QWidget *there = window->childAt(spot);
+        QVERIFY(there);
+        QVERIFY2(chooser->tabView->isAncestorOf(there), qPrintable(there->objectName()));
+        QTest::mouseClick(there, Qt::LeftButton, {}, there->mapFrom(window.get(), spot));
+        QCOMPARE(chooser->x(), 0);
     }
 };
 

@@ -199,6 +199,7 @@ void WatchSelectViewController::buildLayout(int height)
     connect(ensureBtn, &QPushButton::clicked, this, &WatchSelectViewController::ensureAdd);
 
     m_tableY = kTitleBarHeight;
+    m_tableBottom = tabView->geometry().bottom() + 1;
     buildCardForm();
 
     // Made after the screen may already be on show: show them explicitly.
@@ -523,7 +524,9 @@ void WatchSelectViewController::moveTable(int y)
         running->stop();
         running->deleteLater();
     }
-    const QRect target(0, y, tabView->width(), tabView->height());
+    // The table's bottom stays on the confirm bar: no strip of the sheet opens under the lifted
+    // form for a tap to fall through to.
+    const QRect target(0, y, tabView->width(), m_tableBottom - y);
     if (!Animations::enabled()) {
         tabView->setGeometry(target);
         return;
@@ -660,10 +663,15 @@ void WatchSelectViewController::hiddenKeyBord()
 
 void WatchSelectViewController::mousePressEvent(QMouseEvent *event)
 {
+    event->accept();
+    // A press that the table or its rows left unhandled passes up to here: it is no touch on the
+    // sheet's own area, and never falls through to close it. Where it is comes from the window,
+    // as the table may have moved under it since (its field gave up the keyboard).
+    if (childAt(mapFrom(window(), event->scenePosition().toPoint())))
+        return;
     // A touch on the sheet's own area, outside the table and the confirm bar, closes it.
     hiddenView();
     hiddenKeyBord();
-    event->accept();
 }
 
 void WatchSelectViewController::paintEvent(QPaintEvent *event)

@@ -175,4 +175,5 @@ private:
     ShowingChoice m_choice{*this};
     bool m_adding = false;   // an add or its re-login is on the way: confirm sends nothing
     int m_tableY = 0;        // where the table sits when no field is lifted
+    int m_tableBottom = 0;   // where it ends, on the confirm bar
 };
