@@ -70,7 +70,9 @@ QList<CodeReader::Symbol> CodeReader::decode(const QImage &picture)
     if (zbar_scan_image(scanner, image) > 0) {
         for (const zbar_symbol_t *symbol = zbar_image_first_symbol(image); symbol; symbol = zbar_symbol_next(symbol)) {
             const QByteArray data(zbar_symbol_get_data(symbol), int(zbar_symbol_get_data_length(symbol)));
-            symbols.append({QString::fromUtf8(data), QString::fromLatin1(zbar_get_symbol_name(zbar_symbol_get_type(symbol)))});
+            // A code often carries a line end or blanks around its data; they are no part of
+            // what it fills in.
+            symbols.append({QString::fromUtf8(data).trimmed(), QString::fromLatin1(zbar_get_symbol_name(zbar_symbol_get_type(symbol)))});
         }
     }
     zbar_image_destroy(image);

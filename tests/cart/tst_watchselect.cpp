@@ -872,6 +872,7 @@ private slots:
         QTest::newRow("QR with marks") << CodePictures::qr(marks) << marks << "请输入16位机顶盒卡号" << true;
         QTest::newRow("EAN-13") << CodePictures::ean13("690123456789") << "6901234567892" << "请输入16位机顶盒卡号" << false;
         QTest::newRow("QR card number") << CodePictures::qr("8757003099990002") << "8757003099990002" << "" << true;
+        QTest::newRow("QR card number with a line end") << CodePictures::qr("8757003099990002\n") << "8757003099990002" << "" << true;
     }
 
     void scannedNumber()
