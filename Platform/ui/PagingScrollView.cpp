@@ -4,6 +4,7 @@
 #include "Platform/ui/ScrollGesture.h"
 
 #include <QScrollBar>
+#include <QScrollPrepareEvent>
 #include <QScroller>
 #include <QTimer>
 #include <algorithm>
@@ -145,6 +146,29 @@ void PagingScrollView::applyScrollerSettings()
         scroller->setSnapPositionsX(0, width);
     else
         scroller->setSnapPositionsX(QList<qreal>());
+}
+
+bool PagingScrollView::event(QEvent *event)
+{
+    // The scroller asks before a press may become a drag of this view.
+    if (event->type() == QEvent::ScrollPrepare) {
+        auto *prepare = static_cast<QScrollPrepareEvent *>(event);
+        if (innerPagerAt(prepare->startPos().toPoint())) {
+            prepare->ignore();
+            return true;
+        }
+    }
+    return QScrollArea::event(event);
+}
+
+bool PagingScrollView::innerPagerAt(const QPoint &viewportPoint) const
+{
+    for (QWidget *w = viewport()->childAt(viewportPoint); w && w != viewport(); w = w->parentWidget()) {
+        auto *pager = qobject_cast<PagingScrollView *>(w);
+        if (pager && pager->isScrollEnabled() && pager->contentSize().width() > pager->viewport()->width())
+            return true;
+    }
+    return false;
 }
 
 void PagingScrollView::resizeEvent(QResizeEvent *event)
