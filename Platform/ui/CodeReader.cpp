@@ -1,5 +1,7 @@
 #include "Platform/ui/CodeReader.h"
 
+#include "Platform/ui/PhoneLooks.h"
+
 #include <QCamera>
 #include <QCameraDevice>
 #include <QDateTime>
@@ -256,9 +258,9 @@ void CodeReader::openFilePicker()
 {
     if (!m_filePicker) {
         m_filePicker = new QFileDialog(this);
-        m_filePicker->setWindowFlags(Qt::Widget);   // inside the reader, not a window of its own
         m_filePicker->setObjectName(QStringLiteral("readerFilePicker"));
-        m_filePicker->setOption(QFileDialog::DontUseNativeDialog, true);
+        // Inside the reader, not a window of its own, at the phone's width.
+        PhoneLooks::fitFileDialog(m_filePicker, this);
         m_filePicker->setFileMode(QFileDialog::ExistingFile);
         m_filePicker->setAcceptMode(QFileDialog::AcceptOpen);
         m_filePicker->setViewMode(QFileDialog::List);
@@ -266,9 +268,6 @@ void CodeReader::openFilePicker()
         const QStringList pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
         if (!pictures.isEmpty())
             m_filePicker->setDirectory(pictures.first());
-        // A phone-wide picker: the list of places takes too much of it.
-        if (auto *places = m_filePicker->findChild<QWidget *>(QStringLiteral("sidebar")))
-            places->hide();
         m_filePicker->setStyleSheet(QStringLiteral("background: white; color: black;"));
         connect(m_filePicker, &QFileDialog::fileSelected, this, &CodeReader::readPictureFile);
         relayout();
