@@ -72,6 +72,7 @@ private:
     bool m_pagingEnabled = true;
     bool m_bounces = true;
     bool m_animating = false;   // a setContentOffset(..., true) is under way
+    bool m_ownScroll = false;   // the view is starting a scroll of its own (no press)
     int m_dragStartPage = 0;
     QPoint m_lastOffset;
     ScrollGesture *m_gesture;

@@ -7,6 +7,7 @@
 #include "common/WidgetTest.h"
 #include "screens/movies/HomePageController.h"
 #include "Platform/ui/NavigationController.h"
+#include "Platform/ui/Animations.h"
 #include "Platform/ui/PagingScrollView.h"
 #include "Platform/ui/ProgressHUD.h"
 #include "Platform/ui/PullTableView.h"
@@ -16,6 +17,7 @@
 #include "ui/widgets/SliderScrollView.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScroller>
 #include <QTimer>
 
@@ -151,8 +153,13 @@ private slots:
 
         // The segment button shows the catalogue; a swipe on its promotion pictures pages them,
         // a swipe on its list goes back to the hot pictures.
-        home->scrollView->sliderViewDidIndex(1);
-        QTRY_COMPARE(pages->contentOffset().x(), pages->width());
+        {
+            // As the app runs it: the segment's scroll animated, the hot pictures under its start.
+            Animations::setEnabled(true);
+            const auto restore = qScopeGuard([] { Animations::setEnabled(false); });
+            home->scrollView->sliderViewDidIndex(1);
+            QTRY_COMPARE(pages->contentOffset().x(), pages->width());
+        }
         QTRY_VERIFY(!home->_homeTableView->findChildren<LQCycleScrollView *>().isEmpty());
         LQCycleScrollView *carousel = home->_homeTableView->findChildren<LQCycleScrollView *>().first();
         QTRY_VERIFY(carousel->totalPage() > 1);
