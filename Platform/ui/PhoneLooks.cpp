@@ -158,12 +158,25 @@ void fitFileDialog(QFileDialog *dialog, QWidget *window)
     if (window && dialog->parentWidget() != window)
         dialog->setParent(window);
     dialog->setWindowFlags(Qt::Widget);
-    if (auto *places = dialog->findChild<QWidget *>(QStringLiteral("sidebar")))
-        places->hide();
+    // A part of the window paints its own ground.
+    dialog->setAutoFillBackground(true);
+    dialog->setPalette(QApplication::style()->standardPalette());
+    // Sizes in pixels, as the app's own texts: the same on every screen's resolution.
+    QFont font = dialog->font();
+    font.setPixelSize(14);
+    dialog->setFont(font);
+    // What picking one picture does not need: the list of places, a new folder, the list's look.
+    for (const QString name : {QStringLiteral("sidebar"), QStringLiteral("newFolderButton"), QStringLiteral("listModeButton"),
+                               QStringLiteral("detailModeButton")}) {
+        if (auto *part = dialog->findChild<QWidget *>(name))
+            part->hide();
+    }
     for (const QString name : {QStringLiteral("lookInCombo"), QStringLiteral("fileTypeCombo")}) {
         if (auto *combo = dialog->findChild<QComboBox *>(name)) {
+            // However long the folder's path or the kinds' list, the combo may be narrow.
             combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             combo->setMinimumContentsLength(4);
+            combo->setMinimumWidth(60);
         }
     }
     if (QLayout *layout = dialog->layout())

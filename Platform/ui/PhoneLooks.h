@@ -12,7 +12,8 @@ namespace PhoneLooks {
 void apply();
 
 // The file picker inside window (a part of it, not a window of its own), at window's width: no
-// list of places, narrow lists of folders and kinds, narrow margins.
+// list of places or folder tools, narrow lists of folders and kinds, narrow margins, texts sized
+// in pixels.
 void fitFileDialog(QFileDialog *dialog, QWidget *window);
 
 } // namespace PhoneLooks

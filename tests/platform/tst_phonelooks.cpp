@@ -13,6 +13,7 @@
 #include <QCameraDevice>
 #include <QMediaDevices>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -53,6 +54,12 @@ private slots:
         QFETCH(QString, picker);
         if (!QMediaDevices::videoInputs().isEmpty())
             QSKIP("this machine has a camera: no picture file is picked");
+        // A screen whose default face is large (another resolution, another platform).
+        const QFont before = QApplication::font();
+        const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+        QFont large = before;
+        large.setPixelSize(20);
+        QApplication::setFont(large);
         ImagePicker images;
         if (picker == "imagePickerDialog") {
             images.present(screen);
