@@ -19,6 +19,9 @@
 //
 // It appears (cards and dates loaded again) when its view first comes on screen and each time
 // its host comes back on screen; sliding in and out is no appearance.
+//
+// What is chosen, and what is asked for it, is held by a ShowingChoice (core/movies/); the
+// chooser sends what it asks, hands it the answers and draws it.
 #include "core/account/SmartCardModel.h"
 #include "ui/CommandController.h"
 #include "core/movies/HomePageModel.h"
