@@ -160,8 +160,15 @@ Reply Orders::addOrder(const Call &c)
     return jsonReply(orderAnswer(j));
 }
 
+// A coupon spent on an order that ran out unpaid is unspent again from that moment, as on a cancel.
+void Orders::releaseRunOutCoupons()
+{
+    m_store.releaseRunOutCoupons(Clock::nowText());
+}
+
 Reply Orders::ordersByStatus(const Call &c)
 {
+    releaseRunOutCoupons();
     const long long user = m_accounts.userId(c.get("userId"));
     const std::string status = c.get("status");
     if (!user || (status != "0" && status != "1")) {
@@ -250,14 +257,34 @@ Reply Orders::alipayTrade(const Call &c)
     return textReply(j.dump());
 }
 
+std::string Orders::alipayCharge(const std::string &orderNumber, Cents amount, const std::function<bool()> &charge)
+{
+    const auto order = m_store.byNumber(orderNumber);
+    if (!order)
+        return "订单不存在";
+    if (m_store.status(*order).value_or(2) == 1)
+        return "该订单已支付";
+    if (orderExpired(*order))
+        return "订单已过期或已取消";
+    if (amount != m_store.amountDue(*order))
+        return "支付金额与订单不符";
+    return charge() ? "" : "该订单已支付";
+}
+
 Reply Orders::alipayNotify(const Call &c)
 {
     // Only what Alipay signed counts; without its public key nothing does.
     // Alipay's rule: every parameter but sign and sign_type, non-empty, sorted, "k=v" joined by "&".
+    // Unescaped, so a key or value holding "&", "=" or a quote could be cut into other pairs
+    // under the same signature: such a notification is refused.
     std::vector<std::pair<std::string, std::string>> params;
-    for (const auto &f : c.fields)
-        if (f.first != "sign" && f.first != "sign_type" && !f.second.empty())
-            params.push_back(f);
+    for (const auto &f : c.fields) {
+        if (f.first == "sign" || f.first == "sign_type" || f.second.empty())
+            continue;
+        if ((f.first + f.second).find_first_of("&=\"") != std::string::npos)
+            return textReply("fail");
+        params.push_back(f);
+    }
     std::sort(params.begin(), params.end());
     std::string data;
     for (const auto &p : params)
@@ -266,18 +293,23 @@ Reply Orders::alipayNotify(const Call &c)
     if (m_alipayPublicKeyPem.empty() || c.get("sign_type") != "RSA" || !base64Decode(c.get("sign"), signature)
         || !verifySha1(m_alipayPublicKeyPem, data, signature))
         return textReply("fail");
+    const std::string tradeNo = c.get("trade_no");
     const auto order = m_store.byNumber(c.get("out_trade_no"));
-    if (!order || c.get("trade_no").empty())
+    if (!order || tradeNo.empty())
         return textReply("fail");
     const std::string status = c.get("trade_status");
     if (status != "TRADE_SUCCESS" && status != "TRADE_FINISHED")
         return textReply("success"); // noted, nothing to do
-    const long long orderStatus = m_store.status(*order).value_or(2);
-    if (orderStatus == 1)
-        return textReply("success"); // a repeated notification
-    if (orderStatus != 0 || parseMoney(c.get("total_fee")) != m_store.amountDue(*order))
+    // Booked only as a trade Alipay holds paid, for this order and this amount.
+    const auto paid = m_services ? m_services->alipayPaid(tradeNo) : std::nullopt;
+    if (!paid || paid->orderNumber != c.get("out_trade_no") || parseMoney(c.get("total_fee")) != paid->amount)
         return textReply("fail");
-    m_store.markPaid(*order, "alipay", m_store.amountDue(*order), c.get("trade_no"));
+    const long long orderStatus = m_store.status(*order).value_or(2);
+    if (orderStatus == 1) // a repeated notification; a paid order is not paid by another trade
+        return textReply(m_store.tradeNoOf(*order) == tradeNo ? "success" : "fail");
+    if (orderStatus != 0 || paid->amount != m_store.amountDue(*order))
+        return textReply("fail");
+    m_store.markPaid(*order, "alipay", paid->amount, tradeNo);
     return textReply("success");
 }
 
@@ -296,11 +328,11 @@ Reply Orders::purchaseReceiver(const Call &c)
         return refuse("订单无需支付");
     if (parseMoney(c.get("totalFee")) != due)
         return refuse("支付金额与订单不符");
-    if (!m_unionpay)
+    if (!m_services)
         return refuse("银联支付暂不可用");
     // A new number for the order voids the earlier ones.
     m_store.voidTransactions(order, result(-1, "交易已失效").dump());
-    const std::string tn = m_unionpay->issueTransaction(due, c.base() + "epg/unionpay/settle");
+    const std::string tn = m_services->issueTransaction(due, c.base() + "epg/unionpay/settle");
     m_store.addTransaction(tn, order, due);
     Json j = result(0, "");
     j.set("tn", tn);
@@ -329,7 +361,9 @@ Reply Orders::unionpaySettle(const Call &c)
     };
     if (outcome != "success")
         return settle(2, result(0, "交易未完成"));
-    if (t->created + kTnLifetime < Clock::nowSeconds() || orderExpired(t->order) || m_store.status(t->order).value_or(2) != 0)
+    // An order Alipay charged is not charged again, even before its notification came.
+    if (t->created + kTnLifetime < Clock::nowSeconds() || orderExpired(t->order) || m_store.status(t->order).value_or(2) != 0
+        || (m_services && m_services->alipayCharged(m_store.numberOf(t->order))))
         return settle(2, result(-1, "交易已失效"));
     if (parseMoney(amountText) != t->amount || t->amount != m_store.amountDue(t->order))
         return settle(2, result(-1, "支付金额与订单不符"));
@@ -376,6 +410,7 @@ Reply Orders::evcnList(const Call &c)
         j.set("evcnList", list);
         return jsonReply(j);
     }
+    releaseRunOutCoupons();
     const auto only = c.has("evcnId") ? std::optional<std::string>(trim(c.get("evcnId"))) : std::nullopt;
     for (const auto &coupon : m_store.couponsOf(user, only))
         list.push(couponJson(coupon));
@@ -394,10 +429,14 @@ Reply Orders::evcnRecharge(const Call &c)
     const long long user = m_accounts.userId(c.get("userId"));
     if (!user)
         return jsonReply(answer(-1, "请先登录"));
+    if (!m_couponTries.allowed(user))
+        return jsonReply(answer(-1, "尝试次数过多，请稍后再试"));
     const std::string id = trim(c.get("evcnId"));
     const auto coupon = id.empty() ? std::nullopt : m_store.coupon(id);
-    if (!coupon)
+    if (!coupon) {
+        m_couponTries.countUnknown(user);
         return jsonReply(answer(2, "电子券不存在"));
+    }
     if (coupon->voided || coupon->dateEnd < Clock::today())
         return jsonReply(answer(0, "电子券已作废或已过期"));
     if (coupon->owned || coupon->useStatus != 0)
@@ -417,6 +456,7 @@ Reply Orders::evcnSpend(const Call &c)
         j.set("msgStatus", msgStatus);
         return jsonReply(j);
     };
+    releaseRunOutCoupons();
     const long long order = idFrom(c.get("orderId"));
     const auto o = order ? m_store.spending(order) : std::nullopt;
     if (!o)

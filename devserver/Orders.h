@@ -4,9 +4,11 @@
 #include "AccountStore.h"
 #include "CardsStore.h"
 #include "CatalogueStore.h"
+#include "CouponTries.h"
 #include "OrdersStore.h"
 #include "Protocol.h"
 
+#include <functional>
 #include <variant>
 
 class PaymentServices;
@@ -14,21 +16,24 @@ class PaymentServices;
 class Orders
 {
 public:
-    explicit Orders(Db &db) : m_store(db), m_accounts(db), m_cards(db), m_catalogue(db) {}
+    explicit Orders(Db &db) : m_store(db), m_accounts(db), m_cards(db), m_catalogue(db), m_couponTries(db) {}
     void addActions(ActionTable &actions);
 
     // Without it every Alipay notification is refused.
     void setAlipayPublicKey(std::string pem) { m_alipayPublicKeyPem = std::move(pem); }
-    // The UnionPay side: it issues transaction numbers and signs settlements with the secret.
-    void setUnionPay(PaymentServices *services, std::string secret)
+    // The payment services: UnionPay issues transaction numbers and signs settlements with the
+    // secret; Alipay is asked what it holds paid.
+    void setPaymentServices(PaymentServices *services, std::string unionpaySecret)
     {
-        m_unionpay = services;
-        m_unionpaySecret = std::move(secret);
+        m_services = services;
+        m_unionpaySecret = std::move(unionpaySecret);
     }
 
     // The merchant's routes of the payment services' posts.
     Reply alipayNotify(const Call &);
     Reply unionpaySettle(const Call &);
+    // Alipay asks before it charges an order (PaymentServices::MerchantCheck).
+    std::string alipayCharge(const std::string &orderNumber, Cents amount, const std::function<bool()> &charge);
 
 private:
     Reply addOrder(const Call &);
@@ -51,13 +56,15 @@ private:
     std::variant<std::vector<Item>, Json> readItems(const Call &c, long long user, long long count);
     bool closeShowing(long long user, const std::vector<Item> &items);
     bool orderExpired(long long order); // ran out (a showing began) or cancelled
+    void releaseRunOutCoupons();
     Json couponJson(const OrdersStore::Coupon &coupon);
 
     OrdersStore m_store;
     AccountStore m_accounts;
     CardsStore m_cards;
     CatalogueStore m_catalogue;
+    CouponTries m_couponTries;
     std::string m_alipayPublicKeyPem;
-    PaymentServices *m_unionpay = nullptr;
+    PaymentServices *m_services = nullptr;
     std::string m_unionpaySecret;
 };

@@ -63,6 +63,11 @@ std::string OrdersStore::numberOf(long long order)
     return m_db.scalarText("SELECT order_num FROM orders WHERE id = ?", {order}).value_or("");
 }
 
+std::string OrdersStore::tradeNoOf(long long order)
+{
+    return m_db.scalarText("SELECT COALESCE(trade_no, '') FROM orders WHERE id = ?", {order}).value_or("");
+}
+
 std::vector<std::string> OrdersStore::movieNames(long long order)
 {
     std::vector<std::string> names;
@@ -294,5 +299,21 @@ void OrdersStore::cancel(long long order, const std::string &voidAnswer)
              {order});
     m_db.run("UPDATE orders SET status = 2, evcn_id = NULL, evcn_price = 0 WHERE id = ?", {order});
     voidTransactions(order, voidAnswer);
+    t.commit();
+}
+
+void OrdersStore::releaseRunOutCoupons(const std::string &now)
+{
+    // "yyyy-MM-dd HH:mm" sorts before now from the first second of that minute.
+    static const char *runOut = "SELECT o.id FROM orders o WHERE o.status = 0 AND o.evcn_id IS NOT NULL AND EXISTS("
+                                "SELECT 1 FROM order_details d JOIN showings s ON s.id = d.showing_id "
+                                "WHERE d.order_id = o.id AND s.cast_date || ' ' || s.cast_num <= ?)";
+    ::Transaction t(m_db);
+    const std::string coupons = std::string("UPDATE evcns SET use_status = 0, used_order_id = NULL, used_time = NULL, "
+                                            "used_city = NULL, used_programe = NULL WHERE used_order_id IN (")
+                                + runOut + ")";
+    const std::string orders = std::string("UPDATE orders SET evcn_id = NULL, evcn_price = 0 WHERE id IN (") + runOut + ")";
+    m_db.run(coupons.c_str(), {now});
+    m_db.run(orders.c_str(), {now});
     t.commit();
 }

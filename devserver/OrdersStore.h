@@ -24,6 +24,7 @@ public:
     std::vector<std::pair<std::string, std::string>> starts(long long order);
     void markPaid(long long order, const std::string &way, Cents paid, const std::string &tradeNo);
     std::string numberOf(long long order);
+    std::string tradeNoOf(long long order); // the payment's trade number ("" none)
     std::vector<std::string> movieNames(long long order); // in the order's own order
 
     struct Showing
@@ -108,6 +109,9 @@ public:
     // leaves nothing to pay settles the order.
     bool spend(long long order, const std::string &coupon, Cents share, Cents rest, const Place &first);
     void cancel(long long order, const std::string &voidAnswer); // the coupon back, numbers void
+    // Coupons spent on unpaid orders that ran out by now ("yyyy-MM-dd HH:mm:ss": a showing began)
+    // go back to their wallets whole; those orders keep no coupon.
+    void releaseRunOutCoupons(const std::string &now);
 
 private:
     Db &m_db;

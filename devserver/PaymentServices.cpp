@@ -216,10 +216,35 @@ Reply PaymentServices::alipayTrade(const Fields &fields)
         || order->pairs["partner"].empty() || order->pairs["out_trade_no"].empty()
         || !loopbackAddress(order->pairs["notify_url"]))
         return alipayResult("4000", "订单信息有误");
+    // The notification is signed over "k=v" joined by "&", unescaped: a value holding "&", "=" or
+    // a quote could be cut into other pairs under the same signature. The notify_url is not in it.
+    for (const auto &[key, value] : order->pairs)
+        if (key != "notify_url" && value.find_first_of("&=\"") != std::string::npos)
+            return alipayResult("4000", "订单信息有误");
     const std::string trade = randomHex(12);
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_alipay[trade] = AlipayTrade{text, order->pairs, State::Open, {}};
+    AlipayTrade &made = m_alipay[trade];
+    made.order = text;
+    made.pairs = order->pairs;
+    made.fee = *fee;
     return answer(Json::object({{"trade", trade}, {"total_fee", formatMoney(*fee)}}));
+}
+
+std::optional<PaymentServices::PaidTrade> PaymentServices::alipayPaid(const std::string &tradeNo)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto &[order, id] : m_alipayPaid) {
+        const AlipayTrade &trade = m_alipay.at(id);
+        if (!tradeNo.empty() && trade.tradeNo == tradeNo)
+            return PaidTrade{order, trade.fee};
+    }
+    return std::nullopt;
+}
+
+bool PaymentServices::alipayCharged(const std::string &orderNumber)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_alipayPaid.count(orderNumber) != 0;
 }
 
 Reply PaymentServices::alipayPay(const Fields &fields)
@@ -233,59 +258,95 @@ Reply PaymentServices::alipayPay(const Fields &fields)
             return alipayResult("4000", "交易不存在");
         if (it->second.state == State::Done)
             return it->second.answer; // sent again: answered as the first time
-        if (it->second.state == State::Busy)
-            return alipayResult("8000", "正在处理中");
         if (choice != "pay" && choice != "cancel" && choice != "fail")
             return alipayResult("4000", "请求参数错误");
-        it->second.state = State::Busy;
+        if (choice != "pay" || m_keys.alipayPrivatePem.empty()) {
+            // Nothing charged; without its key Alipay could not tell the merchant, so it charges nothing.
+            it->second.state = State::Done;
+            it->second.answer = choice == "cancel" ? alipayResult("6001", "用户中途取消") : alipayResult("4000", "订单支付失败");
+            return it->second.answer;
+        }
         trade = it->second;
     }
 
-    Reply outcome;
-    if (choice == "cancel") {
-        outcome = alipayResult("6001", "用户中途取消");
-    } else if (choice == "fail") {
-        outcome = alipayResult("4000", "订单支付失败");
-    } else {
-        // The trade notification, signed over every other non-empty parameter, sorted by name,
-        // "k=v" joined by "&".
-        std::map<std::string, std::string> params{
-            {"notify_time", timeText("%Y-%m-%d %H:%M:%S")},
-            {"notify_type", "trade_status_sync"},
-            {"notify_id", randomDigits(24)},
-            {"out_trade_no", trade.pairs["out_trade_no"]},
-            {"trade_no", timeText("%Y%m%d") + randomDigits(16)},
-            {"trade_status", "TRADE_SUCCESS"},
-            {"total_fee", trade.pairs["total_fee"]},
-            {"subject", trade.pairs["subject"]},
-            {"body", trade.pairs["body"]},
-            {"seller_id", trade.pairs["seller_id"]},
-            {"payment_type", trade.pairs["payment_type"]},
-        };
-        Fields notification;
-        std::string signedText;
-        for (const auto &[key, value] : params) {
-            if (value.empty())
-                continue;
-            signedText += (signedText.empty() ? "" : "&") + key + "=" + value;
-            notification.emplace_back(key, value);
-        }
-        const std::string signature = signSha1(m_keys.alipayPrivatePem, signedText);
-        std::optional<PostAnswer> taken;
-        if (!signature.empty()) {
-            notification.emplace_back("sign", base64Encode(signature));
-            notification.emplace_back("sign_type", "RSA");
-            taken = postFormOnce(trade.pairs["notify_url"], notification);
-        }
-        const bool success = taken && taken->status == 200 && trimmed(taken->body) == "success";
-        outcome = success ? alipayResult("9000", "", trade.order + "&success=\"true\"")
-                          : alipayResult("4000", "订单支付失败");
+    // The buyer is charged first, and only while the merchant holds the order unpaid for this
+    // amount and no other trade charged it; the merchant hears of it afterwards.
+    const std::string orderNumber = trade.pairs["out_trade_no"];
+    const Reply paid = alipayResult("9000", "", trade.order + "&success=\"true\"");
+    auto charge = [&]() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        AlipayTrade &stored = m_alipay[id];
+        if (stored.state != State::Open || m_alipayPaid.count(orderNumber))
+            return false;
+        stored.state = State::Done;
+        stored.answer = paid;
+        stored.tradeNo = timeText("%Y%m%d") + randomDigits(16);
+        m_alipayPaid[orderNumber] = id;
+        return true;
+    };
+    const std::string refusal = m_merchant ? m_merchant(orderNumber, trade.fee, charge) : std::string("订单支付失败");
+    if (refusal.empty()) {
+        notifyMerchant(id);
+        return paid;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    auto &stored = m_alipay[id];
-    stored.state = State::Done;
-    stored.answer = outcome;
-    return outcome;
+    std::string unnotified;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        AlipayTrade &stored = m_alipay[id];
+        if (stored.state == State::Done)
+            return stored.answer; // another choice on this trade came first
+        stored.state = State::Done;
+        stored.answer = alipayResult("4000", refusal);
+        // The trade that charged this order is told again when its merchant did not take it
+        // (the real service retries on a schedule).
+        const auto charged = m_alipayPaid.find(orderNumber);
+        if (charged != m_alipayPaid.end() && !m_alipay[charged->second].notified)
+            unnotified = charged->second;
+    }
+    if (!unnotified.empty())
+        notifyMerchant(unnotified);
+    return alipayResult("4000", refusal);
+}
+
+// Posts the trade notification once, signed over every other non-empty parameter, sorted by name,
+// "k=v" joined by "&".
+void PaymentServices::notifyMerchant(const std::string &id)
+{
+    AlipayTrade trade;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        AlipayTrade &stored = m_alipay[id];
+        if (stored.notification.empty()) {
+            std::map<std::string, std::string> params{
+                {"notify_time", timeText("%Y-%m-%d %H:%M:%S")},
+                {"notify_type", "trade_status_sync"},
+                {"notify_id", randomDigits(24)},
+                {"out_trade_no", stored.pairs["out_trade_no"]},
+                {"trade_no", stored.tradeNo},
+                {"trade_status", "TRADE_SUCCESS"},
+                {"total_fee", stored.pairs["total_fee"]},
+                {"subject", stored.pairs["subject"]},
+                {"body", stored.pairs["body"]},
+                {"seller_id", stored.pairs["seller_id"]},
+                {"payment_type", stored.pairs["payment_type"]},
+            };
+            std::string signedText;
+            for (const auto &[key, value] : params) {
+                if (value.empty())
+                    continue;
+                signedText += (signedText.empty() ? "" : "&") + key + "=" + value;
+                stored.notification.emplace_back(key, value);
+            }
+            stored.notification.emplace_back("sign", base64Encode(signSha1(m_keys.alipayPrivatePem, signedText)));
+            stored.notification.emplace_back("sign_type", "RSA");
+        }
+        trade = stored;
+    }
+    const std::optional<PostAnswer> taken = postFormOnce(trade.pairs["notify_url"], trade.notification);
+    if (taken && taken->status == 200 && trimmed(taken->body) == "success") {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_alipay[id].notified = true;
+    }
 }
 
 Reply PaymentServices::unionpayTrade(const Fields &fields)

@@ -38,6 +38,12 @@ Reply Service::unionpaySettle(const Call &call)
     return m_orders.unionpaySettle(call);
 }
 
+std::string Service::alipayCharge(const std::string &orderNumber, Cents amount, const std::function<bool()> &charge)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_orders.alipayCharge(orderNumber, amount, charge);
+}
+
 Reply Service::reverse(double lat, double lon)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -41,7 +41,12 @@ public:
     // Waits for the action in progress and keeps every later one out.
     void lockForExit() { m_mutex.lock(); }
     void setAlipayPublicKey(std::string pem) { m_orders.setAlipayPublicKey(std::move(pem)); }
-    void setUnionPay(PaymentServices *services, std::string secret) { m_orders.setUnionPay(services, std::move(secret)); }
+    void setPaymentServices(PaymentServices *services, std::string unionpaySecret)
+    {
+        m_orders.setPaymentServices(services, std::move(unionpaySecret));
+    }
+    // Alipay's question before it charges an order, answered one at a time with the actions.
+    std::string alipayCharge(const std::string &orderNumber, Cents amount, const std::function<bool()> &charge);
 
 private:
     bool m_demo;

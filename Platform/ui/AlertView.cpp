@@ -9,6 +9,7 @@
 namespace {
 constexpr int kBoxWidth = 270;
 constexpr int kButtonHeight = 44;
+constexpr int kFootMargin = 10;
 
 QWidget *hostWindow(QWidget *anyWidget)
 {
@@ -61,6 +62,12 @@ void AlertView::setAlertViewStyle(Style style)
     }
     if (m_box)
         build();
+}
+
+void AlertView::setAtFoot(bool atFoot)
+{
+    m_atFoot = atFoot;
+    relayout();
 }
 
 QLineEdit *AlertView::textFieldAtIndex(int index) const
@@ -141,7 +148,8 @@ void AlertView::relayout()
             y += kButtonHeight;
         }
     }
-    m_box->setGeometry((width() - kBoxWidth) / 2, qMax(0, (height() - y) / 2), kBoxWidth, y);
+    const int top = m_atFoot ? height() - y - kFootMargin : (height() - y) / 2;
+    m_box->setGeometry((width() - kBoxWidth) / 2, qMax(0, top), kBoxWidth, y);
     update();
 }
 

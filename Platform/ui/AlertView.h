@@ -37,6 +37,10 @@ public:
 
     void setClickHandler(ClickHandler handler) { setHandlerOf(this, std::move(handler)); }
 
+    // The box at the foot of the window instead of its middle, as a payment service's sheet
+    // comes up: its buttons never lie where a centred alert has just had its own.
+    void setAtFoot(bool atFoot);
+
     // Lays the alert over its window and shows it.
     void show();
 
@@ -55,4 +59,5 @@ private:
     QLabel *m_titleLabel = nullptr;
     QLabel *m_messageLabel = nullptr;
     QLineEdit *m_field = nullptr;
+    bool m_atFoot = false;
 };

@@ -167,6 +167,9 @@ void AlipayClient::pay(const QString &orderString, const QString &scheme, Result
                                             .arg(order.pairs.value(QStringLiteral("subject")), money(order.cents)),
                                         QStringLiteral("取消"), {QStringLiteral("确认支付"), QStringLiteral("支付失败")});
             sheet->setObjectName(QStringLiteral("AlipayPaymentSheet"));
+            // Away from the middle, where the app's last question had its buttons: a quick second
+            // tap on that question lands on no choice of the sheet.
+            sheet->setAtFoot(true);
             sheet->setClickHandler([=](AlertView *, int index) {
                 choose(trade, scheme, resultBlock, index == 1 ? Outcome::Pay : index == 2 ? Outcome::Fail : Outcome::Cancel);
             });

@@ -17,8 +17,8 @@
 // through the application's URL callback, then the result block, on the main loop (never from
 // inside pay()). The block's dictionary: "resultStatus" (text), "memo", "result".
 //
-// The dialog is an AlertView named "AlipayPaymentSheet": button 0 "取消" (cancel), 1 "确认支付"
-// (pay), 2 "支付失败" (fail).
+// The dialog is an AlertView named "AlipayPaymentSheet", at the foot of the window: button 0
+// "取消" (cancel), 1 "确认支付" (pay), 2 "支付失败" (fail).
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>

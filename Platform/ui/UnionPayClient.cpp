@@ -112,6 +112,7 @@ bool UnionPayClient::startPay(const QString &tn, const QString &scheme, const QS
                                     QStringLiteral("交易流水号：%1\n金额：¥%2").arg(tn, amount), QStringLiteral("取消"),
                                     {QStringLiteral("确认支付"), QStringLiteral("支付失败")}, screen.data());
         sheet->setObjectName(QStringLiteral("UnionPayPaymentSheet"));
+        sheet->setAtFoot(true);   // away from the middle, as the Alipay sheet
         sheet->setClickHandler([=](AlertView *, int index) {
             settle(tn, scheme, index == 1 ? Outcome::Success : index == 2 ? Outcome::Fail : Outcome::Cancel);
         });

@@ -13,8 +13,8 @@
 // as chosen. A missing transaction number, or one the service does not know, fails without a
 // dialog. Nothing returns when there is no scheme to return to.
 //
-// The dialog is an AlertView named "UnionPayPaymentSheet": button 0 "取消" (cancel), 1
-// "确认支付" (pay), 2 "支付失败" (fail).
+// The dialog is an AlertView named "UnionPayPaymentSheet", at the foot of the window: button 0
+// "取消" (cancel), 1 "确认支付" (pay), 2 "支付失败" (fail).
 #include <QPointer>
 #include <QString>
 #include <QUrl>

@@ -2,6 +2,7 @@
 #include "ui/RefreshLogin.h"
 #include "screens/app/AppDelegate.h"
 #include "ui/CommandController.h"
+#include "service/RequestMaker.h"
 #include "core/base/CommandModel.h"
 #include "core/base/Values.h"
 #include "common/AppEnvironment.h"
@@ -122,8 +123,9 @@ private slots:
         QTest::newRow("refresh, errCode 0") << Kind::RefreshLogin << answer(0) << false << S << true << "9" << 2 << "old" << "oldpw" << false << false;
         QTest::newRow("refresh, errCode null") << Kind::RefreshLogin << answer(kNull) << false << R << false << "1" << 1 << "old" << "oldpw" << false << false;
         QTest::newRow("refresh, errCode missing") << Kind::RefreshLogin << answer(none) << false << R << false << "1" << 1 << "old" << "oldpw" << false << false;
-        // A nickname change takes the new user with the cards already held.
-        QTest::newRow("nickname, errCode 0") << Kind::NicknameChange << answer(0) << false << S << true << "9" << 1 << "old" << "oldpw" << false << false;
+        // A nickname change takes the new user with the cards already held; a login stored under
+        // the old nickname (a social one) moves to the new nickname with the password it has.
+        QTest::newRow("nickname, errCode 0") << Kind::NicknameChange << answer(0) << false << S << true << "9" << 1 << "nick" << "oldpw" << false << false;
         QTest::newRow("nickname, errCode -1") << Kind::NicknameChange << answer(-1) << false << R << true << "1" << 1 << "old" << "oldpw" << false << false;
     }
 
@@ -400,6 +402,50 @@ private slots:
         QTest::qWait(200);
         QVERIFY(server.requests().isEmpty());
         QVERIFY(!app->isUserLogin);
+    }
+
+    // A nickname change answers without the login key: the app keeps the credential it holds,
+    // and the automatic login still gets in afterwards. A social login is stored under the
+    // nickname, which the automatic login sends as the name: it follows the new nickname.
+    void refreshLoginAfterANicknameChange_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("storedUnderNickname");
+        QTest::newRow("phone login") << Kind::PhoneLogin << false;
+        QTest::newRow("QQ login") << Kind::QQLogin << true;
+        QTest::newRow("Sina Weibo login") << Kind::SinaLogin << true;
+    }
+
+    void refreshLoginAfterANicknameChange()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, storedUnderNickname);
+        const RequestMaker &maker = RequestMaker::sharedInstance();
+        const auto restoreName = qScopeGuard([&] { env.ask(maker.updateUserName("wifi", "1", AppEnvironment::kDemoUser)); });
+        const QVariant login = kind == Kind::PhoneLogin ? env.ask(maker.getUserAction_login("wifi", kDemoPhone, kDemoPassword))
+                               : kind == Kind::QQLogin  ? env.ask(maker.getUserAction_loginByQQ("wifi", "DEMOQQTOKEN0001"))
+                                                        : env.ask(maker.getUserAction_loginBySina("wifi", "5000000001"));
+        QCOMPARE(AccountModel::takeLoginAnswer(kind, login, kDemoPhone, kDemoPassword), Outcome::Success);
+        const QString credential = AccountModel::storedPassword();
+        QVERIFY(!credential.isEmpty());
+
+        const QString nickname = QStringLiteral("改过的昵称");
+        const QVariant renamed = env.ask(maker.updateUserName("wifi", AccountModel::userId(app->userModel), nickname));
+        QCOMPARE(AccountModel::takeLoginAnswer(Kind::NicknameChange, renamed), Outcome::Success);
+        QCOMPARE(Values::text(AccountModel::user(app->userModel), "userName"), nickname);
+        QCOMPARE(AccountModel::storedPassword(), credential);
+        QCOMPARE(AccountModel::storedUserName(), storedUnderNickname ? nickname : kDemoPhone);
+
+        app->isUserLogin = false;
+        CommandController screen;
+        screen.loadViewIfNeeded();
+        QStringList succeeded;
+        RefreshLogin::Steps steps;
+        steps.succeeded = [&](const QVariant &a) { succeeded << Values::text(a, "msg"); };
+        QVERIFY(RefreshLogin::start(&screen, 300, 400, steps));
+        QTRY_COMPARE(succeeded, QStringList{"登录成功"});
+        QVERIFY(app->isUserLogin);
+        QCOMPARE(Values::text(AccountModel::user(app->userModel), "phone"), kDemoPhone);
     }
 
     // The answer still makes the record when the screen that asked has gone.

@@ -2,7 +2,7 @@
 #include "core/base/Values.h"
 #include "core/cart/CastDetailModel.h"
 #include "core/cart/ShopCarSelection.h"
-#include "core/payment/OrderModel.h"
+#include "core/base/Money.h"
 
 #include <QTest>
 
@@ -61,6 +61,7 @@ private slots:
         QTest::newRow("price negative") << R"({"castdetail":{"channel":"c","castdetailId":9,"price":-5}})" << false << "" << "" << "";
         QTest::newRow("price negative text") << R"({"castdetail":{"channel":"c","castdetailId":9,"price":"-0.01"}})" << false << "" << "" << "";
         QTest::newRow("price not a number") << R"({"castdetail":{"channel":"c","castdetailId":9,"price":"abc"}})" << false << "" << "" << "";
+        QTest::newRow("price with an exponent") << R"({"castdetail":{"channel":"c","castdetailId":9,"price":"1e1"}})" << false << "" << "" << "";
         QTest::newRow("id missing") << R"({"castdetail":{"channel":"c","price":5}})" << false << "" << "" << "";
         QTest::newRow("id null") << R"({"castdetail":{"channel":"c","castdetailId":null,"price":5}})" << false << "" << "" << "";
         QTest::newRow("empty castdetail") << R"({"errCode":-1,"castdetail":{}})" << false << "" << "" << "";
@@ -106,7 +107,7 @@ private slots:
         ShopCarSelection::Rows rows;
         for (const QString &p : prices)
             rows.append(row(QStringLiteral("10:00"), p));
-        QCOMPARE(OrderModel::yuanText(ShopCarSelection::totalCents(rows)), total);
+        QCOMPARE(Money::yuan(ShopCarSelection::totalCents(rows)), total);
     }
 
     void tickedRowsFollowAReload()

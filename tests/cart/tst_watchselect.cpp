@@ -16,7 +16,7 @@
 #include "common/AppEnvironment.h"
 #include "common/CodePictures.h"
 #include "common/WidgetTest.h"
-#include "core/payment/OrderModel.h"
+#include "core/base/Money.h"
 #include "Platform/ui/NavigationController.h"
 #include "Platform/core/NotificationCenter.h"
 #include "Platform/core/UserDefaults.h"
@@ -343,7 +343,7 @@ private slots:
         QCOMPARE(cart->_tableView->numberOfRowsInSection(0), 2);
         QTest::mouseClick(cart->btnClickAll, Qt::LeftButton);
         const qint64 cents = ShopCarSelection::priceCents(firstPrice) + ShopCarSelection::priceCents(secondPrice);
-        QCOMPARE(cart->_labelAllPrice->text(), QStringLiteral(" 合计：￥") + OrderModel::yuanText(cents));
+        QCOMPARE(cart->_labelAllPrice->text(), QStringLiteral(" 合计：￥") + Money::yuan(cents));
     }
 
     void optionTextsFitAWiderFont()
@@ -433,7 +433,8 @@ private slots:
         QCOMPARE(openings.size(), 1);
         const PaymentOpening &opening = openings.first();
         QVERIFY(!opening.isShopCar);
-        QCOMPARE(opening.amountDue, OrderModel::cents(chooser->price()));
+        QCOMPARE(opening.amountDue, Money::read(chooser->price()));
+        QCOMPARE(opening.amountDue, chooser->choice().priceCents());
         QCOMPARE(opening.items, QList<QSharedPointer<CommandModel>>{opening.model});
         QVERIFY(opening.model);
         const CommandModel &item = *opening.model;

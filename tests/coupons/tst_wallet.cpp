@@ -10,10 +10,13 @@
 #include "Platform/ui/ActivityIndicatorView.h"
 #include "Platform/ui/NavigationController.h"
 #include "Platform/ui/ProgressHUD.h"
+#include "service/NetworkQueueShared.h"
 
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QTest>
 
@@ -248,6 +251,25 @@ private slots:
         charge(plus, QString());
         QCOMPARE(WidgetTest::lastToast(plus), QString::fromUtf8("电子券输入不正确..."));
         QVERIFY(env.server.requestsOf(kChargeAction).isEmpty());
+    }
+
+    // Return pressed twice: one charge on its way at a time, as with the button.
+    void returnPressedTwiceChargesOnce()
+    {
+        QVERIFY(env.logIn());
+        MyFavors *wallet = openWallet();
+        waitForLists(wallet, env);
+        PlusFavors *plus = openCharge(wallet);
+        QVERIFY(plus);
+        plus->favorsNum->setText(QStringLiteral("880000000102"));
+        QTest::keyClick(plus->favorsNum, Qt::Key_Return);
+        QTest::keyClick(plus->favorsNum, Qt::Key_Return);
+        int onTheirWay = 0;
+        for (QNetworkReply *reply : NetworkQueueShared::accessManager()->findChildren<QNetworkReply *>())
+            onTheirWay += reply->url().toString().contains(kChargeAction) && !reply->isFinished();
+        QCOMPARE(onTheirWay, 1);
+        QTRY_COMPARE(WidgetTest::lastToast(plus), QString::fromUtf8("电子券充入成功"));
+        QCOMPARE(env.server.requestsOf(kChargeAction).size(), 1);
     }
 
     void chargeFaults_data()

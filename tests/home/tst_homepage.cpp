@@ -5,7 +5,9 @@
 #include "common/AppEnvironment.h"
 #include "common/FixedNow.h"
 #include "common/WidgetTest.h"
+#include "screens/movies/HomePageCell.h"
 #include "screens/movies/HomePageController.h"
+#include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/NavigationController.h"
 #include "Platform/ui/Animations.h"
 #include "Platform/ui/PagingScrollView.h"
@@ -15,6 +17,7 @@
 #include "ui/widgets/LQCycleScrollView.h"
 #include "ui/widgets/PageScrollView.h"
 #include "ui/widgets/SliderScrollView.h"
+#include "ui/widgets/WidgetImages.h"
 
 #include <QPushButton>
 #include <QScopeGuard>
@@ -437,6 +440,43 @@ private slots:
             QVERIFY2(window->focusWidget() != button, qPrintable(button->objectName()));
         }
         WidgetTest::saveScreenshot(window.get(), "home-title-clicked");
+    }
+
+    void rowsMadeAgainShowTheirOwnPoster()
+    {
+        open();
+        waitForFirstPage();
+        PullTableView *list = home->_homeTableView;
+        for (int expected : {20, 30, 40}) {
+            list->triggerLoadMore();
+            QTRY_COMPARE(home->_arrayData.size(), expected);
+        }
+        home->scrollView->sliderViewDidIndex(1);
+        // The poster of a movie's row: its own picture, scaled down to what the row draws.
+        const auto showsItsPoster = [this, list](int row) {
+            auto *cell = qobject_cast<HomePageCell *>(list->cellForRowAtIndexPath(IndexPath(1, row)));
+            const QImage shown = cell ? cell->cellImageView()->image().toImage() : QImage();
+            const QPixmap whole =
+                ImageLoader::shared().cachedImage(WidgetImages::urlFromText(home->_arrayData.at(row).movieImgUrl));
+            return !whole.isNull() && shown.size() == QSize(82, 109)
+                && shown == whole.toImage().scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        };
+        QList<QPointer<QWidget>> firstRows;
+        for (QWidget *cell : list->visibleCells())
+            firstRows.append(cell);
+        QVERIFY(firstRows.size() >= 3);
+        for (int row = 0; row < 3; ++row)
+            QTRY_VERIFY2(showsItsPoster(row), qPrintable(QString::number(row)));
+
+        // Far down, the first rows are gone; back at the top, new rows show each its own poster at once.
+        list->setContentOffset(QPoint(0, list->contentSize().height()));
+        QTRY_VERIFY(std::all_of(firstRows.begin(), firstRows.end(), [](const QPointer<QWidget> &row) { return row.isNull(); }));
+        const int last = int(home->_arrayData.size()) - 1;
+        QTRY_VERIFY(showsItsPoster(last));
+        list->setContentOffset(QPoint(0, 0));
+        for (int row = 0; row < 3; ++row)
+            QVERIFY2(showsItsPoster(row), qPrintable(QString::number(row)));
+        WidgetTest::saveScreenshot(window.get(), "home-list-scrolled-back");
     }
 };
 

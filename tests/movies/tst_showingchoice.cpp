@@ -1,5 +1,6 @@
 // The showing chooser's choice driven without a screen: a host that records what the choice asks
 // for and says, and answers given by hand, in orders a user and a network can produce.
+#include "core/base/Money.h"
 #include "core/base/Values.h"
 #include "core/movies/ShowingChoice.h"
 
@@ -71,6 +72,8 @@ QString brokenRule(const ShowingChoice &c)
         return QStringLiteral("a showing without its date");
     if (!c.price().isEmpty() && c.showing().isEmpty())
         return QStringLiteral("a price without its showing");
+    if (c.priceCents() != (c.price().isEmpty() ? std::nullopt : Money::read(c.price())))
+        return QStringLiteral("a price held otherwise than it reads as money");
     if (!c.date().isEmpty() && !c.dates().contains(c.date()) && c.datesState() != State::Awaited)
         return QStringLiteral("a date that is not listed");
     if (!c.showing().isEmpty() && !c.showings().contains(c.showing()) && c.showingsState() != State::Awaited)
@@ -223,6 +226,9 @@ private slots:
         QTest::newRow("the price fails") << showing.mid(0, 5) + QStringList{"fail 3"} << asked3 << QStringList{trouble}
                                          << "card0@1 dates[12-01 12-02] date=12-02 showings[19:30 21:00] showing=19:30 price=none/ awaits="
                                          << "暂未获取到价格...";
+        QTest::newRow("a price that is no money") << showing.mid(0, 5) + QStringList{"answer 3 12.345"} << asked3 << QStringList{}
+                                                  << "card0@1 dates[12-01 12-02] date=12-02 showings[19:30 21:00] showing=19:30 price=none/ awaits="
+                                                  << "暂未获取到价格...";
         QTest::newRow("no castdetail") << showing.mid(0, 5) + QStringList{"answer 3 -"} << asked3 << QStringList{}
                                        << "card0@1 dates[12-01 12-02] date=12-02 showings[19:30 21:00] showing=19:30 price=none/ awaits="
                                        << "暂未获取到价格...";

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-// Readings of the orders lists: amounts in cents, the list answer, an item for payment.
+// Readings of the orders lists: the list answer, an item for payment.
 class TestOrderModel : public QObject
 {
     Q_OBJECT
@@ -12,60 +12,6 @@ class TestOrderModel : public QObject
     static QVariant json(const char *text) { return Values::fromJson(QByteArray(text)); }
 
 private slots:
-    void cents_data()
-    {
-        QTest::addColumn<QVariant>("amount");
-        QTest::addColumn<bool>("readable");
-        QTest::addColumn<qint64>("cents");
-        QTest::addColumn<qint64>("shown");
-        QTest::newRow("whole number") << QVariant(qlonglong(20)) << true << qint64(2000) << qint64(2000);
-        QTest::newRow("fraction") << QVariant(19.99) << true << qint64(1999) << qint64(1999);
-        QTest::newRow("half cent of a binary fraction") << QVariant(0.285) << true << qint64(29) << qint64(29);
-        QTest::newRow("text") << QVariant("20.00") << true << qint64(2000) << qint64(2000);
-        QTest::newRow("text with blanks") << QVariant(" 5.5 ") << true << qint64(550) << qint64(550);
-        QTest::newRow("text without decimals") << QVariant("12.") << true << qint64(1200) << qint64(1200);
-        QTest::newRow("text without units") << QVariant(".5") << true << qint64(50) << qint64(50);
-        QTest::newRow("negative text") << QVariant("-0.05") << true << qint64(-5) << qint64(-5);
-        QTest::newRow("half a cent rounds up") << QVariant("0.005") << true << qint64(1) << qint64(1);
-        QTest::newRow("JSON null") << QVariant::fromValue(nullptr) << false << qint64(0) << qint64(0);
-        QTest::newRow("missing") << QVariant() << false << qint64(0) << qint64(0);
-        QTest::newRow("no number") << QVariant("abc") << false << qint64(0) << qint64(0);
-        QTest::newRow("number then text") << QVariant("12abc") << false << qint64(0) << qint64(1200);
-        QTest::newRow("too large") << QVariant(1e20) << false << qint64(0) << qint64(0);
-        QTest::newRow("too many digits") << QVariant("99999999999999") << false << qint64(0) << qint64(0);
-    }
-
-    void cents()
-    {
-        QFETCH(QVariant, amount);
-        QFETCH(bool, readable);
-        QFETCH(qint64, cents);
-        QFETCH(qint64, shown);
-        const std::optional<qint64> read = OrderModel::cents(amount);
-        QCOMPARE(read.has_value(), readable);
-        if (readable)
-            QCOMPARE(*read, cents);
-        QCOMPARE(OrderModel::shownCents(amount), shown);
-    }
-
-    void yuanText_data()
-    {
-        QTest::addColumn<qint64>("cents");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("zero") << qint64(0) << "0.00";
-        QTest::newRow("cents only") << qint64(5) << "0.05";
-        QTest::newRow("yuan and cents") << qint64(1250) << "12.50";
-        QTest::newRow("negative") << qint64(-5) << "-0.05";
-        QTest::newRow("thousands") << qint64(123456) << "1234.56";
-    }
-
-    void yuanText()
-    {
-        QFETCH(qint64, cents);
-        QFETCH(QString, text);
-        QCOMPARE(OrderModel::yuanText(cents), text);
-    }
-
     void listAnswer_data()
     {
         QTest::addColumn<QVariant>("answer");

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <QImage>
 #include <QWindow>
 #include <functional>
 #include <QJsonArray>
@@ -183,7 +184,7 @@ class TestPayment : public QObject
     PaymentViewController *openOne(const QSharedPointer<CommandModel> &item)
     {
         PaymentOpening opening;
-        opening.amountDue = OrderModel::cents(item->command5);
+        opening.amountDue = Money::read(item->command5);
         opening.model = item;
         opening.items = {item};
         return open(opening);
@@ -201,6 +202,14 @@ class TestPayment : public QObject
             *createdId = id;
         if (beforeOpening)
             beforeOpening(id);
+        const PaymentOpening opening = unpaidOpening(id, Values::text(first, "orderNum"));
+        env.server.clearRequests();
+        return open(opening);
+    }
+
+    // An unpaid order as the orders tab hands it over, read from the server's list.
+    PaymentOpening unpaidOpening(const QString &id, const QString &orderNum)
+    {
         app->arrayOrders.clear();
         PaymentOpening opening;
         const QVariant unpaid = ask(RequestMaker::sharedInstance().getOrderAction_selectOrderByStatus("wifi", "1", "0"));
@@ -213,10 +222,19 @@ class TestPayment : public QObject
             }
         opening.isOrder = true;
         opening.orderId = id;
-        opening.orderNum = Values::text(first, "orderNum");
+        opening.orderNum = orderNum;
         opening.items = app->arrayOrders;
-        env.server.clearRequests();
-        return open(opening);
+        return opening;
+    }
+
+    // A second phone-sized window with a navigation of its own, shown.
+    static NavigationController *secondNavigation(QWidget &host)
+    {
+        host.resize(320, 568);
+        auto *navigation = new NavigationController(new CommandController, &host);
+        navigation->setGeometry(0, 0, 320, 568);
+        host.show();
+        return navigation;
     }
 
     void chooseWay(PaymentViewController *screen, int way)
@@ -330,6 +348,7 @@ private slots:
         WidgetTest::dismissAlerts();
         window.reset();
         NetworkHelper::timeOutMs = 30000;
+        PaymentViewController::spendTimeOutSeconds = 30;
         app->lisenUPPayResult = nullptr;
     }
 
@@ -386,7 +405,7 @@ private slots:
         QCOMPARE(info["num"].toString(), QStringLiteral("1"));
         QCOMPARE(info["userId"].toString(), QStringLiteral("1"));
         QVERIFY(!info.contains("createStatus"));
-        const QString amount = OrderModel::yuanText(*OrderModel::cents(item->command5));
+        const QString amount = Money::yuan(*Money::read(item->command5));
         QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + amount);
         QCOMPARE(orderState(screen->orderId), QStringLiteral("unpaid"));
 
@@ -505,14 +524,14 @@ private slots:
         QTRY_VERIFY(storedRows().isEmpty());
         QVERIFY(app->arrayShopCar.isEmpty());
         QVERIFY(app->arrayShopCarSelect.isEmpty());
-        const qint64 total = *OrderModel::cents(first->command5) + *OrderModel::cents(second->command5);
-        QCOMPARE(screen->strShopPrice, OrderModel::yuanText(total));
+        const qint64 total = *Money::read(first->command5) + *Money::read(second->command5);
+        QCOMPARE(screen->strShopPrice, Money::yuan(total));
 
         STEP(chooseWay(screen, Bank));
         script(Bank, true);
         STEP(pay(screen));
         QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
-        QCOMPARE(received("servlet/PurchaseReceiver").value(0)["info"].toObject()["totalFee"].toString(), OrderModel::yuanText(total));
+        QCOMPARE(received("servlet/PurchaseReceiver").value(0)["info"].toObject()["totalFee"].toString(), Money::yuan(total));
         PayOkViewController *page = resultPage();
         QVERIFY(page->isSuccess && page->isShopCar);
         // The page lists the rows bought, handed over by the payment screen, each with the card it
@@ -602,7 +621,7 @@ private slots:
         // Movie 16 is free.
         const auto item = showing(16, 1, 2, 2);
         QVERIFY(item);
-        QCOMPARE(OrderModel::cents(item->command5).value_or(-1), 0);
+        QCOMPARE(Money::read(item->command5).value_or(-1), 0);
         PaymentViewController *screen = openOne(item);
         QTRY_VERIFY(!screen->orderId.isEmpty());
         QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ 0.00"));
@@ -838,12 +857,9 @@ private slots:
 
         // Another payment screen opens meanwhile; its creation answer installs its block.
         QWidget other;
-        other.resize(320, 568);
-        auto *otherNav = new NavigationController(new CommandController, &other);
-        otherNav->setGeometry(0, 0, 320, 568);
-        other.show();
+        NavigationController *otherNav = secondNavigation(other);
         PaymentOpening opening;
-        opening.amountDue = OrderModel::cents(second->command5);
+        opening.amountDue = Money::read(second->command5);
         opening.model = second;
         opening.items = {second};
         QPointer<PaymentViewController> later = qobject_cast<PaymentViewController *>(ScreenRegistry::shared().paymentScreen(opening));
@@ -883,13 +899,13 @@ private slots:
         QFETCH(int, way);
         const auto item = showing(8, 101, 2, 4);
         QVERIFY(item);
-        const qint64 price = *OrderModel::cents(item->command5);
+        const qint64 price = *Money::read(item->command5);
         QVERIFY(price > 200);
         QString id;
         PaymentViewController *screen = openUnpaid(item, &id, [this](const QString &orderId) {
             sql(QStringLiteral("UPDATE orders SET evcn_price = 200 WHERE id = %1").arg(orderId));
         });
-        const QString due = OrderModel::yuanText(price - 200);
+        const QString due = Money::yuan(price - 200);
         QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + due);
         // The coupon on it is the order's one coupon: no entry for another, no list asked.
         QVERIFY(!screen->paycheckincell->isEnabled());
@@ -995,8 +1011,12 @@ private slots:
         tap();
         QTRY_VERIFY_WITH_TIMEOUT(alertNamed(sheetName(way)), 10000);
         QPointer<AlertView> sheet = alertNamed(sheetName(way));
+        // No choice of the payment dialog lies under the finger.
         QPushButton *under = qobject_cast<QPushButton *>(window->childAt(at));
-        QVERIFY2(under && sheet->isAncestorOf(under), "a button of the payment dialog lies under the finger");
+        QVERIFY2(!under || !sheet->isAncestorOf(under), qPrintable(under ? under->text() : QString()));
+        tap();
+        // A second tap a little later, no longer a double tap.
+        QTest::lastMouseTimestamp += QGuiApplication::styleHints()->mouseDoubleClickInterval();
         tap();
         QTest::qWait(300);
         QVERIFY(sheet && sheet->isVisible());
@@ -1074,9 +1094,10 @@ private slots:
         STEP(chooseWay(screen, way));
         STEP(pay(screen));
         QTRY_VERIFY_WITH_TIMEOUT(alertNamed(sheetName(way)), 10000);
-        // The merchant side's answer goes missing; the server holds what it holds.
-        const QString merchant = way == Ali ? QStringLiteral("alipay/notify") : QStringLiteral("unionpay/settle");
-        QVERIFY(env.server.injectFault(merchant, "drop", 0, -1));
+        // The answer goes missing: Alipay's to the app (it charges before it tells the merchant),
+        // the merchant's to UnionPay; the server holds what it holds.
+        const QString lost = way == Ali ? QStringLiteral("services/alipay/pay") : QStringLiteral("unionpay/settle");
+        QVERIFY(env.server.injectFault(lost, "drop", 0, -1));
         if (serverPaid)
             STEP(sql(QStringLiteral("UPDATE orders SET status = 1 WHERE id = %1").arg(screen->orderId)));
         QTest::mouseClick(alertNamed(sheetName(way))->buttonAtIndex(1), Qt::LeftButton);
@@ -1095,7 +1116,7 @@ private slots:
         const auto second = showing(9, 101, 2, 4);
         QVERIFY(first && second);
         const QVariant made = ask(RequestMaker::sharedInstance().getOrderAction_addOrder(
-            "wifi", OrderModel::yuanText(*OrderModel::cents(first->command5) + *OrderModel::cents(second->command5)),
+            "wifi", Money::yuan(*Money::read(first->command5) + *Money::read(second->command5)),
             {QStringLiteral("[%1, %2, %3]").arg(first->command10, first->command11, first->command4),
              QStringLiteral("[%1, %2, %3]").arg(second->command10, second->command11, second->command4)},
             "1", "2", false));
@@ -1170,15 +1191,15 @@ private slots:
     {
         const auto item = showing(3, 2, 2, 2);
         QVERIFY(item);
-        const qint64 due = *OrderModel::cents(item->command5);
+        const qint64 due = *Money::read(item->command5);
         QVERIFY2(due > 1000, "the showing costs more than the coupon");
         PaymentViewController *screen = openOne(item);
         STEP(applyCoupon(screen, "880000000101"));   // 10 yuan
-        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + OrderModel::yuanText(due - 1000));
+        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + Money::yuan(due - 1000));
         // The same coupon confirmed again is taken off the amount due, not off the reduced one.
         screen->isChargeIn = false;
         STEP(applyCoupon(screen, "880000000101"));
-        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + OrderModel::yuanText(due - 1000));
+        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + Money::yuan(due - 1000));
         WidgetTest::saveScreenshot(window.get(), "payment-coupon");
         STEP(chooseWay(screen, Ali));
         script(Ali, true);
@@ -1298,6 +1319,221 @@ private slots:
         QTRY_COMPARE(screen->payPriceLabel->text(), QStringLiteral("该票可以使用，请享受您的影院时光"));
         QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ 0.00"));
         QVERIFY(received("EpkBatchForApkAction_evcnRecharge").isEmpty());
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // The amount and the coupon held once, one attempt per order
+
+    // A coupon of the demo account's wallet, unspent (whatever tests before did with it), to be
+    // picked as from the list.
+    void walletCoupon(PaymentViewController *screen, const QString &number)
+    {
+        sql(QStringLiteral("UPDATE evcns SET user_id = 1, use_status = 0, used_order_id = NULL, used_time = NULL WHERE id = '%1'")
+                .arg(number));
+        screen->isChargeIn = false;
+        applyCoupon(screen, number);
+    }
+
+    // The red of the coupon status line's refusals, in a picture of the label.
+    static bool showsRed(QLabel *label)
+    {
+        const QImage picture = label->grab().toImage();
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.red() > 150 && c.green() < 90 && c.blue() < 90)
+                    return true;
+            }
+        return false;
+    }
+
+    // The coupon's verdict reads in the text colour when it may be used, in red when not.
+    void couponVerdictColours()
+    {
+        const auto item = showing(3, 2, 2, 2);
+        QVERIFY(item);
+        PaymentViewController *screen = openOne(item);
+        STEP(walletCoupon(screen, "880000000101"));
+        QVERIFY(!showsRed(screen->payPriceLabel));
+        screen->paycheckincell->_inputNum->setText("880000000004");   // run out
+        QTest::mouseClick(screen->paycheckincell->_inputConfirm, Qt::LeftButton);
+        QTRY_COMPARE(screen->payPriceLabel->text(), QStringLiteral("电子券已作废或已过期"));
+        QVERIFY(showsRed(screen->payPriceLabel));
+    }
+
+    // Once the coupon is spent on the order it stays on it: after a cancelled sheet the row is
+    // closed, the label keeps the rest, and the rest is what is paid.
+    void spentCouponStaysOnTheOrder()
+    {
+        const auto item = showing(3, 2, 2, 2);
+        QVERIFY(item);
+        const qint64 rest = *Money::read(item->command5) - 1000;
+        PaymentViewController *screen = openOne(item);
+        STEP(walletCoupon(screen, "880000000101"));
+        STEP(chooseWay(screen, Ali));
+        script(Ali, false, true);
+        STEP(pay(screen));
+        QTRY_COMPARE(received("PayAction_alipay").size(), 1);
+        QTRY_VERIFY(!screen->road()->underWay());
+        QCOMPARE(spentOn("880000000101"), screen->orderId);
+
+        // Emptying the field and confirming takes nothing off the order.
+        QLineEdit *field = screen->paycheckincell->_inputNum;
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::mouseClick(screen->paycheckincell->_inputConfirm, Qt::LeftButton);
+        QCOMPARE(field->text(), QStringLiteral("880000000101"));
+        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + Money::yuan(rest));
+        QCOMPARE(screen->PreEvnc, QStringLiteral("880000000101"));
+        WidgetTest::saveScreenshot(window.get(), "payment-coupon-spent");
+
+        STEP(chooseWay(screen, Ali));
+        script(Ali, true);
+        QTest::mouseClick(screen->goPayBtn, Qt::LeftButton);
+        QVERIFY(alertNamed(QStringLiteral("highDefinitionAlert")));
+        QTest::mouseClick(alertNamed(QStringLiteral("highDefinitionAlert"))->buttonAtIndex(1), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        QVERIFY(resultPage()->isSuccess);
+        QCOMPARE(received("alipay/notify").value(0)["fields"].toObject()["total_fee"].toString(), Money::yuan(rest));
+        QCOMPARE(orderState(screen->orderId), QStringLiteral("paid"));
+    }
+
+    // The creation answer comes after the coupon was accepted: the coupon stays off the price.
+    void creationAfterTheCoupon()
+    {
+        const auto item = showing(3, 2, 2, 3);
+        QVERIFY(item);
+        const qint64 rest = *Money::read(item->command5) - 1000;
+        QVERIFY(env.server.injectFault("OrderAction_addOrder", "delay", 3000, 1));
+        PaymentViewController *screen = openOne(item);
+        QTRY_COMPARE(received("OrderAction_addOrder").size(), 1);
+        sql(QStringLiteral("UPDATE evcns SET user_id = 1, use_status = 0, used_order_id = NULL, used_time = NULL WHERE id = '880000000101'"));
+        screen->isChargeIn = false;
+        screen->paycheckincell->_inputNum->setText("880000000101");
+        QTest::mouseClick(screen->paycheckincell->_inputConfirm, Qt::LeftButton);
+        QTRY_COMPARE(screen->payPriceLabel->text(), QStringLiteral("该票可以使用，请享受您的影院时光"));
+        QVERIFY(screen->orderId.isEmpty());   // the creation is still held back
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->orderId.isEmpty(), 10000);
+        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + Money::yuan(rest));
+        QCOMPARE(screen->strShopPrice, Money::yuan(rest));
+        STEP(chooseWay(screen, Ali));
+        script(Ali, true);
+        STEP(pay(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        QVERIFY(resultPage()->isSuccess);
+        QCOMPARE(received("alipay/notify").value(0)["fields"].toObject()["total_fee"].toString(), Money::yuan(rest));
+    }
+
+    // The spend lands after the app gave up on it and found the coupon not spent: the next try,
+    // refused, reads the order back and goes on from what the server holds.
+    void spendSlowerThanItsTimeOut_data()
+    {
+        QTest::addColumn<QString>("coupon");
+        QTest::addColumn<int>("way");
+        QTest::newRow("with a rest") << "880000000101" << int(Ali);
+        QTest::newRow("without a rest") << "880000000103" << 0;
+    }
+
+    void spendSlowerThanItsTimeOut()
+    {
+        QFETCH(QString, coupon);
+        QFETCH(int, way);
+        const auto item = showing(3, 2, 2, 4);
+        QVERIFY(item);
+        PaymentViewController *screen = openOne(item);
+        STEP(walletCoupon(screen, coupon));
+        PaymentViewController::spendTimeOutSeconds = 1;
+        QVERIFY(env.server.injectFault("EpkBatchForApkAction_getProgrameInformation", "delay", 2500, 1));
+        if (way)
+            STEP(chooseWay(screen, way));
+        STEP(pay(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(messages(screen).contains(QStringLiteral("电子券未使用，请重试")), 5000);
+        QTRY_VERIFY(!screen->road()->underWay());
+        QTRY_COMPARE_WITH_TIMEOUT(spentOn(coupon), screen->orderId, 10000);   // the held spend lands
+        QTRY_VERIFY(!screen->_baseProgRessHUD);
+
+        if (way) {
+            STEP(chooseWay(screen, way));
+            script(way, true);
+        }
+        STEP(pay(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        QVERIFY(resultPage()->isSuccess);
+        QCOMPARE(orderState(screen->orderId), QStringLiteral("paid"));
+        QVERIFY(received("EpkBatchForApkAction_orderCancelForEvcn").isEmpty());
+        QCOMPARE(spentOn(coupon), screen->orderId);
+    }
+
+    // The same order paid from a second screen while the first screen's payment is held back:
+    // the second is told to wait, the first, left, starts no sheet of its own once its trade
+    // answers; one sheet for the order.
+    void oneSheetForAnOrder_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::newRow("the trade request held back") << "PayAction_alipay";
+        QTest::newRow("the payment service held back") << "services/alipay/trade";
+    }
+
+    void oneSheetForAnOrder()
+    {
+        QFETCH(QString, held);
+        struct SheetCounter : QObject
+        {
+            int shown = 0;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Show && qobject_cast<AlertView *>(watched)
+                    && watched->objectName() == QLatin1String("AlipayPaymentSheet"))
+                    ++shown;
+                return false;
+            }
+        } sheets;
+        qApp->installEventFilter(&sheets);
+
+        const auto item = showing(10, 1, 2, 3);
+        QVERIFY(item);
+        QPointer<PaymentViewController> first = openOne(item);
+        QTRY_VERIFY(!first->orderId.isEmpty());
+        const QString id = first->orderId;
+        STEP(chooseWay(first, Ali));
+        QVERIFY(env.server.injectFault(held, "delay", 2500, 1));
+        STEP(pay(first));
+        if (held == QLatin1String("PayAction_alipay"))
+            QTRY_COMPARE(received(held).size(), 1);
+        else
+            QTRY_COMPARE(env.endedExchanges("PayAction_alipay"), 1);
+        // The user leaves the screen; it stays in its stack.
+        nav->pushViewController(new CommandController, false);
+        QTRY_VERIFY(!first->isVisible());
+
+        // The orders tab opens the same order.
+        QWidget other;
+        NavigationController *otherNav = secondNavigation(other);
+        QPointer<PaymentViewController> second =
+            qobject_cast<PaymentViewController *>(ScreenRegistry::shared().paymentScreen(unpaidOpening(id, first->orderNum)));
+        otherNav->pushViewController(second, false);
+        STEP(chooseWay(second, Ali));
+        QTest::mouseClick(second->goPayBtn, Qt::LeftButton);
+        QVERIFY(!alertNamed(QStringLiteral("highDefinitionAlert")));
+        QCOMPARE(messages(second), QStringList{PaymentRoad::orderBusyText()});
+        WidgetTest::saveScreenshot(&other, "payment-order-busy");
+
+        if (held == QLatin1String("PayAction_alipay")) {
+            // The first screen's trade answers while it is not on show: no sheet, its attempt ends.
+            QTRY_VERIFY_WITH_TIMEOUT(!first->road()->underWay(), 10000);
+            QCOMPARE(sheets.shown, 0);
+            QTRY_VERIFY(!second->_baseProgRessHUD);
+            STEP(chooseWay(second, Ali));
+            STEP(pay(second));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(QStringLiteral("AlipayPaymentSheet")), 10000);
+        QTest::mouseClick(alertNamed(QStringLiteral("AlipayPaymentSheet"))->buttonAtIndex(1), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(orderState(id), QStringLiteral("paid"), 10000);
+        QTRY_VERIFY(!first->road()->underWay() && !second->road()->underWay());
+        QTest::qWait(200);
+        QCOMPARE(sheets.shown, 1);
+        QVERIFY(!PaymentRoad::attemptOpen(id));
     }
 
 };

@@ -52,29 +52,6 @@ private slots:
         QTEST(PaymentAnswers::castDetailEntry(item), "entry");
     }
 
-    void cents_data()
-    {
-        QTest::addColumn<QString>("amount");
-        QTest::addColumn<qint64>("cents");   // -1: none
-        QTest::newRow("whole") << "20" << qint64(2000);
-        QTest::newRow("two decimals") << "12.50" << qint64(1250);
-        QTest::newRow("zero") << "0" << qint64(0);
-        QTest::newRow("six decimals, as a coupon writes it") << "0.000000" << qint64(0);
-        QTest::newRow("binary fraction") << "0.285" << qint64(29);
-        QTest::newRow("empty") << "" << qint64(-1);
-        QTest::newRow("null") << QString() << qint64(-1);
-        QTest::newRow("not a number") << "abc" << qint64(-1);
-        QTest::newRow("trailing text") << "12yuan" << qint64(-1);
-    }
-
-    void cents()
-    {
-        QFETCH(QString, amount);
-        QFETCH(qint64, cents);
-        const std::optional<qint64> read = PaymentAnswers::cents(amount);
-        QCOMPARE(read.value_or(-1), cents);
-    }
-
     void creation_data()
     {
         QTest::addColumn<QVariant>("answer");

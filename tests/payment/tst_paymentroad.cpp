@@ -1,9 +1,12 @@
 // The payment of one order driven without a screen: a host that records what the road asks for
 // and answers given by hand, for the three ways in.
+#include "core/base/Money.h"
 #include "core/base/Values.h"
 #include "core/payment/PaymentRoad.h"
 
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -46,13 +49,29 @@ QVariant listWith(int orderId, const char *status = "0", const char *firstTime =
 
 const QVariant kEmptyList = QVariantList{QVariantMap{{"errCode", 0}, {"orders", QVariantList{}}}};
 
+// An orders list holding order 9 alone, its coupon share and rest in yuan.
+QVariant listWithCoupon(double evcnPrice, double payPrice)
+{
+    const QVariantMap order{{"orderid", 9}, {"price", 15}, {"evcnPrice", evcnPrice}, {"payPrice", payPrice}};
+    return QVariantList{QVariantMap{{"errCode", 0}, {"orders", QVariantList{order}}}};
+}
+
+// A coupon of the wallet, valid in city 1.
+EvcnModel coupon(const QString &id, qint64 cents)
+{
+    return EvcnModel(QVariantMap{{"evcnId", id}, {"epkPerval", Money::yuan(cents)}, {"useStatus", 0}, {"overTimeTag", 0},
+                                 {"cityIdList", "1"}});
+}
+
 struct Host : PaymentRoad::Host
 {
     QStringList asked;   // what the road asked for, in order
     QStringList said;
     int paidCount = 0;
     int failedCount = 0;
+    bool shown = true;
 
+    bool onShow() const override { return shown; }
     void sendCreation(int code, const QString &price, const QStringList &entries, const QString &num, bool force) override
     {
         asked << QStringLiteral("create %1 %2 %3 %4%5").arg(code).arg(price, num, entries.join(u'|'), force ? QStringLiteral(" forced") : QString());
@@ -120,71 +139,129 @@ private slots:
     }
 
     // A coupon on the order is spent first, in the same attempt; then the rest is paid, or the
-    // purchase ends. Without a usable answer the order says what became of the coupon.
+    // purchase ends. Without a usable answer, or refused, the order says what became of the
+    // coupon: a refusal cancels only an order that does not carry this coupon.
     void couponSpentFirst_data()
     {
-        QTest::addColumn<qint64>("rest");
+        QTest::addColumn<qint64>("value");              // the coupon's, in cents; the order owes 1500
         QTest::addColumn<int>("way");
         QTest::addColumn<QByteArray>("spendAnswer");   // empty: no answer
-        QTest::addColumn<QVariant>("unpaidList");       // the list read back, when asked
+        QTest::addColumn<QVariant>("paidList");         // the lists read back, when asked (invalid: no answer)
+        QTest::addColumn<QVariant>("unpaidList");
         QTest::addColumn<QStringList>("asked");
         QTest::addColumn<int>("paid");
         QTest::addColumn<QString>("said");
         QTest::addColumn<qint64>("restAfter");
         QTest::addColumn<bool>("couponKept");
         const QVariant none;
-        QTest::newRow("covers the order") << qint64(0) << int(PaymentRoad::PayNone) << QByteArray(R"({"errCode":"0","msgStatus":3})")
-                                          << none << QStringList{"spend 9 C1 0"} << 1 << QString() << qint64(0) << true;
-        QTest::newRow("the rest by Alipay") << qint64(500) << int(PaymentRoad::PayAli) << QByteArray(R"({"errCode":0,"msgStatus":3})")
-                                            << none << QStringList{"spend 9 C1 1", "pay 112 9"} << 0 << QString() << qint64(500) << true;
-        QTest::newRow("refused for the order") << qint64(500) << int(PaymentRoad::PayBank)
-                                               << QByteArray(R"({"errCode":-1,"msg":"每张订单限用一张电子券"})") << none
-                                               << QStringList{"spend 9 C1 1", "cancel 9"} << 0 << QString::fromUtf8("refused 电子券支付失败!")
-                                               << qint64(500) << true;
-        QTest::newRow("coupon used") << qint64(500) << int(PaymentRoad::PayBank) << QByteArray(R"({"errCode":0,"msgStatus":1})") << none
-                                     << QStringList{"spend 9 C1 1"} << 0 << QString::fromUtf8("dropped 电子券已被使用") << qint64(1500) << false;
-        QTest::newRow("no answer, spent") << qint64(500) << int(PaymentRoad::PayAli) << QByteArray() << listWith(9)
+        const QByteArray oneAnOrder(R"({"errCode":-1,"msg":"每张订单限用一张电子券"})");
+        const QString failed = QString::fromUtf8("refused 电子券支付失败!");
+        QTest::newRow("covers the order") << qint64(2000) << int(PaymentRoad::PayNone) << QByteArray(R"({"errCode":"0","msgStatus":3})")
+                                          << none << none << QStringList{"spend 9 C1 0"} << 1 << QString() << qint64(0) << true;
+        QTest::newRow("the rest by Alipay") << qint64(1000) << int(PaymentRoad::PayAli) << QByteArray(R"({"errCode":0,"msgStatus":3})")
+                                            << none << none << QStringList{"spend 9 C1 1", "pay 112 9"} << 0 << QString() << qint64(500) << true;
+        QTest::newRow("refused for the order") << qint64(1000) << int(PaymentRoad::PayBank) << oneAnOrder << kEmptyList << listWithCoupon(1, 14)
+                                               << QStringList{"spend 9 C1 1", "list 520 1", "list 510 0", "cancel 9"} << 0 << failed
+                                               << qint64(1500) << false;
+        QTest::newRow("refused, this coupon on the order") << qint64(1000) << int(PaymentRoad::PayAli) << oneAnOrder << kEmptyList
+                                                           << listWithCoupon(10, 5)
+                                                           << QStringList{"spend 9 C1 1", "list 520 1", "list 510 0", "pay 112 9"} << 0
+                                                           << QString() << qint64(500) << true;
+        QTest::newRow("refused, the order paid") << qint64(2000) << int(PaymentRoad::PayNone)
+                                                 << QByteArray(R"({"errCode":-1,"msg":"订单已支付"})") << listWith(9, "1") << none
+                                                 << QStringList{"spend 9 C1 0", "list 520 1"} << 1 << QString() << qint64(0) << true;
+        QTest::newRow("refused, the orders cannot be read") << qint64(1000) << int(PaymentRoad::PayAli) << oneAnOrder << none << none
+                                                            << QStringList{"spend 9 C1 1", "list 520 1"} << 0 << PaymentRoad::unknownStateText()
+                                                            << qint64(500) << true;
+        QTest::newRow("coupon used") << qint64(1000) << int(PaymentRoad::PayBank) << QByteArray(R"({"errCode":0,"msgStatus":1})") << none
+                                     << none << QStringList{"spend 9 C1 1"} << 0 << QString::fromUtf8("dropped 电子券已被使用") << qint64(1500)
+                                     << false;
+        QTest::newRow("no answer, spent") << qint64(1000) << int(PaymentRoad::PayAli) << QByteArray() << none << listWithCoupon(10, 5)
                                           << QStringList{"spend 9 C1 1", "list 550 0", "pay 112 9"} << 0 << QString() << qint64(500) << true;
-        QTest::newRow("no answer, not spent")
-            << qint64(500) << int(PaymentRoad::PayAli) << QByteArray("<html>")
-            << QVariant(QVariantList{QVariantMap{{"errCode", 0}, {"orders", QVariantList{QVariantMap{{"orderid", 9}, {"evcnPrice", 0}}}}}})
-            << QStringList{"spend 9 C1 1", "list 550 0"} << 0 << QString::fromUtf8("电子券未使用，请重试") << qint64(500) << true;
-        QTest::newRow("no answer, order paid") << qint64(0) << int(PaymentRoad::PayNone) << QByteArray() << kEmptyList
+        QTest::newRow("no answer, not spent") << qint64(1000) << int(PaymentRoad::PayAli) << QByteArray("<html>") << none << listWithCoupon(0, 15)
+                                              << QStringList{"spend 9 C1 1", "list 550 0"} << 0 << QString::fromUtf8("电子券未使用，请重试")
+                                              << qint64(500) << true;
+        QTest::newRow("no answer, order paid") << qint64(2000) << int(PaymentRoad::PayNone) << QByteArray() << listWith(9, "1") << kEmptyList
                                                << QStringList{"spend 9 C1 0", "list 550 0", "list 520 1"} << 1 << QString() << qint64(0) << true;
     }
 
     void couponSpentFirst()
     {
-        QFETCH(qint64, rest);
+        QFETCH(qint64, value);
         QFETCH(int, way);
         QFETCH(QByteArray, spendAnswer);
+        QFETCH(QVariant, paidList);
         QFETCH(QVariant, unpaidList);
-        QFETCH(QStringList, asked);
-        QFETCH(int, paid);
-        QFETCH(QString, said);
-        QFETCH(qint64, restAfter);
-        QFETCH(bool, couponKept);
         Host host;
         PaymentRoad road(host, PaymentRoad::WayIn::UnpaidOrder, cartRows, 1500, "9", "20300102000009");
-        road.setRest(rest);
-        road.setCoupon("C1");
+        QCOMPARE(road.takeCoupon(coupon("C1", value), {"1"}), EvcnModel::Verdict::Usable);
         QVERIFY(road.pay(way));
         QVERIFY(!road.pay(way));
         if (spendAnswer.isEmpty())
             road.takeNoAnswer(PaymentRoad::kCouponSpend);
         else
             road.takeAnswer(PaymentRoad::kCouponSpend, Values::fromJson(spendAnswer));
-        if (unpaidList.isValid())
-            road.takeAnswer(PaymentRoad::kCouponBack, unpaidList);
-        if (host.asked.last() == "list 520 1")
-            road.takeAnswer(PaymentRoad::kPaidBack, listWith(9, "1"));
-        QCOMPARE(host.asked, asked);
-        QCOMPARE(host.paidCount, paid);
+        // The lists read back, each once, in the order asked.
+        for (qsizetype answered = 1; answered < host.asked.size(); ++answered) {
+            const QString last = host.asked.at(answered);
+            if (last == "list 550 0")
+                road.takeAnswer(PaymentRoad::kCouponBack, unpaidList);
+            else if (last == "list 510 0")
+                road.takeAnswer(PaymentRoad::kUnpaidBack, unpaidList);
+            else if (last == "list 520 1" && paidList.isValid())
+                road.takeAnswer(PaymentRoad::kPaidBack, paidList);
+            else if (last == "list 520 1")
+                road.takeNoAnswer(PaymentRoad::kPaidBack);
+        }
+        QTEST(host.asked, "asked");
+        QTEST(host.paidCount, "paid");
+        QFETCH(QString, said);
         if (!said.isEmpty())
             QCOMPARE(host.said.last(), said);
-        QCOMPARE(road.rest(), restAfter);
+        QTEST(road.rest().value_or(-1), "restAfter");
+        QFETCH(bool, couponKept);
         QCOMPARE(road.coupon().isEmpty(), !couponKept);
         QCOMPARE(host.failedCount, 0);
+    }
+
+    // A creation answer that comes after a coupon was accepted keeps the coupon off the server's
+    // price.
+    void lateCreationKeepsTheCoupon()
+    {
+        Host host;
+        PaymentRoad cart(host, PaymentRoad::WayIn::Cart, cartRows, 2000);
+        cart.start();
+        cart.takeCoupon(coupon("C1", 500), {"1"});
+        QCOMPARE(cart.rest(), 1500);
+        cart.takeAnswer(PaymentRoad::kOrderCart, json(R"([{"errCode":"0","orderId":3,"orderNum":"20300102000003","price":18}])"));
+        QCOMPARE(cart.amountDue(), 1800);
+        QCOMPARE(cart.rest(), 1300);
+        QCOMPARE(cart.coupon(), "C1");
+    }
+
+    // One attempt per order whichever road opens it; a road that goes leaves the order payable;
+    // an answer for a screen not on show hands nothing to a payment service.
+    void oneAttemptPerOrder()
+    {
+        Host first, second;
+        auto one = std::make_unique<PaymentRoad>(first, PaymentRoad::WayIn::UnpaidOrder, cartRows, 1500, "9", "20300102000009");
+        PaymentRoad other(second, PaymentRoad::WayIn::UnpaidOrder, cartRows, 1500, "9", "20300102000009");
+        QVERIFY(one->pay(PaymentRoad::PayAli));
+        QVERIFY(other.heldElsewhere());
+        QVERIFY(!other.pay(PaymentRoad::PayAli));
+        QCOMPARE(second.said.last(), PaymentRoad::orderBusyText());
+        one->takeAnswer(PaymentRoad::kAlipayTrade, raw(R"({"errCode":-1,"msg":"x"})"));
+        QVERIFY(other.pay(PaymentRoad::PayBank));   // the first attempt ended
+        second.shown = false;
+        other.takeAnswer(PaymentRoad::kUnionPayOrder, raw(R"({"errCode":0,"tn":"123"})"));
+        QCOMPARE(second.asked, (QStringList{"pay 212 9 15.00", "list 520 1"}));   // no sheet: read back
+        QVERIFY(!one->pay(PaymentRoad::PayAli));
+        other.takeAnswer(PaymentRoad::kPaidBack, kEmptyList);
+        other.takeAnswer(PaymentRoad::kUnpaidBack, listWith(9));
+        QVERIFY(!other.underWay());
+        QVERIFY(one->pay(PaymentRoad::PayAli));
+        one.reset();
+        QVERIFY(!PaymentRoad::attemptOpen("9"));
     }
 
     // One attempt at a time: until its result is settled nothing else is sent.

@@ -170,8 +170,9 @@ private slots:
         QTest::newRow("paid after a QQ login: the result block ends it") << pay << true << "" << 9000 << true << 1;
         QTest::newRow("cancelled: the order stays open") << cancel << false << "" << 6001 << false << 0;
         QTest::newRow("failed") << fail << false << "" << 4000 << false << 0;
-        QTest::newRow("merchant does not take the notification") << pay << false << "http500" << 4000 << false << 1;
-        QTest::newRow("merchant's connection dropped: not sent again") << pay << false << "drop" << 4000 << false << 1;
+        // The buyer is charged before the merchant hears of it.
+        QTest::newRow("merchant does not take the notification") << pay << false << "http500" << 9000 << false << 1;
+        QTest::newRow("merchant's connection dropped: not sent again") << pay << false << "drop" << 9000 << false << 1;
     }
 
     void alipay()
@@ -212,6 +213,30 @@ private slots:
         }
         QCOMPARE(listed(orderId, "1"), paid);
         QCOMPARE(listed(orderId, "0"), !paid);
+    }
+
+    // A charge the merchant did not hear of is told again when the order is paid again; the
+    // second payment charges nothing.
+    void chargeToldAgainOnTheNextPayment()
+    {
+        const QString orderId = createOrder().first;
+        const QString orderString = signedTrade(orderId);
+        QVERIFY(env.server.injectFault("alipay/notify", "http500", 0, 1));
+        AlipayClient::scriptNextOutcome(AlipayClient::Outcome::Pay);
+        const auto first = payAlipay(orderString);
+        QTRY_VERIFY_WITH_TIMEOUT(first->done, 15000);
+        QCOMPARE(first->result.value("resultStatus").toString(), "9000");
+        QVERIFY(listed(orderId, "0"));
+
+        AlipayClient::scriptNextOutcome(AlipayClient::Outcome::Pay);
+        const auto second = payAlipay(orderString);
+        QTRY_VERIFY_WITH_TIMEOUT(second->done, 15000);
+        QCOMPARE(second->result.value("resultStatus").toString(), "4000");
+        QCOMPARE(second->result.value("memo").toString(), QStringLiteral("该订单已支付"));
+        const QList<QJsonObject> notified = received("alipay/notify");
+        QCOMPARE(notified.size(), 2);
+        QCOMPARE(notified.last().value("fields").toObject().value("trade_no"), notified.first().value("fields").toObject().value("trade_no"));
+        QVERIFY(listed(orderId, "1"));
     }
 
     void alipayRefusesWhatIsNotSigned_data()

@@ -134,6 +134,14 @@ AccountModel::Outcome AccountModel::takeLoginAnswer(LoginAnswer kind, const QVar
     case LoginAnswer::NicknameChange:
         // An answer that arrives after a log-out brings no record back.
         if (ok && app->isUserLogin && !app->userModel.isEmpty()) {
+            // The answer carries no login key: the credential held stays. A social login is
+            // stored under the nickname, which the automatic login sends as the name, so it moves
+            // to the new one; a login stored under the phone number stays where it is.
+            const QString before = userText(app->userModel, QStringLiteral("userName"));
+            const QString after = userText(answer, QStringLiteral("userName"));
+            if (hasStoredLogin() && !before.isEmpty() && !after.isEmpty() && storedUserName() == before
+                && before != userText(app->userModel, QStringLiteral("phone")))
+                storeLogin(after, storedPassword());
             // The new user object with the cards of the record it replaces.
             QVariantMap record;
             const QVariant user = Values::value(answer, kUser);

@@ -1,31 +1,11 @@
 #include "core/cart/CastDetailModel.h"
 
+#include "core/base/Money.h"
 #include "core/base/Values.h"
-
-#include <cmath>
 
 bool CastDetailModel::isPriceValue(const QVariant &value)
 {
-    if (!Values::isPresent(value))
-        return false;
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return value.toLongLong() >= 0;
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    case QMetaType::Double:
-        return std::isfinite(value.toDouble()) && value.toDouble() >= 0;
-    case QMetaType::QString: {
-        // A price is a number of yuan, never below nothing.
-        bool ok = false;
-        const double number = value.toString().trimmed().toDouble(&ok);
-        return ok && std::isfinite(number) && number >= 0;
-    }
-    default:
-        return false;
-    }
+    return Money::read(value).has_value();
 }
 
 std::optional<CastDetailModel> CastDetailModel::fromAnswer(const QVariant &answer)

@@ -18,7 +18,7 @@ struct CastDetailModel
     // it by.
     static std::optional<CastDetailModel> fromAnswer(const QVariant &answer);
 
-    // A price value the screens may show and order: a number, or a text that is a number.
+    // A price value the screens may show and order: one that reads as money.
     static bool isPriceValue(const QVariant &value);
 
     // The dates or showings of a "castDates" or "castNums" value: its elements when it is a list.

@@ -2,8 +2,6 @@
 
 #include "core/base/Values.h"
 
-#include <cmath>
-
 namespace ShopCarSelection {
 
 bool sameStoredRow(const CommandModel &a, const CommandModel &b)
@@ -61,19 +59,15 @@ bool containsObject(const Rows &list, const CommandModel *item)
     return false;
 }
 
-qint64 priceCents(const QString &price)
+Money::Cents priceCents(const QString &price)
 {
-    // A stored price that is no number, or below nothing, adds nothing to a total.
-    bool ok = false;
-    const double yuan = price.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(yuan) || yuan < 0)
-        return 0;
-    return std::llround(yuan * 100.0);
+    // A stored price that is no money adds nothing to a total.
+    return Money::read(price).value_or(0);
 }
 
-qint64 totalCents(const Rows &rows)
+Money::Cents totalCents(const Rows &rows)
 {
-    qint64 cents = 0;
+    Money::Cents cents = 0;
     for (const auto &row : rows)
         cents += priceCents(row->command5);
     return cents;

@@ -7,6 +7,7 @@
 //
 // Money is summed in whole cents (fen), so a total is exact whatever the number of rows.
 #include "core/base/CommandModel.h"
+#include "core/base/Money.h"
 
 #include <QList>
 #include <QSharedPointer>
@@ -27,8 +28,8 @@ Rows rebind(const Rows &ticked, const Rows &rows);
 // Whether item is one of list (the same object).
 bool containsObject(const Rows &list, const CommandModel *item);
 
-// A price text in whole cents, rounded half away from zero; text that is no number counts 0.
-qint64 priceCents(const QString &price);
-qint64 totalCents(const Rows &rows);
+// A stored price as money; text that is no money counts 0.
+Money::Cents priceCents(const QString &price);
+Money::Cents totalCents(const Rows &rows);
 
 } // namespace ShopCarSelection

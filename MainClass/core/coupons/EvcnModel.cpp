@@ -1,7 +1,7 @@
 #include "core/coupons/EvcnModel.h"
 
 #include "core/base/Values.h"
-#include "core/payment/OrderModel.h"
+#include "core/base/Money.h"
 
 QList<EvcnModel> EvcnModel::listFrom(const QVariant &evcnList)
 {
@@ -23,8 +23,8 @@ QString EvcnModel::text(const QString &key) const
 
 qint64 EvcnModel::pervalCents() const
 {
-    // A value that cannot be read, or a negative one, takes nothing off.
-    return qMax<qint64>(0, OrderModel::cents(m_record.value(QStringLiteral("epkPerval"))).value_or(0));
+    // A value that cannot be read takes nothing off.
+    return Money::read(m_record.value(QStringLiteral("epkPerval"))).value_or(0);
 }
 
 int EvcnModel::useStatus() const

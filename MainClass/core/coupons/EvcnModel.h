@@ -21,7 +21,7 @@ public:
 
     QString evcnId() const { return text(QStringLiteral("evcnId")); }
     QString epkName() const { return text(QStringLiteral("epkName")); }
-    // The face value as the server wrote it (yuan), and in whole cents (never below 0).
+    // The face value as the server wrote it (yuan), and as money (0 when it reads as none).
     QString epkPerval() const { return text(QStringLiteral("epkPerval")); }
     qint64 pervalCents() const;
     QString epkDateStart() const { return text(QStringLiteral("epkDateStart")); }

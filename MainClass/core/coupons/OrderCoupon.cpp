@@ -25,6 +25,11 @@ void OrderCoupon::drop()
     m_value = 0;
 }
 
+qint64 OrderCoupon::share() const
+{
+    return m_due ? qMin(m_value, *m_due) : m_value;
+}
+
 QString OrderCoupon::zeroStatus() const
 {
     return rest().value_or(0) > 0 ? QStringLiteral("1") : QStringLiteral("0");

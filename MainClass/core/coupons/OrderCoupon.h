@@ -1,8 +1,8 @@
 #pragma once
-// The coupon put on one order: the amount due the order opened with (whole cents), the coupon
-// accepted for it and what rests to pay. The coupon's value is always taken off the amount due,
-// never off an amount already reduced, so dropping or changing the coupon cannot make the order
-// cheaper than it is; the rest never goes below zero.
+// The coupon put on one order: the amount due (whole cents; the order's opening amount, then the
+// server's price), the coupon accepted for it and what rests to pay. The coupon's value is always
+// taken off the amount due, never off an amount already reduced, so dropping or changing the
+// coupon cannot make the order cheaper than it is; the rest never goes below zero.
 #include "core/coupons/EvcnModel.h"
 
 #include <QString>
@@ -26,6 +26,8 @@ public:
     void drop();
     const QString &evcnId() const { return m_evcnId; }
     qint64 valueCents() const { return m_value; }
+    // The part of the amount due the coupon pays, as the server books it on the order.
+    qint64 share() const;
     bool hasCoupon() const { return !m_evcnId.isEmpty(); }
     // "1" when a rest remains to pay after the coupon, "0" when the coupon covers the order.
     QString zeroStatus() const;

@@ -128,10 +128,13 @@ void ShowingChoice::takeShowings(const QVariant &answer, bool failed)
 void ShowingChoice::takePrice(const QVariant &answer)
 {
     // Without a showing that can be bought as given, the price stays unknown.
-    if (const auto detail = CastDetailModel::fromAnswer(answer)) {
+    const auto detail = CastDetailModel::fromAnswer(answer);
+    const std::optional<Money::Cents> cents = detail ? Money::read(detail->price) : std::nullopt;
+    if (cents) {
         m_channel = detail->channel;
         m_castdetailId = detail->castdetailId;
         m_price = detail->price;
+        m_priceCents = cents;
     }
 }
 
@@ -153,6 +156,7 @@ void ShowingChoice::clearShowing()
 void ShowingChoice::clearPrice()
 {
     m_price = QString();
+    m_priceCents.reset();
     m_channel.clear();
     m_castdetailId.clear();
     m_priceTicket = 0;

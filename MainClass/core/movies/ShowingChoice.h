@@ -15,11 +15,13 @@
 // the request's ticket. An answer that is no longer awaited (the choice it was asked for has
 // changed since, or a newer request of its kind went out) changes nothing.
 #include "core/account/SmartCardModel.h"
+#include "core/base/Money.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 class ShowingChoice
 {
@@ -81,8 +83,10 @@ public:
     const QString &showing() const { return m_showing; }
     int dateIndex() const;
     int showingIndex() const;
-    // The chosen showing's price as the server gave it (null: none), channel and id.
+    // The chosen showing's price as the server gave it (null: none), that price read as money,
+    // its channel and id.
     const QString &price() const { return m_price; }
+    std::optional<Money::Cents> priceCents() const { return m_priceCents; }
     const QString &channel() const { return m_channel; }
     const QString &castdetailId() const { return m_castdetailId; }
 
@@ -117,6 +121,7 @@ private:
     QString m_date;
     QString m_showing;
     QString m_price;
+    std::optional<Money::Cents> m_priceCents;
     QString m_channel;
     QString m_castdetailId;
     int m_datesTicket = 0;

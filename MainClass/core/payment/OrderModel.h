@@ -4,7 +4,9 @@
 // was paid, or is still to pay), the amounts in yuan as a number, numeric text or null, and
 // "orderDetails", the order's items (OrderDetailModel).
 //
-// Amounts are read into whole cents, so that what is shown never carries a binary fraction.
+// Amounts are read as money (core/base/Money.h): whole cents.
+#include "core/base/Money.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -29,17 +31,15 @@ public:
     // The order's items; none when "orderDetails" is not an array.
     static QVariantList details(const QVariant &order);
 
-    // Whole cents of an amount in yuan, rounded half away from zero: a number, or a text that is
-    // nothing but a decimal number. None for null, missing, other text and amounts too large.
-    static std::optional<qint64> cents(const QVariant &amount);
-    // The cents shown for an amount: as above; otherwise a text's leading number, and 0 for null
-    // or anything else.
-    static qint64 shownCents(const QVariant &amount);
+    // The cents shown for an amount: the money it reads as, 0 when it reads as none.
+    static Money::Cents shownCents(const QVariant &amount);
     // What an unpaid order still owes: its "payPrice"; without one, "price" less "evcnPrice" (a
     // null discount is none). None when neither can be read.
-    static std::optional<qint64> amountDue(const QVariant &order);
+    static std::optional<Money::Cents> amountDue(const QVariant &order);
+    // The coupon's share of the order ("evcnPrice"); 0 when none is on it.
+    static Money::Cents couponShare(const QVariant &order);
     // True when a coupon is on the order already ("evcnPrice" above zero): the server takes one.
     static bool carriesCoupon(const QVariant &order);
-    // Cents as yuan with two decimals: 1250 -> "12.50", -5 -> "-0.05".
-    static QString yuanText(qint64 cents);
+    // Money's yuan text, for the orders tab's lines.
+    static QString yuanText(Money::Cents cents) { return Money::yuan(cents); }
 };

@@ -26,13 +26,6 @@ QString PaymentAnswers::castDetailEntry(const CommandModel &item)
     return QStringLiteral("[%1, %2, %3]").arg(item.command10, item.command11, item.command4);
 }
 
-std::optional<qint64> PaymentAnswers::cents(const QString &amount)
-{
-    if (amount.trimmed().isEmpty())
-        return std::nullopt;
-    return OrderModel::cents(QVariant(amount));
-}
-
 PaymentAnswers::Creation PaymentAnswers::readCreation(const QVariant &answer, bool errCodeAsText)
 {
     Creation read;
@@ -64,7 +57,7 @@ PaymentAnswers::Creation PaymentAnswers::readCreation(const QVariant &answer, bo
     read.kind = Creation::Kind::Created;
     read.orderId = Values::describe(orderId);
     read.orderNum = Values::describe(orderNum);
-    read.priceCents = OrderModel::cents(Values::value(first, QStringLiteral("price")));
+    read.priceCents = Money::read(Values::value(first, QStringLiteral("price")));
     return read;
 }
 
@@ -118,6 +111,7 @@ PaymentAnswers::Listed PaymentAnswers::findOrder(const QVariant &listAnswer, con
     for (const QVariant &order : read.orders) {
         if (Values::describe(Values::value(order, QStringLiteral("orderid"))) == orderId) {
             listed.found = true;
+            listed.order = order;
             listed.timeover = Values::boolValue(Values::value(order, QStringLiteral("timeover")));
             break;
         }

@@ -3,6 +3,7 @@
 // the UnionPay receiver and the zero-price settlement, and the order's state read back from the
 // orders lists. Amounts are whole cents.
 #include "core/base/CommandModel.h"
+#include "core/base/Money.h"
 
 #include <QString>
 #include <QVariant>
@@ -12,9 +13,6 @@ namespace PaymentAnswers {
 
 // One showing of an order as the creation request carries it: "[castdetail, city, card]".
 QString castDetailEntry(const CommandModel &item);
-
-// An amount in text ("20", "12.50") in whole cents; none when the text is not a plain number.
-std::optional<qint64> cents(const QString &amount);
 
 // The answer to OrderAction_addOrder: an array whose first element is an object.
 struct Creation
@@ -29,7 +27,7 @@ struct Creation
     QString orderId;                  // "%@" of orderId
     QString orderNum;                 // "%@" of orderNum
     QString msg;                      // the server's text, empty when it gave none
-    std::optional<qint64> priceCents; // what the server charges for the order, when it says
+    std::optional<Money::Cents> priceCents; // what the server charges for the order, when it says
 };
 // The one-showing answer reads errCode as an integer, the cart answer as the text "0" first;
 // both end up the same for the answers a server gives.
@@ -65,6 +63,7 @@ struct Listed
     bool readable = false;   // the list answer could be read and was a success
     bool found = false;      // the order is in it
     bool timeover = false;   // an unpaid order that ran out
+    QVariant order;          // the order as listed, when found
 };
 Listed findOrder(const QVariant &listAnswer, const QString &orderId);
 

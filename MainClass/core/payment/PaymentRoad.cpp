@@ -9,11 +9,20 @@
 #include "core/payment/OrderModel.h"
 #include "core/payment/PaymentAnswers.h"
 
+#include <QSet>
+
 #include <utility>
 
 namespace {
 
 const QString kRequestError = QStringLiteral("请求错误，请重新选择...");
+
+// The orders with a payment attempt open, whichever screen's road opened it.
+QSet<QString> &openAttempts()
+{
+    static QSet<QString> orders;
+    return orders;
+}
 
 // The newest order in an unpaid list that holds exactly these showings (date, time, channel and
 // city) on these cards, in this order.
@@ -51,11 +60,32 @@ QString refusalText(const QVariant &answer)
 
 } // namespace
 
-PaymentRoad::PaymentRoad(Host &host, WayIn wayIn, QList<QSharedPointer<CommandModel>> items, std::optional<qint64> amountDue,
+PaymentRoad::PaymentRoad(Host &host, WayIn wayIn, QList<QSharedPointer<CommandModel>> items, std::optional<Money::Cents> amountDue,
                          const QString &orderId, const QString &orderNum)
-    : m_host(host), m_wayIn(wayIn), m_items(std::move(items)), m_due(amountDue), m_rest(amountDue), m_orderId(orderId),
-      m_orderNum(orderNum)
+    : m_host(host), m_wayIn(wayIn), m_items(std::move(items)), m_coupon(amountDue), m_orderId(orderId), m_orderNum(orderNum)
 {
+}
+
+PaymentRoad::~PaymentRoad()
+{
+    // A road that goes (its screen closed) leaves the order payable elsewhere.
+    if (m_underWay)
+        openAttempts().remove(m_orderId);
+}
+
+bool PaymentRoad::attemptOpen(const QString &orderId)
+{
+    return !orderId.isEmpty() && openAttempts().contains(orderId);
+}
+
+bool PaymentRoad::heldElsewhere() const
+{
+    return !m_underWay && attemptOpen(m_orderId);
+}
+
+QString PaymentRoad::orderBusyText()
+{
+    return QStringLiteral("该订单正在支付，请稍候");
 }
 
 QString PaymentRoad::creationFailedText()
@@ -78,15 +108,28 @@ QString PaymentRoad::unknownStateText()
     return QStringLiteral("无法确认订单状态，请在订单中查看");
 }
 
-void PaymentRoad::setRest(std::optional<qint64> cents)
+EvcnModel::Verdict PaymentRoad::takeCoupon(const EvcnModel &coupon, const QStringList &showingCityIds)
 {
-    m_rest = cents;
+    if (!couponOpen() || m_underWay)
+        return EvcnModel::Verdict::NotUnused;
+    const EvcnModel::Verdict verdict = m_coupon.accept(coupon, showingCityIds);
+    if (verdict == EvcnModel::Verdict::Usable)
+        m_host.amountChanged();
+    return verdict;
+}
+
+void PaymentRoad::dropCoupon()
+{
+    if (!couponOpen() || m_underWay)
+        return;
+    m_coupon.drop();
     m_host.amountChanged();
 }
 
 void PaymentRoad::begin()
 {
     m_underWay = true;
+    openAttempts().insert(m_orderId);
     m_host.attemptChanged(true);
 }
 
@@ -95,6 +138,7 @@ void PaymentRoad::end()
     if (!m_underWay)
         return;
     m_underWay = false;
+    openAttempts().remove(m_orderId);
     m_host.attemptChanged(false);
 }
 
@@ -113,7 +157,8 @@ void PaymentRoad::createAgain(bool isForce)
     for (const auto &item : std::as_const(m_items))
         entries << PaymentAnswers::castDetailEntry(*item);
     if (m_wayIn == WayIn::Cart) {
-        m_host.sendCreation(kOrderCart, m_due ? OrderModel::yuanText(*m_due) : QString(), entries,
+        const std::optional<Money::Cents> due = amountDue();
+        m_host.sendCreation(kOrderCart, due ? Money::yuan(*due) : QString(), entries,
                             QString::number(m_items.size()), isForce);
     } else if (m_wayIn == WayIn::OneShowing && !m_items.isEmpty()) {
         m_host.sendCreation(kOrderOne, m_items.first()->command5, entries, QStringLiteral("1"), isForce);
@@ -129,14 +174,14 @@ void PaymentRoad::retryCreation()
     m_host.sendOrderList(kCreatedBack, QStringLiteral("0"));
 }
 
-void PaymentRoad::adopt(const QString &orderId, const QString &orderNum, std::optional<qint64> due)
+void PaymentRoad::adopt(const QString &orderId, const QString &orderNum, std::optional<Money::Cents> due)
 {
     m_orderId = orderId;
     m_orderNum = orderNum;
-    // The server prices the order: pay what it charges, when it says.
+    // The server prices the order: pay what it charges, when it says, less a coupon accepted
+    // meanwhile.
     if (due) {
-        m_due = due;
-        m_rest = due;
+        m_coupon.setAmountDue(due);
         m_host.amountChanged();
     }
     m_host.orderCreated(m_wayIn == WayIn::Cart);
@@ -178,7 +223,7 @@ void PaymentRoad::takeCreatedBack(const QVariant &answer)
     }
     const QVariant payPrice = Values::value(order, QStringLiteral("payPrice"));
     adopt(Values::describe(Values::value(order, QStringLiteral("orderid"))), Values::describe(Values::value(order, QStringLiteral("ordernum"))),
-          OrderModel::cents(payPrice));
+          Money::read(payPrice));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -188,17 +233,22 @@ bool PaymentRoad::pay(int payWay)
 {
     if (m_underWay)
         return false;
+    if (heldElsewhere()) {
+        m_host.say(orderBusyText(), 2);
+        return false;
+    }
     m_way = payWay;
-    if (!m_coupon.isEmpty() && !m_couponSpent) {
-        if (!m_rest || m_orderId.isEmpty() || (*m_rest > 0 && payWay != PayBank && payWay != PayAli)) {
+    const std::optional<Money::Cents> owed = rest();
+    if (m_coupon.hasCoupon() && !m_couponSpent) {
+        if (!owed || m_orderId.isEmpty() || (*owed > 0 && payWay != PayBank && payWay != PayAli)) {
             m_host.say(kRequestError, 1);
             return false;
         }
         begin();
-        m_host.sendCouponSpend(m_orderId, m_coupon, *m_rest > 0 ? QStringLiteral("1") : QStringLiteral("0"));
+        m_host.sendCouponSpend(m_orderId, m_coupon.evcnId(), *owed > 0 ? QStringLiteral("1") : QStringLiteral("0"));
         return true;
     }
-    if (m_rest && *m_rest == 0) {
+    if (owed && *owed == 0) {
         if (m_orderId.isEmpty()) {
             m_host.say(kRequestError, 1);
             return false;
@@ -207,11 +257,11 @@ bool PaymentRoad::pay(int payWay)
         m_host.sendPayment(kPayZero, m_orderId, {});
         return true;
     }
-    if (!m_rest || m_orderId.isEmpty()) {
+    if (!owed || m_orderId.isEmpty()) {
         m_host.say(kRequestError, 1);
         return false;
     }
-    const QString amount = OrderModel::yuanText(*m_rest);
+    const QString amount = Money::yuan(*owed);
     if (payWay == PayBank) {
         begin();
         const int code = m_wayIn == WayIn::UnpaidOrder ? kUnionPayOrder : m_wayIn == WayIn::Cart ? kUnionPayCart : kUnionPayOne;
@@ -313,8 +363,8 @@ void PaymentRoad::takeTrade(const QVariant &answer)
         return;
     }
     // Only this order, for what it still owes, is signed.
-    const std::optional<qint64> fee = OrderModel::cents(trade->value(QStringLiteral("total_fee")));
-    if (m_orderNum.isEmpty() || trade->value(QStringLiteral("out_trade_no")).toString() != m_orderNum || !fee || fee != m_rest) {
+    const std::optional<Money::Cents> fee = Money::read(trade->value(QStringLiteral("total_fee")));
+    if (m_orderNum.isEmpty() || trade->value(QStringLiteral("out_trade_no")).toString() != m_orderNum || !fee || fee != rest()) {
         m_host.say(tradeMismatchText(), 2);
         end();
         return;
@@ -323,6 +373,11 @@ void PaymentRoad::takeTrade(const QVariant &answer)
     if (!signature.ok()) {
         m_host.say(QStringLiteral("支付请求数据不正确，请与运营商联系。"), 2);
         end();
+        return;
+    }
+    if (!m_host.onShow()) {
+        // The user has left the screen: no payment comes up behind his back.
+        readBack(Claim::Paid, PayNone);
         return;
     }
     m_host.payAlipay(signature.orderString);
@@ -361,6 +416,10 @@ bool PaymentRoad::takeReceiver(const QVariant &answer)
         return true;
     case PaymentAnswers::Receiver::Kind::Transaction:
         break;
+    }
+    if (!m_host.onShow()) {
+        readBack(Claim::Paid, PayNone);
+        return true;
     }
     m_host.payUnionPay(read.tn);
     return true;
@@ -413,11 +472,27 @@ void PaymentRoad::takeReadBack(int requestCode, const QVariant &answer)
     if (requestCode == kPaidBack) {
         if (listed.found) {
             end();
-            m_host.paid(m_way == PayAli ? PaidBy::Alipay : m_way == PayBank ? PaidBy::UnionPay : PaidBy::ReadBack);
+            m_host.paid(m_claim == Claim::SpendRefused ? PaidBy::Coupon
+                        : m_way == PayAli                ? PaidBy::Alipay
+                        : m_way == PayBank               ? PaidBy::UnionPay
+                                                         : PaidBy::ReadBack);
             return;
         }
         m_host.say(QStringLiteral("请稍候"), 0);
         m_host.sendOrderList(kUnpaidBack, QStringLiteral("0"));
+        return;
+    }
+    if (m_claim == Claim::SpendRefused) {
+        // Refused, yet the order may carry this very coupon: an earlier spend that answered too
+        // late. Then the rest is paid; otherwise the order is given up.
+        if (listed.found && spentOn(listed.order))
+            return;
+        end();
+        if (listed.found)
+            cancel();
+        m_coupon.drop();
+        m_host.amountChanged();
+        m_host.couponRefused(std::exchange(m_refusal, QString()));
         return;
     }
     end();
@@ -437,6 +512,20 @@ void PaymentRoad::takeReadBack(int requestCode, const QVariant &answer)
 // ---------------------------------------------------------------------------------------------
 // The coupon spent on the order, first in the attempt.
 
+bool PaymentRoad::spentOn(const QVariant &order)
+{
+    const std::optional<Money::Cents> owed = OrderModel::amountDue(order);
+    if (!m_coupon.hasCoupon() || m_coupon.share() <= 0 || OrderModel::couponShare(order) != m_coupon.share() || !owed)
+        return false;
+    m_couponSpent = true;
+    m_spentRest = owed;
+    end();
+    m_host.say({}, 0);
+    m_host.amountChanged();
+    pay(m_way);
+    return true;
+}
+
 void PaymentRoad::takeCouponSpend(const QVariant &answer)
 {
     if (!Values::isMap(answer)) {
@@ -445,23 +534,26 @@ void PaymentRoad::takeCouponSpend(const QVariant &answer)
     }
     const OrderCoupon::SpendOutcome outcome = OrderCoupon::spendOutcome(answer);
     switch (outcome.kind) {
-    case OrderCoupon::Spend::Spent:
+    case OrderCoupon::Spend::Spent: {
         m_couponSpent = true;
         end();
-        if (m_rest && *m_rest == 0)
+        m_host.amountChanged();
+        const std::optional<Money::Cents> owed = rest();
+        if (owed && *owed == 0)
             m_host.paid(PaidBy::Coupon);
         else
             pay(m_way);
         return;
+    }
     case OrderCoupon::Spend::Refused:
-        end();
-        cancel();
-        m_host.couponRefused(outcome.text);
+        // The order says whether the refusal is the whole story.
+        m_refusal = outcome.text;
+        readBack(Claim::SpendRefused, PayWay(m_way));
         return;
     case OrderCoupon::Spend::CouponVerdict:
         end();
-        m_coupon.clear();
-        setRest(m_due);
+        m_coupon.drop();
+        m_host.amountChanged();
         m_host.couponDropped(outcome.text);
         return;
     case OrderCoupon::Spend::Unknown:
@@ -472,26 +564,20 @@ void PaymentRoad::takeCouponSpend(const QVariant &answer)
 
 void PaymentRoad::takeCouponBack(const QVariant &answer)
 {
-    const OrderModel::ListAnswer read = OrderModel::readListAnswer(answer);
-    if (!read.readable || !read.success) {
+    const PaymentAnswers::Listed listed = PaymentAnswers::findOrder(answer, m_orderId);
+    if (!listed.readable) {
         m_host.say(unknownStateText(), 2);
         end();
         return;
     }
-    for (const QVariant &order : read.orders) {
-        if (Values::describe(Values::value(order, QStringLiteral("orderid"))) != m_orderId)
-            continue;
-        end();
-        // Unpaid with a coupon on it: the coupon was spent, the rest is paid now.
-        if (OrderModel::carriesCoupon(order)) {
-            m_couponSpent = true;
-            m_host.say({}, 0);
-            pay(m_way);
-        } else {
-            m_host.say(QStringLiteral("电子券未使用，请重试"), 2);
-        }
+    if (!listed.found) {
+        // Not among the unpaid orders: paid by the coupon, or gone.
+        readBack(Claim::Paid, PayNone);
         return;
     }
-    // Not among the unpaid orders: paid by the coupon, or gone.
-    readBack(Claim::Paid, PayNone);
+    // Unpaid with this coupon on it: the coupon was spent, the rest is paid now.
+    if (!spentOn(listed.order)) {
+        end();
+        m_host.say(QStringLiteral("电子券未使用，请重试"), 2);
+    }
 }

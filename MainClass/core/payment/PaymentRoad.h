@@ -4,12 +4,16 @@
 // UnionPay road, the answers and results of those roads, and the order's state read back from
 // the server before a payment is called paid or failed.
 //
-// One attempt at a time: from the payment request until its result is settled (a success or
-// failure confirmed by the server, a refusal, a cancel, no answer), pay() refuses to start
-// another. The road sends nothing itself: its Host sends the requests, hands the order to the
+// One attempt at a time for an order, in the whole app: from the payment request until its
+// result is settled (a success or failure confirmed by the server, a refusal, a cancel, no
+// answer), pay() refuses to start another, on this road or any other road of the same order. The
+// road owns the amount due, the coupon put on the order and what rests to pay; the screen draws
+// them. The road sends nothing itself: its Host sends the requests, hands the order to the
 // payment services and shows what the road decides. Answers come back through takeAnswer() and
 // takeNoAnswer() under the request codes below.
 #include "core/base/CommandModel.h"
+#include "core/base/Money.h"
+#include "core/coupons/OrderCoupon.h"
 
 #include <QList>
 #include <QSharedPointer>
@@ -43,6 +47,8 @@ public:
     {
     public:
         virtual ~Host() = default;
+        // The screen is on show: only then is a payment handed to a payment service.
+        virtual bool onShow() const = 0;
         virtual void sendCreation(int requestCode, const QString &price, const QStringList &entries, const QString &num, bool isForce) = 0;
         // A payment call: the trade (amount empty), the receiver or the zero-price settlement.
         virtual void sendPayment(int requestCode, const QString &orderId, const QString &amount) = 0;
@@ -58,6 +64,7 @@ public:
         // No order came of the creation (or none can be found): the user may try again.
         virtual void offerCreateAgain() = 0;
         virtual void orderCreated(bool cart) = 0;
+        // The amount due, the coupon or the rest changed.
         virtual void amountChanged() = 0;
         virtual void attemptChanged(bool underWay) = 0;
         // A progress text (seconds 0: until hidden) or, waiting for an answer, "请稍候".
@@ -65,32 +72,48 @@ public:
         virtual void paid(PaidBy by) = 0;
         // The payment failed and the order is closed: the failure page.
         virtual void failed(PayWay way) = 0;
-        // The server refused the coupon on this order: the order is cancelled.
+        // The server refused the coupon on this order, and the order read back does not carry it:
+        // the order is cancelled, the coupon is off it.
         virtual void couponRefused(const QString &text) = 0;
-        // A verdict on the coupon itself (run out, used, unknown): it stays unspent and the
-        // amount is the order's again.
+        // A verdict on the coupon itself (run out, used, unknown): it is off the order, which
+        // owes its amount due again.
         virtual void couponDropped(const QString &text) = 0;
     };
 
-    PaymentRoad(Host &host, WayIn wayIn, QList<QSharedPointer<CommandModel>> items, std::optional<qint64> amountDue,
+    PaymentRoad(Host &host, WayIn wayIn, QList<QSharedPointer<CommandModel>> items, std::optional<Money::Cents> amountDue,
                 const QString &orderId = {}, const QString &orderNum = {});
+    ~PaymentRoad();
+    PaymentRoad(const PaymentRoad &) = delete;
+    PaymentRoad &operator=(const PaymentRoad &) = delete;
 
     WayIn wayIn() const { return m_wayIn; }
     const QList<QSharedPointer<CommandModel>> &items() const { return m_items; }
     const QString &orderId() const { return m_orderId; }
     const QString &orderNum() const { return m_orderNum; }
     // The amount due when the screen opened (the server's, once it has priced the order), and
-    // what remains after a coupon; none while it cannot be read.
-    std::optional<qint64> amountDue() const { return m_due; }
-    std::optional<qint64> rest() const { return m_rest; }
-    void setRest(std::optional<qint64> cents);
+    // what remains after the coupon (the server's rest once the coupon is spent); none while it
+    // cannot be read.
+    std::optional<Money::Cents> amountDue() const { return m_coupon.amountDue(); }
+    std::optional<Money::Cents> rest() const { return m_spentRest ? m_spentRest : m_coupon.rest(); }
     bool underWay() const { return m_underWay; }
+    // An attempt of another road holds the order.
+    bool heldElsewhere() const;
+    static bool attemptOpen(const QString &orderId);
+    static QString orderBusyText();
 
     // The coupon to spend on the order before the rest is paid ("" none); the payment spends it
-    // first, in the same attempt.
-    void setCoupon(const QString &evcnId) { m_coupon = evcnId; }
-    const QString &coupon() const { return m_coupon; }
+    // first, in the same attempt. Its value comes off the amount due, whatever the order in which
+    // the creation and the check answer.
+    const QString &coupon() const { return m_coupon.evcnId(); }
     bool couponSpent() const { return m_couponSpent; }
+    // A coupon may still be put on the order or taken off it: none is spent on it and it came
+    // with none (and, for a change, no payment is under way).
+    bool couponOpen() const { return !m_couponSpent && !m_couponClosed; }
+    // The order came with a coupon of its own: the server takes no second one.
+    void closeCoupon() { m_couponClosed = true; }
+    // A coupon checked against the order's cities: a usable one replaces the one before.
+    EvcnModel::Verdict takeCoupon(const EvcnModel &coupon, const QStringList &showingCityIds);
+    void dropCoupon();
 
     // Creates the order of a showing or of cart rows (an unpaid order exists already).
     void start();
@@ -119,7 +142,9 @@ public:
     static QString unknownStateText();
 
 private:
-    enum class Claim { Paid, Failed };
+    // What the order read back is to confirm: a payment, a failure, a coupon spend the server
+    // refused.
+    enum class Claim { Paid, Failed, SpendRefused };
     void takeCreation(int requestCode, const QVariant &answer);
     void takeCreatedBack(const QVariant &answer);
     void takeTrade(const QVariant &answer);
@@ -128,21 +153,25 @@ private:
     void takeReadBack(int requestCode, const QVariant &answer);
     void takeCouponSpend(const QVariant &answer);
     void takeCouponBack(const QVariant &answer);
-    void adopt(const QString &orderId, const QString &orderNum, std::optional<qint64> due);
+    void adopt(const QString &orderId, const QString &orderNum, std::optional<Money::Cents> due);
     void readBack(Claim claim, PayWay way);
+    // The unpaid order read back after a spend: the coupon is on it (its share taken off) and
+    // the rest is paid, or false.
+    bool spentOn(const QVariant &order);
     void begin();
     void end();
 
     Host &m_host;
     WayIn m_wayIn;
     QList<QSharedPointer<CommandModel>> m_items;
-    std::optional<qint64> m_due;
-    std::optional<qint64> m_rest;
+    OrderCoupon m_coupon;                      // the amount due and the coupon on it
+    std::optional<Money::Cents> m_spentRest;   // what the server says rests once the coupon is spent
     QString m_orderId;
     QString m_orderNum;
     bool m_underWay = false;
-    QString m_coupon;
     bool m_couponSpent = false;
+    bool m_couponClosed = false;
+    QString m_refusal;         // the refused spend's text, until the order is read back
     bool m_retrying = false;   // the unpaid orders are read back for the user's new try
     int m_way = PayNone;
     Claim m_claim = Claim::Paid;

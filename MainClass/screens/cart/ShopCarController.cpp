@@ -4,11 +4,11 @@
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
 #include "core/base/Utils.h"
+#include "core/base/Money.h"
 #include "core/base/Values.h"
 #include "core/cart/PaymentOpening.h"
 #include "screens/cart/ShopCarCell.h"
 #include "core/cart/ShopCarSelection.h"
-#include "core/payment/OrderModel.h"
 #include "Platform/ui/AlertView.h"
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/core/NotificationCenter.h"
@@ -191,8 +191,8 @@ void ShopCarController::clickBtnAll()
 void ShopCarController::upDateContentForReloadData()
 {
     syncSelection();
-    const qint64 cents = ShopCarSelection::totalCents(AppDelegate::getAppDelegate()->arrayShopCarSelect);
-    _labelAllPrice->setText(QStringLiteral(" 合计：") + kYuan + OrderModel::yuanText(cents));
+    const Money::Cents cents = ShopCarSelection::totalCents(AppDelegate::getAppDelegate()->arrayShopCarSelect);
+    _labelAllPrice->setText(QStringLiteral(" 合计：") + kYuan + Money::yuan(cents));
     _tableView->reloadData();
 }
 
@@ -227,7 +227,7 @@ QWidget *ShopCarController::cellForRow(TableView *, const IndexPath &indexPath)
     cell->cellRtDate->setFont(systemFont(14));
     cell->cellRtDescTV->setText(QStringLiteral("观看时间 : ") + item.command2 + QStringLiteral("  ") + item.command3);
     cell->cellRtDescTV->setFont(systemFont(14));
-    cell->cellRtPrice->setText(QString::asprintf("¥%.2f", double(Values::floatValue(item.command5))));
+    cell->cellRtPrice->setText(QStringLiteral("¥") + Money::yuan(ShopCarSelection::priceCents(item.command5)));
     cell->cellRtPrice->setFont(systemFont(14, true));
     cell->cellRtPrice->setStyleSheet(QStringLiteral("color: %1;").arg(blueColor.name()));
 

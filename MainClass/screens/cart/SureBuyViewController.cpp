@@ -6,7 +6,7 @@
 #include "core/cart/PaymentOpening.h"
 #include "core/cart/ShopCarSelection.h"
 #include "screens/cart/SureBuyCell.h"
-#include "core/payment/OrderModel.h"
+#include "core/base/Money.h"
 #include "Platform/ui/NavigationController.h"
 #include "ui/widgets/Painted.h"
 #include "ui/ViewParts.h"
@@ -89,13 +89,13 @@ void SureBuyViewController::clickBtnBuy()
     if (isShopCar) {
         opening.items = AppDelegate::getAppDelegate()->arrayShopCarSelect;
         const bool priced = !opening.items.isEmpty() && std::all_of(opening.items.begin(), opening.items.end(), [](const auto &row) {
-            return row && OrderModel::cents(row->command5).has_value();
+            return row && Money::read(row->command5).has_value();
         });
         if (priced)
             opening.amountDue = ShopCarSelection::totalCents(opening.items);
     } else if (commandModel) {
         opening.items = {commandModel};
-        opening.amountDue = OrderModel::cents(commandModel->command5);
+        opening.amountDue = Money::read(commandModel->command5);
     }
     if (!opening.amountDue) {
         showProgressHUD(QStringLiteral("暂未获取到价格..."), 2);

@@ -7,7 +7,7 @@
 #include "core/base/Values.h"
 #include "core/cart/CastDetailModel.h"
 #include "core/cart/PaymentOpening.h"
-#include "core/payment/OrderModel.h"
+#include "core/base/Money.h"
 #include "Platform/ui/ActionSheet.h"
 #include "Platform/ui/NavigationController.h"
 #include "service/NetworkHelper.h"
@@ -383,7 +383,7 @@ void WatchViewController::clickBtnOk()
     PaymentOpening opening;
     opening.isShopCar = false;
     opening.items = {item};
-    opening.amountDue = OrderModel::cents(item->command5);
+    opening.amountDue = Money::read(item->command5);
     opening.model = item;
     pushWithoutAnimation(make(opening));
 }

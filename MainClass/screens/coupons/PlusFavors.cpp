@@ -67,6 +67,8 @@ void PlusFavors::mousePressEvent(QMouseEvent *event)
 
 void PlusFavors::clickCheckin()
 {
+    if (m_charging)
+        return;
     const QString number = favorsNum->text();
     if (number.isEmpty()) {
         showAllTextDialog(QStringLiteral("电子券输入不正确..."));
@@ -83,12 +85,14 @@ void PlusFavors::clickCheckin()
     post->setCompletionBlock([this, post] { takeAnswer(post->responseData(), post->responseStatusCode()); });
     post->setFailedBlock([this] { chargeFailed(); });
     showProgressHUD(QStringLiteral("请求中..."));
+    m_charging = true;
     post->startAsynchronous();
 }
 
 void PlusFavors::takeAnswer(const QByteArray &text, int status)
 {
     qDebug().noquote() << QStringLiteral("=====%1").arg(EvcnCharge::loggedAnswer(text));
+    m_charging = false;
     if (status < 200 || status >= 300) {
         chargeFailed();
         return;
@@ -103,6 +107,7 @@ void PlusFavors::takeAnswer(const QByteArray &text, int status)
 
 void PlusFavors::chargeFailed()
 {
+    m_charging = false;
     hideProgressHUD();
     showAllTextDialog(QStringLiteral("网络不稳定，请稍后再试。"));
 }

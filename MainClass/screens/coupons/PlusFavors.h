@@ -31,4 +31,6 @@ protected:
 private:
     void takeAnswer(const QByteArray &text, int status);
     void chargeFailed();
+
+    bool m_charging = false;   // a charge is on its way: the button and Return wait for it
 };

@@ -5,6 +5,7 @@
 #include "screens/app/ScreenRegistry.h"
 #include "core/base/AppConfig.h"
 #include "core/base/Utils.h"
+#include "core/base/Money.h"
 #include "core/base/Values.h"
 #include "screens/movies/WatchSelectViewController.h"
 #include "Platform/ui/ImageLoader.h"
@@ -274,8 +275,8 @@ void DescViewController::takeDetail(const QVariant &answer)
         return;
     }
 
-    const double price = Values::doubleValue(Values::value(answer, QStringLiteral("minPirce")));
-    LabelName->setText(elided(LabelName, QStringLiteral("￥%1 起").arg(price, 0, 'f', 2)));
+    const Money::Cents price = Money::read(Values::value(answer, QStringLiteral("minPirce"))).value_or(0);
+    LabelName->setText(elided(LabelName, QStringLiteral("￥%1 起").arg(Money::yuan(price))));
 
     const QVariant programe = Values::value(answer, QStringLiteral("programe"));
     _mutableDict = Values::isMap(programe) ? programe.toMap() : QVariantMap();

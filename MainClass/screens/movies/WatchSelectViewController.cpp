@@ -13,7 +13,7 @@
 #include "screens/movies/MovieDetailTableViewCell.h"
 #include "core/cart/PaymentOpening.h"
 #include "core/cards/CardForm.h"
-#include "core/payment/OrderModel.h"
+#include "core/base/Money.h"
 #include "ui/RefreshLogin.h"
 #include "ui/widgets/CodeScan.h"
 #include "Platform/ui/Animations.h"
@@ -620,7 +620,7 @@ void WatchSelectViewController::orderNow()
         opening.isShopCar = false;
         opening.model = item;
         opening.items = {item};
-        opening.amountDue = OrderModel::cents(item->command5);
+        opening.amountDue = m_choice.priceCents();
         return make(opening);
     });
 }
@@ -780,7 +780,7 @@ QWidget *WatchSelectViewController::cellForRow(TableView *, const IndexPath &ind
         if (price().isEmpty()) {
             cell->moviePrice->hide();
         } else {
-            cell->moviePrice->setText(QString::asprintf("￥%.2f", Values::doubleValue(price())));
+            cell->moviePrice->setText(QStringLiteral("￥") + Money::yuan(m_choice.priceCents().value_or(0)));
             cell->moviePrice->show();
         }
         ImageLoader::shared().setImageWithURL(cell->movieImage, imageUrl, WidgetImages::imageNamed(QStringLiteral("300300.png")));

@@ -70,13 +70,16 @@ PayCheckinCellTableViewCell::PayCheckinCellTableViewCell(QWidget *parent) : QWid
     _inputConfirm->setObjectName(QStringLiteral("_inputConfirm"));
     _inputConfirm->setGeometry(200, 32, 50, 34);
     _inputConfirm->setFocusPolicy(Qt::NoFocus);
-    _inputConfirm->setStyleSheet(QStringLiteral("QPushButton { background: #0091a8; color: white; border-radius: 4px; font-size: 14px; }"));
+    // A closed row (a coupon on the order already, a payment under way) looks it.
+    _inputConfirm->setStyleSheet(QStringLiteral("QPushButton { background: #0091a8; color: white; border-radius: 4px; font-size: 14px; }"
+                                                "QPushButton:disabled { background: #bfbfbf; }"));
 
     _myEvncs = new QPushButton(QStringLiteral("我的券"), this);
     _myEvncs->setObjectName(QStringLiteral("_myEvncs"));
     _myEvncs->setGeometry(256, 32, 56, 34);
     _myEvncs->setFocusPolicy(Qt::NoFocus);
-    _myEvncs->setStyleSheet(QStringLiteral("QPushButton { color: #0091a8; border: 1px solid #0091a8; border-radius: 4px; font-size: 13px; }"));
+    _myEvncs->setStyleSheet(QStringLiteral("QPushButton { color: #0091a8; border: 1px solid #0091a8; border-radius: 4px; font-size: 13px; }"
+                                           "QPushButton:disabled { color: #bfbfbf; border-color: #bfbfbf; }"));
 }
 
 PaySelectCell::PaySelectCell(QWidget *parent) : QWidget(parent)

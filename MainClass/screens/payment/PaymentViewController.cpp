@@ -86,8 +86,8 @@ PaymentViewController::PaymentViewController(const PaymentOpening &opening, QWid
     model = opening.model;
     m_openingItems = opening.items;
     m_openingDue = opening.amountDue;
-    m_carriesCoupon = opening.carriesCoupon;
-    strShopPrice = opening.amountDue ? OrderModel::yuanText(*opening.amountDue) : QString();
+    m_openingCarriesCoupon = opening.carriesCoupon;
+    strShopPrice = opening.amountDue ? Money::yuan(*opening.amountDue) : QString();
     orderId = opening.orderId;
     orderNum = opening.orderNum;
     // Its pay button sits where the tab bar would be.
@@ -174,7 +174,6 @@ void PaymentViewController::viewDidLoad()
     arraySelectPay.clear();
     isChargeIn = true;
     payWay = PayWayNone;
-    PreEvnc = QStringLiteral("");
 
     // The coupon list's button shows once the account has a coupon to pick.
     paycheckincell->_myEvncs->hide();
@@ -186,7 +185,7 @@ void PaymentViewController::viewDidLoad()
     QList<QSharedPointer<CommandModel>> handed = m_openingItems;
     if (handed.isEmpty())
         handed = isOrder ? app->arrayOrders : isShopCar ? app->arrayShopCarSelect : items();
-    const std::optional<qint64> due = m_openingDue ? m_openingDue : PaymentAnswers::cents(strShopPrice);
+    const std::optional<Money::Cents> due = m_openingDue ? m_openingDue : Money::read(strShopPrice);
     const PaymentRoad::WayIn wayIn = isOrder ? PaymentRoad::WayIn::UnpaidOrder
                                              : isShopCar ? PaymentRoad::WayIn::Cart : PaymentRoad::WayIn::OneShowing;
     if (isOrder)
@@ -195,14 +194,16 @@ void PaymentViewController::viewDidLoad()
         shopCarOfArray = handed;
     PaymentRoad::Host &host = *this;
     m_road = std::make_unique<PaymentRoad>(host, wayIn, handed, due, orderId, orderNum);
+    if (m_openingCarriesCoupon)
+        m_road->closeCoupon();
     amountChanged();
 
     tableView->setTag(isOrder ? kTableOrder : kTableItems);
     tableView->reloadData();
     m_road->start();
     connect(paycheckincell->_myEvncs, &QPushButton::clicked, this, &PaymentViewController::popClickAction);
-    paycheckincell->setEnabled(!m_carriesCoupon);
-    if (!m_carriesCoupon)
+    enableCouponRow();
+    if (m_road->couponOpen())
         requestmyEvnc();
 }
 
@@ -215,8 +216,19 @@ void PaymentViewController::viewWillAppear(bool animated)
 
 void PaymentViewController::writePriceLabel()
 {
-    const std::optional<qint64> rest = m_road ? m_road->rest() : std::nullopt;
-    priceLabel->setText(QStringLiteral("¥ ") + OrderModel::yuanText(rest.value_or(0)));
+    const std::optional<Money::Cents> rest = m_road ? m_road->rest() : std::nullopt;
+    priceLabel->setText(QStringLiteral("¥ ") + Money::yuan(rest.value_or(0)));
+}
+
+void PaymentViewController::enableCouponRow()
+{
+    paycheckincell->setEnabled(m_road && !m_road->underWay() && m_road->couponOpen());
+}
+
+void PaymentViewController::showVerdict(const QString &text, bool usable)
+{
+    payPriceLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(usable ? textTittleColor.name() : QStringLiteral("#d0021b")));
+    payPriceLabel->setText(text);
 }
 
 void PaymentViewController::loadLayout()
@@ -264,7 +276,7 @@ void PaymentViewController::loadLayout()
                                 .arg(blueColor.name()));
     connect(goPayBtn, &QPushButton::clicked, this, &PaymentViewController::goPayBtnClick);
     connect(paycheckincell->_inputConfirm, &QPushButton::clicked, this, &PaymentViewController::clickInputTicket);
-    connect(paycheckincell->_inputNum, &QLineEdit::textEdited, this, [this] { payPriceLabel->clear(); });
+    connect(paycheckincell->_inputNum, &QLineEdit::textEdited, this, [this] { showVerdict({}); });
     paycheckincell->_inputNum->installEventFilter(this);
 
     // Made after the screen may already be on show: show them explicitly.
@@ -406,11 +418,20 @@ void PaymentViewController::orderCreated(bool cart)
 
 void PaymentViewController::amountChanged()
 {
-    const std::optional<qint64> rest = m_road->rest();
-    strShopPrice = rest ? OrderModel::yuanText(*rest) : QString();
+    const std::optional<Money::Cents> rest = m_road->rest();
+    strShopPrice = rest ? Money::yuan(*rest) : QString();
     prePrice = rest;
+    PreEvnc = m_road->coupon();
     if (priceLabel)
         writePriceLabel();
+    if (paycheckincell)
+        enableCouponRow();
+}
+
+bool PaymentViewController::onShow() const
+{
+    return isVisible()
+           && (appearState() == ViewController::AppearState::Appeared || appearState() == ViewController::AppearState::Appearing);
 }
 
 void PaymentViewController::attemptChanged(bool underWay)
@@ -419,7 +440,7 @@ void PaymentViewController::attemptChanged(bool underWay)
     for (const QPointer<PaySelectCell> &cell : std::as_const(arraySelectPay))
         if (cell)
             cell->setEnabled(!underWay);
-    paycheckincell->setEnabled(!underWay && !m_carriesCoupon);
+    enableCouponRow();
 }
 
 void PaymentViewController::say(const QString &text, int seconds)
@@ -491,6 +512,10 @@ void PaymentViewController::goPayBtnClick()
 {
     if (m_road && m_road->underWay())
         return;
+    if (m_road && m_road->heldElsewhere()) {
+        showProgressHUD(PaymentRoad::orderBusyText(), 2);
+        return;
+    }
     const PaySelectCell *shown = arraySelectPay.isEmpty() ? nullptr : arraySelectPay.last().data();
     const int option = shown ? shown->iOption : PayWayNone;
     if (option == PayWayBank || option == PayWayAli) {
@@ -508,7 +533,7 @@ void PaymentViewController::goPayBtnClick()
     }
     writePriceLabel();
     tableView->reloadData();
-    payPriceLabel->setText(QStringLiteral("请输入正确的电子券号"));
+    showVerdict(QStringLiteral("请输入正确的电子券号"));
 }
 
 void PaymentViewController::showHighDefinitionAlert()
@@ -749,12 +774,8 @@ void PaymentViewController::couponPostFailed()
 
 void PaymentViewController::dropCoupon()
 {
-    PreEvnc.clear();
-    m_coupon.drop();
-    if (m_road) {
-        m_road->setCoupon({});
-        m_road->setRest(m_road->amountDue());
-    }
+    if (m_road)
+        m_road->dropCoupon();
 }
 
 bool PaymentViewController::eventFilter(QObject *watched, QEvent *event)
@@ -767,18 +788,19 @@ bool PaymentViewController::eventFilter(QObject *watched, QEvent *event)
 void PaymentViewController::textFieldDidBeginEditing()
 {
     tableView->scrollToRowAtIndexPath(IndexPath(1, 1), TableView::ScrollPosition::Top, true);
-    payPriceLabel->clear();
+    showVerdict({});
 }
 
 void PaymentViewController::clickInputTicket()
 {
-    if (m_carriesCoupon || (m_road && m_road->underWay()))
+    // A spent coupon stays on the order: nothing is put on it or taken off any more.
+    if (!m_road || !m_road->couponOpen() || m_road->underWay())
         return;
     const QString number = paycheckincell->_inputNum->text();
     paycheckincell->_inputNum->clearFocus();
     if (number.isEmpty()) {
         // No coupon: the order's own amount again.
-        payPriceLabel->setText(QStringLiteral("电子券输入不正确..."));
+        showVerdict(QStringLiteral("电子券输入不正确..."));
         dropCoupon();
         return;
     }
@@ -796,7 +818,7 @@ void PaymentViewController::takeCharge(const QVariant &answer)
 {
     hideProgressHUD();
     const EvcnCharge::Verdict verdict = EvcnCharge::verdictOf(answer);
-    payPriceLabel->setText(verdict.readable && verdict.message.isEmpty() ? QStringLiteral("请求错误") : verdict.message);
+    showVerdict(verdict.readable && verdict.message.isEmpty() ? QStringLiteral("请求错误") : verdict.message);
     if (verdict.msgStatus == 3 && verdict.readable) {
         const QString charged = Values::shownText(answer, QStringLiteral("evcnId"));
         arrayEvnc.append(QVariantMap{{QStringLiteral("epkName"), QStringLiteral("刚才充入的电子券")},
@@ -820,6 +842,9 @@ void PaymentViewController::checkEncnIsUseful(const QString &evcnId)
 void PaymentViewController::takeCheck(const QVariant &answer)
 {
     hideProgressHUD();
+    // A check that answers once the coupon row has closed changes nothing.
+    if (!m_road->couponOpen() || m_road->underWay())
+        return;
     const QList<EvcnModel> found = Values::errCodeIsZero(answer) || !Values::isPresent(Values::value(answer, QStringLiteral("errCode")))
                                        ? EvcnModel::listFrom(Values::value(answer, QStringLiteral("evcnList")))
                                        : QList<EvcnModel>();
@@ -831,27 +856,20 @@ void PaymentViewController::takeCheck(const QVariant &answer)
     switch (verdict) {
     case EvcnModel::Verdict::WrongCity:
         showStatusTip(true, QStringLiteral("该票适用城市不符，请更换"), 2);
-        payPriceLabel->setText(QStringLiteral("该票适用城市不符，请更换"));
+        showVerdict(QStringLiteral("该票适用城市不符，请更换"));
         tableView->reloadData();
         return;
-    case EvcnModel::Verdict::Usable: {
-        m_coupon.setAmountDue(m_road ? m_road->amountDue() : std::nullopt);
-        m_coupon.accept(coupon, cities);
-        PreEvnc = m_coupon.evcnId();
+    case EvcnModel::Verdict::Usable:
+        m_road->takeCoupon(coupon, cities);
         paycheckincell->_inputNum->setText(PreEvnc);
-        if (m_road) {
-            m_road->setCoupon(PreEvnc);
-            m_road->setRest(m_coupon.rest());
-        }
         showStatusTip(true, QStringLiteral("该票可以使用，请享受您的影院时光"), 2);
-        payPriceLabel->setText(QStringLiteral("该票可以使用，请享受您的影院时光"));
+        showVerdict(QStringLiteral("该票可以使用，请享受您的影院时光"), true);
         break;
-    }
     case EvcnModel::Verdict::Expired:
-        payPriceLabel->setText(QStringLiteral("电子券已作废或已过期"));
+        showVerdict(QStringLiteral("电子券已作废或已过期"));
         break;
     case EvcnModel::Verdict::NotUnused:
-        payPriceLabel->setText(QStringLiteral("电子券不可用"));
+        showVerdict(QStringLiteral("电子券不可用"));
         break;
     }
     isChargeIn = true;
@@ -887,8 +905,6 @@ void PaymentViewController::couponRefused(const QString &text)
 {
     // The order is cancelled on the server: the failure page, as after a failed payment.
     hideProgressHUD();
-    PreEvnc.clear();
-    m_coupon.drop();
     pushResultPage(false);
     showAllTextDialog(text + QStringLiteral("订单已取消"));
 }
@@ -896,9 +912,7 @@ void PaymentViewController::couponRefused(const QString &text)
 void PaymentViewController::couponDropped(const QString &text)
 {
     hideProgressHUD();
-    PreEvnc.clear();
-    m_coupon.drop();
-    payPriceLabel->setText(text);
+    showVerdict(text);
     tableView->reloadData();
 }
 

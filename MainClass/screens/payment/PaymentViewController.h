@@ -8,13 +8,13 @@
 // rows. The user picks a way to pay, confirms his set-top box is a high-definition one, and the
 // payment goes to the zero-price, UnionPay or Alipay road. It ends on the result page.
 //
-// What happens to the order (creation, dispatch, results, the state read back) is PaymentRoad's;
-// the screen lays it out, asks and shows. Amounts are whole cents there; strShopPrice and prePrice
-// follow them.
+// What happens to the order (creation, dispatch, results, the state read back) and its amounts
+// (the amount due, the coupon, the rest) are PaymentRoad's; the screen lays them out, asks and
+// shows. orderId, orderNum, strShopPrice, prePrice and PreEvnc are written from the road's
+// callbacks alone.
 #include "ui/CommandController.h"
 #include "core/base/CommandModel.h"
 #include "core/cart/PaymentOpening.h"
-#include "core/coupons/OrderCoupon.h"
 #include "core/payment/PaymentRoad.h"
 #include "screens/payment/PaymentCells.h"
 #include "Platform/ui/TableView.h"
@@ -74,7 +74,7 @@ public:
     bool isShopCar = false;
     bool isOrder = false;
     QSharedPointer<CommandModel> model;
-    QString strShopPrice;                            // the amount still to pay, a decimal number in text
+    QString strShopPrice;                            // the amount still to pay, yuan text
     QString orderId;                                 // null until the order exists
     QString orderNum;
     QList<QSharedPointer<CommandModel>> shopCarOfArray;
@@ -83,7 +83,7 @@ public:
     // State.
     QString userID;
     int payWay = PayWayNone;
-    std::optional<qint64> prePrice;                  // the last confirmed amount in cents; none: unreadable
+    std::optional<Money::Cents> prePrice;            // the last confirmed amount; none: unreadable
     QString PreEvnc;                                 // the coupon spent on this order ("" none)
     bool isChargeIn = true;
     QVariantList arrayEvnc;
@@ -151,11 +151,16 @@ protected:
 private:
     void loadLayout();
     void writePriceLabel();
+    // The coupon row takes a coupon only while the order is open to one and no payment is under way.
+    void enableCouponRow();
+    // The coupon status line: a verdict for the coupon in the text colour, anything else in red.
+    void showVerdict(const QString &text, bool usable = false);
     void showHighDefinitionAlert();
     PayOkViewController *resultPage(bool success);
     void pushResultPage(bool success);
 
     // PaymentRoad::Host
+    bool onShow() const override;
     void sendCreation(int requestCode, const QString &price, const QStringList &entries, const QString &num, bool isForce) override;
     void sendPayment(int requestCode, const QString &orderId, const QString &amount) override;
     void sendOrderList(int requestCode, const QString &status) override;
@@ -182,11 +187,10 @@ private:
     void dropCoupon();
 
     QList<QSharedPointer<CommandModel>> m_openingItems;
-    std::optional<qint64> m_openingDue;
+    std::optional<Money::Cents> m_openingDue;
     // The server takes one coupon an order: an order that has one is offered no coupon entry.
-    bool m_carriesCoupon = false;
+    bool m_openingCarriesCoupon = false;
     std::unique_ptr<PaymentRoad> m_road;
-    OrderCoupon m_coupon;
     struct EvncListSource;
     std::unique_ptr<EvncListSource> m_evncSource;   // the rows of the coupon list over the screen
 public:
