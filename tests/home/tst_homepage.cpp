@@ -9,6 +9,8 @@
 #include "screens/movies/HomePageController.h"
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/NavigationController.h"
+#include "Platform/ui/Animations.h"
+#include "Platform/ui/PagingScrollView.h"
 #include "Platform/ui/ProgressHUD.h"
 #include "Platform/ui/PullTableView.h"
 #include "Platform/ui/StatusTip.h"
@@ -18,6 +20,8 @@
 #include "ui/widgets/WidgetImages.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScroller>
 #include <QTimer>
 
 // The home tab against the stand-in server, driven as a user would.
@@ -93,6 +97,84 @@ private slots:
         home->scrollView->sliderViewDidIndex(1);
         QTest::qWait(100);
         WidgetTest::saveScreenshot(window.get(), "home-catalogue");
+    }
+
+    // A swipe as a finger makes it: the press, moves and release go to what shows under the
+    // finger where it went down. Then the scroll comes to rest.
+    void swipe(QPoint from, QPoint to)
+    {
+        QWidget *under = window->childAt(from);
+        QVERIFY(under);
+        // Where the finger is comes from the window: what it went down on moves under it.
+        const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(under->mapFrom(window.get(), at)), QPointF(window->mapToGlobal(at)), button, buttons,
+                              Qt::NoModifier);
+            QApplication::sendEvent(under, &event);
+        };
+        const int steps = 12;
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= steps; ++i) {
+            QTest::qWait(16);
+            send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton);
+        }
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        // Every pager at rest, a snap to a page included.
+        for (PagingScrollView *pager : window->findChildren<PagingScrollView *>())
+            QTRY_COMPARE(QScroller::scroller(pager->viewport())->state(), QScroller::Inactive);
+    }
+
+    // A swipe on the hot pictures pages the hot pictures, one at a time, and stops at the ends;
+    // the tab's pages change from the segment buttons and from swipes outside the pictures.
+    void hotPicturesSwipe_data()
+    {
+        QTest::addColumn<QList<int>>("swipes");   // horizontal distances in points, one swipe each
+        QTest::addColumn<int>("hotPage");
+        QTest::newRow("a long swipe") << QList<int>{-250} << 1;
+        QTest::newRow("a short swipe") << QList<int>{-90} << 1;
+        QTest::newRow("back") << QList<int>{-250, -250, 250} << 1;
+        QTest::newRow("past the last picture") << QList<int>{-250, -250, -250, -250, -250, -250, -250} << 5;
+        QTest::newRow("past the first picture") << QList<int>{250} << 0;
+    }
+
+    void hotPicturesSwipe()
+    {
+        QFETCH(QList<int>, swipes);
+        QFETCH(int, hotPage);
+        open();
+        waitForFirstPage();
+        QTRY_VERIFY(home->_homeScrollViewHot);
+        QTRY_COMPARE(home->_arrayHot.size(), 6);
+        PagingScrollView *pages = home->scrollView->scrollView();
+        const QPoint middle = home->_homeScrollViewHot->mapTo(window.get(), home->_homeScrollViewHot->rect().center());
+        for (int dx : swipes) {
+            const QPoint from = middle - QPoint(dx / 2, 0);
+            STEP(swipe(from, from + QPoint(dx, 0)));
+            QCOMPARE(pages->contentOffset().x(), 0);
+        }
+        QCOMPARE(home->_homeScrollViewHot->index(), hotPage);
+        QCOMPARE(home->_homeScrollViewHot->scrollView()->contentOffset().x(), hotPage * home->_homeScrollViewHot->width());
+
+        // The segment button shows the catalogue; a swipe on its promotion pictures pages them,
+        // a swipe on its list goes back to the hot pictures.
+        {
+            // As the app runs it: the segment's scroll animated, the hot pictures under its start.
+            Animations::setEnabled(true);
+            const auto restore = qScopeGuard([] { Animations::setEnabled(false); });
+            home->scrollView->sliderViewDidIndex(1);
+            QTRY_COMPARE(pages->contentOffset().x(), pages->width());
+        }
+        QTRY_VERIFY(!home->_homeTableView->findChildren<LQCycleScrollView *>().isEmpty());
+        LQCycleScrollView *carousel = home->_homeTableView->findChildren<LQCycleScrollView *>().first();
+        QTRY_VERIFY(carousel->totalPage() > 1);
+        const int shown = carousel->curPage();
+        const QPoint promotion = carousel->mapTo(window.get(), carousel->rect().center());
+        STEP(swipe(promotion + QPoint(120, 0), promotion - QPoint(120, 0)));
+        QCOMPARE(pages->contentOffset().x(), pages->width());
+        QCOMPARE(carousel->curPage(), carousel->validPageValue(shown + 1));
+        const QRect list = home->_homeTableView->rect();
+        const QPoint row = home->_homeTableView->mapTo(window.get(), QPoint(list.center().x(), 300));
+        STEP(swipe(row - QPoint(100, 0), row + QPoint(100, 0)));
+        QCOMPARE(pages->contentOffset().x(), 0);
     }
 
     void noStoredLoginSendsNoLogin()
