@@ -209,7 +209,7 @@ class TestScreens : public QObject
         [sheet] {
             QVERIFY(sheet);
             QTRY_COMPARE(sheet->x(), 0);
-            QTRY_VERIFY_WITH_TIMEOUT(!sheet->_arrayCard.isEmpty() && !sheet->_baseProgRessHUD, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!sheet->_arrayCard().isEmpty() && !sheet->_baseProgRessHUD, 10000);
         }();
         return sheet;
     }
