@@ -10,6 +10,7 @@
 #include "Platform/core/UserDefaults.h"
 #include "Platform/ui/PullTableView.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -126,17 +127,19 @@ int runAppToFirstPage(int argc, char **argv, const QString &base)
     defaults.setObject(QStringLiteral("1"), QStringLiteral("islodding"));
 
     AppDelegate::getAppDelegate()->didFinishLaunching();
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    // Looked at each time the event loop has nothing left to do, so the page is seen as soon as it
+    // is there (a timer would add up to its period; the floor calls it shown from its answer).
+    QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance();
+    QMetaObject::Connection look;
+    look = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [&look] {
         QWidget *window = AppDelegate::getAppDelegate()->window;
         auto *home = window ? window->findChild<HomePageController *>() : nullptr;
         if (home && home->_homeTableView && home->_homeTableView->numberOfRowsInSection(1) > 0 && home->isVisible()) {
-            poll.stop();
+            QObject::disconnect(look);
             // Let the rows paint before calling it shown.
             QTimer::singleShot(0, [] { ready(); });
         }
     });
-    poll.start(1);
     return app.exec();
 }
 

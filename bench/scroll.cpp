@@ -2,8 +2,10 @@
 // load-more from the stand-in server started with --movies 1000), scrolled from top to bottom by
 // drags, offscreen. Prints the longest main-thread stall, the 99th-percentile frame time and the
 // peak resident memory, beside a floor measured in the same run: a bare QScrollArea with 1,000
-// rows of a label and a picture of the cell's picture size, scrolled by the same drags.
-// Targets: longest stall at most 16 ms, memory at most 150 MiB.
+// rows of a label and a picture of the cell's picture size, scrolled by the same drags. Beside the
+// memory, what each side held at most while scrolling: rows alive and pictures in memory (the
+// app's picture cache; the floor's labels).
+// Targets: longest stall at most 16 ms, memory at most 150 MiB and at most 20 MiB over the floor.
 #include "BenchSupport.h"
 
 #include "screens/app/AppDelegate.h"
@@ -12,6 +14,7 @@
 #include "screens/movies/HomePageController.h"
 #include "Platform/ui/PullTableView.h"
 #include "Platform/core/Reachability.h"
+#include "Platform/ui/ImageLoader.h"
 #include "ui/widgets/SliderScrollView.h"
 
 #include <QApplication>
@@ -62,11 +65,22 @@ bool waitFor(const std::function<bool()> &done, int ms)
     return done();
 }
 
+// What a side holds at one moment.
+struct Census
+{
+    int rows = 0;
+    int pictures = 0;
+    qint64 pictureBytes = 0;
+};
+
 // Drags the viewport upwards, one step per frame, until atBottom() holds. Every frame (the step
 // and a full repaint of the window) is timed; a 1 ms heartbeat timer finds the longest time the
-// main thread did not come back to the event loop.
-void scrollThrough(QWidget *window, QWidget *viewport, const std::function<bool()> &atBottom)
+// main thread did not come back to the event loop. count() is read after every frame, outside
+// the frame's time.
+void scrollThrough(QWidget *window, QWidget *viewport, const std::function<bool()> &atBottom,
+                   const std::function<Census()> &count)
 {
+    Census most;
     std::vector<double> frames;
     double longestStall = 0;
     QElapsedTimer clock;
@@ -107,6 +121,10 @@ void scrollThrough(QWidget *window, QWidget *viewport, const std::function<bool(
         }
         window->repaint();
         frames.push_back((clock.nsecsElapsed() - t0) / 1e6);
+        const Census now = count();
+        most.rows = std::max(most.rows, now.rows);
+        most.pictures = std::max(most.pictures, now.pictures);
+        most.pictureBytes = std::max(most.pictureBytes, now.pictureBytes);
     });
 
     heartbeat.start();
@@ -127,8 +145,9 @@ void scrollThrough(QWidget *window, QWidget *viewport, const std::function<bool(
     }
     std::sort(frames.begin(), frames.end());
     const double p99 = frames.empty() ? 0 : frames[std::min(frames.size() - 1, size_t(frames.size() * 0.99))];
-    std::printf("result %.2f %.2f %zu %ld %.1f %d\n", longestStall, p99, frames.size(), BenchSupport::peakRssKb(),
-                clock.elapsed() / 1000.0, reached ? 1 : 0);
+    std::printf("result %.2f %.2f %zu %ld %.1f %d %d %d %lld\n", longestStall, p99, frames.size(),
+                BenchSupport::peakRssKb(), clock.elapsed() / 1000.0, reached ? 1 : 0, most.rows, most.pictures,
+                qlonglong(most.pictureBytes / 1024));
     std::fflush(stdout);
 }
 
@@ -165,9 +184,14 @@ int runApp(int argc, char **argv, const QString &base)
     waitFor([] { return false; }, 300);
     if (qEnvironmentVariableIsSet("CORVINA_BENCH_VERBOSE"))
         std::fprintf(stderr, "peak before scrolling %.1f MiB\n", BenchSupport::peakRssKb() / 1024.0);
-    scrollThrough(&window, list->viewport(), [list] {
-        return list->contentOffset().y() >= list->contentSize().height() - list->viewport()->height() - 1;
-    });
+    scrollThrough(
+        &window, list->viewport(),
+        [list] { return list->contentOffset().y() >= list->contentSize().height() - list->viewport()->height() - 1; },
+        [list] {
+            const ImageLoader &pictures = ImageLoader::shared();
+            return Census{int(list->contentView()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size()),
+                          pictures.memoryCacheCount(), pictures.memoryCacheBytes()};
+        });
     return 0;
 }
 
@@ -200,9 +224,12 @@ int runFloor(int argc, char **argv)
     QScroller::grabGesture(area->viewport(), QScroller::LeftMouseButtonGesture);
     window.show();
     waitFor([] { return false; }, 300);
-    scrollThrough(&window, area->viewport(), [area] {
-        return area->verticalScrollBar()->value() >= area->verticalScrollBar()->maximum() - 1;
-    });
+    // Every row and its picture live from start to end.
+    const Census held{kMovies, kMovies, qint64(kMovies) * 82 * 90 * 4};
+    scrollThrough(
+        &window, area->viewport(),
+        [area] { return area->verticalScrollBar()->value() >= area->verticalScrollBar()->maximum() - 1; },
+        [held] { return held; });
     return 0;
 }
 
@@ -214,6 +241,9 @@ struct Result
     long rssKb = 0;
     double seconds = 0;
     bool reachedBottom = false;
+    int rows = 0;
+    int pictures = 0;
+    long pictureKb = 0;
 };
 
 bool runChild(QStringList args, Result *out)
@@ -227,12 +257,14 @@ bool runChild(QStringList args, Result *out)
     child.start(QCoreApplication::applicationFilePath(), args << data.path());
     if (!child.waitForStarted(10000) || !child.waitForFinished(600000))
         return false;
-    const auto match = QRegularExpression(QStringLiteral("result (\\S+) (\\S+) (\\d+) (-?\\d+) (\\S+) (\\d)"))
-                           .match(QString::fromLatin1(child.readAllStandardOutput()));
+    const auto match =
+        QRegularExpression(QStringLiteral("result (\\S+) (\\S+) (\\d+) (-?\\d+) (\\S+) (\\d) (\\d+) (\\d+) (\\d+)"))
+            .match(QString::fromLatin1(child.readAllStandardOutput()));
     if (!match.hasMatch())
         return false;
     *out = {match.captured(1).toDouble(), match.captured(2).toDouble(), match.captured(3).toLong(),
-            match.captured(4).toLong(), match.captured(5).toDouble(), match.captured(6) == QLatin1String("1")};
+            match.captured(4).toLong(),   match.captured(5).toDouble(), match.captured(6) == QLatin1String("1"),
+            match.captured(7).toInt(),    match.captured(8).toInt(),    match.captured(9).toLong()};
     return true;
 }
 
@@ -257,8 +289,12 @@ int runBenchmark(int argc, char **argv)
                 home.reachedBottom && floor.reachedBottom ? "" : " - the bottom was NOT reached");
     std::printf("longest main-thread stall: app %.1f ms, floor %.1f ms (target <= 16)\n", home.stallMs, floor.stallMs);
     std::printf("99th-percentile frame time: app %.2f ms, floor %.2f ms\n", home.p99Ms, floor.p99Ms);
-    std::printf("peak resident memory: app %.1f MiB, floor %.1f MiB (target <= 150)\n", home.rssKb / 1024.0,
-                floor.rssKb / 1024.0);
+    std::printf("peak resident memory: app %.1f MiB, floor %.1f MiB, %.1f MiB over the floor (target <= 150, "
+                "<= 20 over)\n",
+                home.rssKb / 1024.0, floor.rssKb / 1024.0, (home.rssKb - floor.rssKb) / 1024.0);
+    std::printf("held at most while scrolling: rows alive app %d, floor %d; pictures in memory app %d (%.1f MiB), "
+                "floor %d (%.1f MiB)\n",
+                home.rows, floor.rows, home.pictures, home.pictureKb / 1024.0, floor.pictures, floor.pictureKb / 1024.0);
     return 0;
 }
 

@@ -3,13 +3,13 @@
 // same requests on kept-alive connections, each as early as its inputs allow.
 //  - start-up: from starting the app to its first page of movies shown (the floor: the same
 //    start-up requests, all at once, and the page's names shown);
-//  - purchase: the detail, the chooser's dates, showings and price, the order and the Alipay
-//    trade, sent through the app's own sender one after the other as the screens ask them,
-//    after a login that is not timed (the floor: the detail beside the dates, then each request
-//    as soon as the answer it needs is there).
-// Printed per delay: the time, the TCP connections the proxy was given, and the round trips on
-// the critical path ((time - time at no delay) / round trip). Targets: 2 round trips for start-up
-// and within 1.2x of the floor at 50 and 150 ms.
+//  - purchase: the detail beside the chooser's dates, then the showings, the price, the order and
+//    the Alipay trade, each as soon as the answer it needs is there, after a login that is not
+//    timed; the app's through its own sender, the floor's through a bare access manager.
+// Printed per delay: the time, for the purchase the mean time of one exchange (asked to answered),
+// the TCP connections the proxy was given, and the round trips on the critical path
+// ((time - time at no delay) / round trip). Targets: 2 round trips for start-up, the purchase
+// within 1.3x of the floor at no delay, and within 1.2x of the floor at 50 and 150 ms.
 #include "BenchSupport.h"
 
 #include "common/DevServer.h"
@@ -68,6 +68,11 @@ private:
     {
         ++connections;
         auto *upstream = new QTcpSocket(client);
+        // A link passes each chunk on as it comes: without this the proxy's own sockets would hold
+        // a chunk until the one before it is acknowledged (and the receiver delays that by up to
+        // 40 ms), a wait of the benchmark that either side meets at random, not one of the link.
+        client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        connect(upstream, &QTcpSocket::connected, upstream, [upstream] { upstream->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
         upstream->connectToHost(QHostAddress::LocalHost, upstreamPort);
         auto clock = std::make_shared<QElapsedTimer>();
         clock->start();
@@ -79,14 +84,15 @@ private:
                 const QByteArray data = from->readAll();
                 lane->releaseAt = std::max(lane->releaseAt, clock->elapsed() + delayMs);
                 QPointer<QTcpSocket> target(to);
-                QTimer::singleShot(int(std::max<qint64>(0, lane->releaseAt - clock->elapsed())), to, [target, data] {
+                // A precise timer: a coarse one may fire 5 % of the delay late.
+                QTimer::singleShot(int(std::max<qint64>(0, lane->releaseAt - clock->elapsed())), Qt::PreciseTimer, to, [target, data] {
                     if (target)
                         target->write(data);
                 });
             });
             connect(from, &QTcpSocket::disconnected, to, [this, to, lane, clock] {
                 QPointer<QTcpSocket> target(to);
-                QTimer::singleShot(int(std::max<qint64>(delayMs, lane->releaseAt + delayMs - clock->elapsed())), to, [target] {
+                QTimer::singleShot(int(std::max<qint64>(delayMs, lane->releaseAt + delayMs - clock->elapsed())), Qt::PreciseTimer, to, [target] {
                     if (target)
                         target->disconnectFromHost();
                 });
@@ -162,16 +168,33 @@ int floorStartup(int argc, char **argv, const QString &base)
     return app.exec();
 }
 
-// One purchase's requests, asked one after another through a sender: send(request, payment,
-// then) delivers the answer. The login before it is not timed.
+// One purchase's requests through a sender: send(request, payment, then) delivers the answer.
+// The login before it is not timed. The detail and the chooser's dates go out together (the
+// chooser asks its dates as the detail screen appears), then each request as soon as the answer
+// it needs is there. Each exchange's time, from asking to the answer in hand, is summed.
 struct Purchase
 {
     using Send = std::function<void(const NetworkRequestPtr &, bool payment, std::function<void(const QVariant &)>)>;
+    // The detail, the dates, the showings, the price, the order and the trade.
+    static constexpr int kExchanges = 6;
     Send send;
-    bool floor = false;   // the floor asks the detail beside the dates
     QElapsedTimer clock;
     QString userId;
+    qint64 exchangeNs = 0;
+    int exchanges = 0;
+    bool traded = false;
 
+    // Sends through send and adds the exchange's time.
+    void ask(const NetworkRequestPtr &request, bool payment, std::function<void(const QVariant &)> then)
+    {
+        const qint64 asked = clock.nsecsElapsed();
+        send(request, payment, [this, asked, then](const QVariant &answer) {
+            exchangeNs += clock.nsecsElapsed() - asked;
+            ++exchanges;
+            then(answer);
+            finish();
+        });
+    }
     void start()
     {
         const RequestMaker &maker = RequestMaker::sharedInstance();
@@ -179,45 +202,46 @@ struct Purchase
              [this](const QVariant &answer) {
                  userId = Values::describe(Values::value(Values::value(answer, QStringLiteral("user")), QStringLiteral("userId")));
                  clock.start();
-                 if (floor) {
-                     detail([] {});
-                     dates();
-                 } else {
-                     detail([this] { dates(); });
-                 }
+                 ask(RequestMaker::sharedInstance().getProgrameAction_SelectDetail({}, QStringLiteral("1"), QStringLiteral("1")),
+                     false, [](const QVariant &) {});
+                 dates();
              });
-    }
-    void detail(std::function<void()> then)
-    {
-        send(RequestMaker::sharedInstance().getProgrameAction_SelectDetail({}, QStringLiteral("1"), QStringLiteral("1")), false,
-             [then](const QVariant &) { then(); });
     }
     void dates()
     {
-        send(RequestMaker::sharedInstance().getCastDetailAction_getCastDate({}, QStringLiteral("1"), QStringLiteral("1")), false,
-             [this](const QVariant &answer) {
-                 const QVariantList list = Values::value(answer, QStringLiteral("castDates")).toList();
-                 const QString date = list.isEmpty() ? QString() : Values::describe(list.last());
-                 send(RequestMaker::sharedInstance().getCastDetailAction_getCastNums({}, date, QStringLiteral("1"), QStringLiteral("1")),
-                      false, [this, date](const QVariant &times) { price(date, times); });
-             });
+        ask(RequestMaker::sharedInstance().getCastDetailAction_getCastDate({}, QStringLiteral("1"), QStringLiteral("1")), false,
+            [this](const QVariant &answer) {
+                const QVariantList list = Values::value(answer, QStringLiteral("castDates")).toList();
+                const QString date = list.isEmpty() ? QString() : Values::describe(list.last());
+                ask(RequestMaker::sharedInstance().getCastDetailAction_getCastNums({}, date, QStringLiteral("1"), QStringLiteral("1")),
+                    false, [this, date](const QVariant &times) { price(date, times); });
+            });
     }
     void price(const QString &date, const QVariant &times)
     {
         const QVariantList list = Values::value(times, QStringLiteral("castNums")).toList();
         const QString time = list.isEmpty() ? QString() : Values::describe(list.first());
-        send(RequestMaker::sharedInstance().getCastDetailAction_getChannelAndCastTime({}, date, QStringLiteral("1"), QStringLiteral("1"), time),
-             false, [this](const QVariant &answer) {
-                 const QVariant detail = Values::value(answer, QStringLiteral("castdetail"));
-                 const QString entry = QStringLiteral("[%1, 1, 1]").arg(Values::describe(Values::value(detail, QStringLiteral("castdetailId"))));
-                 const QString cost = Values::describe(Values::value(detail, QStringLiteral("price")));
-                 send(RequestMaker::sharedInstance().getOrderAction_addOrder({}, cost, {entry}, userId, QStringLiteral("1"), false), false,
-                      [this](const QVariant &order) {
-                          const QString orderId = Values::describe(Values::value(order.toList().value(0), QStringLiteral("orderId")));
-                          send(RequestMaker::sharedInstance().getAliPayRSATrade({}, orderId, userId, QString()), true,
-                               [this](const QVariant &) { say(clock.nsecsElapsed() / 1e6); });
-                      });
-             });
+        ask(RequestMaker::sharedInstance().getCastDetailAction_getChannelAndCastTime({}, date, QStringLiteral("1"), QStringLiteral("1"), time),
+            false, [this](const QVariant &answer) {
+                const QVariant detail = Values::value(answer, QStringLiteral("castdetail"));
+                const QString entry = QStringLiteral("[%1, 1, 1]").arg(Values::describe(Values::value(detail, QStringLiteral("castdetailId"))));
+                const QString cost = Values::describe(Values::value(detail, QStringLiteral("price")));
+                ask(RequestMaker::sharedInstance().getOrderAction_addOrder({}, cost, {entry}, userId, QStringLiteral("1"), false), false,
+                    [this](const QVariant &order) {
+                        const QString orderId = Values::describe(Values::value(order.toList().value(0), QStringLiteral("orderId")));
+                        ask(RequestMaker::sharedInstance().getAliPayRSATrade({}, orderId, userId, QString()), true,
+                            [this](const QVariant &) { traded = true; });
+                    });
+            });
+    }
+    // "ready <ms>,<ms per exchange>" once the trade and the detail have both answered.
+    void finish()
+    {
+        if (!traded || exchanges < kExchanges)
+            return;
+        std::printf("ready %.3f,%.3f\n", clock.nsecsElapsed() / 1e6, exchangeNs / 1e6 / exchanges);
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
     }
 };
 
@@ -228,7 +252,6 @@ int purchase(int argc, char **argv, const QString &base, bool floor)
     QNetworkAccessManager manager;
     QObject context;
     Purchase run;
-    run.floor = floor;
     if (floor) {
         run.send = [&](const NetworkRequestPtr &request, bool payment, std::function<void(const QVariant &)> then) {
             QNetworkReply *reply = manager.get(QNetworkRequest(QUrl::fromEncoded(request->encodedUrl(base, payment))));
@@ -252,7 +275,8 @@ int purchase(int argc, char **argv, const QString &base, bool floor)
 
 struct Sample
 {
-    double ms = 0;       // start-up: from starting the process; purchase: the child's own time
+    double ms = 0;          // start-up: from starting the process; purchase: the child's own time
+    double perRequest = 0;  // purchase: the mean time of one exchange, from asking to the answer
     int connections = 0;
 };
 
@@ -260,7 +284,8 @@ bool runChild(const QString &mode, const QString &base, ProxyThread &proxy, Samp
 {
     const int before = proxy.proxy->connections;
     const BenchSupport::ChildRun run = BenchSupport::runChild(mode, base);
-    out->ms = mode.contains("startup") ? run.ms : run.ready.toDouble();
+    out->ms = mode.contains("startup") ? run.ms : run.ready.section(u',', 0, 0).toDouble();
+    out->perRequest = run.ready.section(u',', 1, 1).toDouble();
     out->connections = proxy.proxy->connections - before;
     return run.ok;
 }
@@ -287,10 +312,11 @@ int runBenchmark(int argc, char **argv)
     {
         const char *name;
         QString app, floor;
+        bool perRequest;  // the children report the mean time of one exchange
     };
-    const QList<Road> roads{{"start-up to the first movie page", QStringLiteral("--app-startup"), QStringLiteral("--floor-startup")},
+    const QList<Road> roads{{"start-up to the first movie page", QStringLiteral("--app-startup"), QStringLiteral("--floor-startup"), false},
                             {"purchase (detail, chooser, order, Alipay trade)", QStringLiteral("--app-purchase"),
-                             QStringLiteral("--floor-purchase")}};
+                             QStringLiteral("--floor-purchase"), true}};
     Sample warm;
     proxy.proxy->delayMs = 0;
     runChild(roads[0].app, base, proxy, &warm);   // warms the disk cache of the libraries
@@ -301,7 +327,7 @@ int runBenchmark(int argc, char **argv)
         double appAtZero = 0, floorAtZero = 0;
         for (int delay : delays) {
             proxy.proxy->delayMs = delay;
-            std::vector<double> appMs, floorMs;
+            std::vector<double> appMs, floorMs, appPerRequest, floorPerRequest;
             Sample app{}, floor{};
             for (int i = 0; i < runs; ++i) {
                 if (!runChild(road.app, base, proxy, &app) || !runChild(road.floor, base, proxy, &floor)) {
@@ -310,20 +336,28 @@ int runBenchmark(int argc, char **argv)
                 }
                 appMs.push_back(app.ms);
                 floorMs.push_back(floor.ms);
+                appPerRequest.push_back(app.perRequest);
+                floorPerRequest.push_back(floor.perRequest);
             }
             const double a = BenchSupport::median(appMs), f = BenchSupport::median(floorMs);
+            const auto side = [&](double ms, const std::vector<double> &perRequest, int connections, double atZero) {
+                QString text = QStringLiteral("%1 ms").arg(ms, 0, 'f', 0);
+                if (road.perRequest)
+                    text += QStringLiteral(" (%1 ms per request)").arg(BenchSupport::median(perRequest), 0, 'f', 1);
+                text += QStringLiteral(", %1 connections").arg(connections);
+                if (delay > 0)
+                    text += QStringLiteral(", %1 round trips").arg((ms - atZero) / (2.0 * delay), 0, 'f', 1);
+                return text;
+            };
             if (delay == 0) {
                 appAtZero = a;
                 floorAtZero = f;
-                std::printf("  no delay: app %.0f ms (%d connections), floor %.0f ms (%d connections)\n", a, app.connections, f,
-                            floor.connections);
-                continue;
             }
-            const double rtt = 2.0 * delay;
-            std::printf("  %d ms each way: app %.0f ms, %d connections, %.1f round trips; floor %.0f ms, %d connections, "
-                        "%.1f round trips; ratio %.2f (target <= 1.2)\n",
-                        delay, a, app.connections, (a - appAtZero) / rtt, f, floor.connections, (f - floorAtZero) / rtt,
-                        f > 0 ? a / f : 0.0);
+            const QString target = delay > 0 ? QStringLiteral(" (target <= 1.2)") : road.perRequest ? QStringLiteral(" (target <= 1.3)") : QString();
+            std::printf("  %s: app %s; floor %s; ratio %.2f%s\n",
+                        qPrintable(delay > 0 ? QStringLiteral("%1 ms each way").arg(delay) : QStringLiteral("no delay")),
+                        qPrintable(side(a, appPerRequest, app.connections, appAtZero)),
+                        qPrintable(side(f, floorPerRequest, floor.connections, floorAtZero)), f > 0 ? a / f : 0.0, qPrintable(target));
         }
     }
     std::printf("start-up target: 2 round trips on the critical path\n");

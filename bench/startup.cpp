@@ -3,7 +3,7 @@
 // ratio to a floor measured in the same run (a Qt Widgets window, the same requests fetched by a
 // minimal Qt client and the page's movie names shown as text). Also prints the app's peak
 // resident memory then.
-// Targets: ratio at most 1.5, memory at most 120 MiB.
+// Targets: ratio at most 1.2, memory at most 120 MiB.
 #include "BenchSupport.h"
 
 #include "common/DevServer.h"
@@ -113,7 +113,7 @@ int runBenchmark(int argc, char **argv)
 
     const double appMedian = BenchSupport::median(appMs), floorMedian = BenchSupport::median(floorMs);
     std::printf("start-up to first movie page: app %.1f ms, floor %.1f ms (median of %d)\n", appMedian, floorMedian, runs);
-    std::printf("ratio %.2f (target <= 1.5)\n", floorMedian > 0 ? appMedian / floorMedian : 0.0);
+    std::printf("ratio %.2f (target <= 1.2)\n", floorMedian > 0 ? appMedian / floorMedian : 0.0);
     std::printf("peak resident memory %.1f MiB (target <= 120)\n", peakKb / 1024.0);
     return 0;
 }

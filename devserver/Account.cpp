@@ -4,6 +4,10 @@
 #include "Crypto.h"
 #include "Demo.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
 #include <openssl/rand.h>
 
 #include <cstdio>
@@ -11,6 +15,10 @@
 namespace {
 
 constexpr long long kCodeLifetime = 600; // seconds an SMS code stays good
+constexpr long long kCodeTries = 5;      // wrong tries that void a code
+// What a code was issued for: a code of one purpose does not serve the other.
+const char *kRegisterCode = "register"; // registration and social binding
+const char *kResetCode = "reset";       // a new password
 
 bool validPhone(const std::string &p)
 {
@@ -34,7 +42,24 @@ bool validPassword(const std::string &p)
 }
 
 const char *kWrongCode = "验证码错误或已过期";
+const char *kCodeTriedOut = "验证码错误次数过多，请重新获取";
 const char *kBadPassword = "密码须为8到16位字母、数字或符号";
+
+// "image/jpeg" or "image/png" for bytes that decode as such a picture, else "". Only what decodes
+// is stored and served under that type.
+std::string pictureType(const std::string &bytes)
+{
+    const bool jpeg = bytes.size() > 3 && bytes.compare(0, 3, "\xFF\xD8\xFF") == 0;
+    const bool png = bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+    if (!jpeg && !png)
+        return {};
+    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, jpeg ? "jpeg" : "png");
+    reader.setDecideFormatFromContent(false);
+    return reader.read().isNull() ? std::string() : jpeg ? "image/jpeg" : "image/png";
+}
 
 } // namespace
 
@@ -58,7 +83,7 @@ void Account::addActions(ActionTable &actions)
     actions["UserAction_saveUpload"] = [this](const Call &c) { return saveUpload(c); };
 }
 
-Json Account::userJson(long long userId, const std::string &base)
+Json Account::userJson(long long userId, const std::string &base, bool withLoginKey)
 {
     const auto u = m_store.user(userId);
     if (!u)
@@ -67,7 +92,7 @@ Json Account::userJson(long long userId, const std::string &base)
     if (u->avatarRevision > 0)
         imageUrl = base + "pics/avatar_" + std::to_string(userId) + "_" + std::to_string(u->avatarRevision)
                    + (u->avatarType == "image/png" ? ".png" : ".jpg");
-    return Json::object({
+    std::vector<Json::Member> fields{
         {"userId", userId},
         {"userName", u->name ? Json(*u->name) : Json()},
         {"pwd", u->loginKey},
@@ -83,7 +108,10 @@ Json Account::userJson(long long userId, const std::string &base)
         {"app_key", "iOS"},
         {"imeis", ""},
         {"veriCode", ""},
-    });
+    };
+    if (!withLoginKey)
+        std::erase_if(fields, [](const Json::Member &m) { return m.first == "pwd"; });
+    return Json::fromMembers(std::move(fields));
 }
 
 Json Account::loginAnswer(long long userId, const std::string &msg, const std::string &base)
@@ -96,12 +124,12 @@ Json Account::loginAnswer(long long userId, const std::string &msg, const std::s
                                  {"cityId", card.cityId},
                                  {"discribe", card.describe}}));
     Json j = result(0, msg);
-    j.set("user", userJson(userId, base));
+    j.set("user", userJson(userId, base, true));
     j.set("cards", cards);
     return j;
 }
 
-std::string Account::issueCode(const std::string &phone)
+std::string Account::issueCode(const std::string &phone, const char *purpose)
 {
     std::string code = kDemoSmsCode;
     if (!m_demo) {
@@ -112,19 +140,25 @@ std::string Account::issueCode(const std::string &phone)
         std::snprintf(buf, sizeof buf, "%04u", v);
         code = buf;
     }
-    m_store.addCode(phone, code);
+    m_store.addCode(phone, purpose, code);
     return code;
 }
 
-bool Account::checkCode(const std::string &phone, const std::string &code)
+// Only the newest code of a phone and purpose holds, and only until it has been tried wrongly
+// five times: four digits cannot be guessed by trying them all.
+const char *Account::checkCode(const std::string &phone, const char *purpose, const std::string &code)
 {
-    if (code.empty())
-        return false;
-    const auto id = m_store.liveCode(phone, code, Clock::nowSeconds() - kCodeLifetime);
-    if (!id)
-        return false;
-    m_store.useCode(*id);
-    return true;
+    const auto newest = m_store.newestCode(phone, purpose);
+    if (!newest || newest->used || newest->issued < Clock::nowSeconds() - kCodeLifetime)
+        return kWrongCode;
+    if (newest->wrongTries >= kCodeTries)
+        return kCodeTriedOut;
+    if (code.empty() || !sameSecret(code, newest->code)) {
+        m_store.countWrongTry(newest->id);
+        return newest->wrongTries + 1 >= kCodeTries ? kCodeTriedOut : kWrongCode;
+    }
+    m_store.useCode(newest->id);
+    return nullptr;
 }
 
 long long Account::findLogin(const std::string &phone, const std::string &pwd)
@@ -168,8 +202,8 @@ Reply Account::bindSocial(const Call &c, const char *column, const std::string &
         return jsonReply(result(-1, "该第三方帐号已绑定其他手机号"));
     if (byPhone && !owner && m_store.hasSocialId(*byPhone, column))
         return jsonReply(result(-1, "该手机号已绑定其他第三方帐号"));
-    if (!checkCode(phone, c.get("veriCode")))
-        return jsonReply(result(-1, kWrongCode));
+    if (const char *refusal = checkCode(phone, kRegisterCode, c.get("veriCode")))
+        return jsonReply(result(-1, refusal));
     long long id = byPhone.value_or(0);
     if (!id)
         id = m_store.create(phone, randomHex(12), Json(phone), "");
@@ -182,7 +216,7 @@ Reply Account::getVeriCode(const Call &c)
     const std::string phone = c.get("phone");
     if (!validPhone(phone))
         return jsonReply(result(-1, "请输入正确的手机号"));
-    issueCode(phone);
+    issueCode(phone, kRegisterCode);
     return jsonReply(result(0, "验证码已发送"));
 }
 
@@ -196,8 +230,8 @@ Reply Account::addUser(const Call &c)
         return jsonReply(result(-1, kBadPassword));
     if (m_store.byPhone(phone))
         return jsonReply(result(-1, "该手机号已注册"));
-    if (!checkCode(phone, c.get("veriCode")))
-        return jsonReply(result(-1, kWrongCode));
+    if (const char *refusal = checkCode(phone, kRegisterCode, c.get("veriCode")))
+        return jsonReply(result(-1, refusal));
     const long long id = m_store.create(phone, pwd, Json(), c.get("cityId"));
     return jsonReply(loginAnswer(id, "注册成功", c.base()));
 }
@@ -207,7 +241,7 @@ Reply Account::lostPwdGetVeriCode(const Call &c)
     const std::string phone = c.get("phone");
     if (!validPhone(phone) || !m_store.byPhone(phone))
         return jsonReply(result(-1, "该手机号和帐号不对应"));
-    issueCode(phone);
+    issueCode(phone, kResetCode);
     return jsonReply(result(0, "验证码已发送"));
 }
 
@@ -220,8 +254,8 @@ Reply Account::lostPwd(const Call &c)
         return jsonReply(result(-1, "该手机号和帐号不对应"));
     if (!validPassword(pwd))
         return jsonReply(result(-1, kBadPassword));
-    if (!checkCode(phone, c.get("vericode")))
-        return jsonReply(result(-1, kWrongCode));
+    if (const char *refusal = checkCode(phone, kResetCode, c.get("vericode")))
+        return jsonReply(result(-1, refusal));
     m_store.setPassword(*id, pwd);
     return jsonReply(result(0, "成功"));
 }
@@ -244,13 +278,16 @@ Reply Account::updateUserName(const Call &c)
     if (!id)
         return jsonReply(result(-1, "用户不存在"));
     const std::string name = trim(c.get("userName"), " \t\r\n");
+    if (!isUtf8(name))
+        return jsonReply(result(-1, "昵称含有无法识别的字符"));
     if (name.empty())
         return jsonReply(result(-1, "昵称不能为空"));
     if (charCount(name) > 20)
         return jsonReply(result(-1, "昵称不能超过20个字"));
     m_store.setName(id, name);
+    // The user id proves nothing about who asks: the answer carries no login key.
     Json j = result(0, "修改成功");
-    j.set("user", userJson(id, c.base()));
+    j.set("user", userJson(id, c.base(), false));
     return jsonReply(j);
 }
 
@@ -272,17 +309,12 @@ Reply Account::saveUpload(const Call &c)
         return jsonReply(result(-1, "请选择头像图片"));
     if (file->data.size() > 2 * 1024 * 1024)
         return jsonReply(result(-1, "图片不能超过2MB"));
-    std::string type;
-    const auto &d = file->data;
-    if (d.size() > 3 && (unsigned char)d[0] == 0xFF && (unsigned char)d[1] == 0xD8 && (unsigned char)d[2] == 0xFF)
-        type = "image/jpeg";
-    else if (d.size() > 8 && d.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0)
-        type = "image/png";
-    else
+    const std::string type = pictureType(file->data);
+    if (type.empty())
         return jsonReply(result(-1, "图片格式不支持"));
     m_store.setAvatar(id, file->data, type);
     Json j = result(0, "头像上传成功");
-    j.set("imageUrl", userJson(id, c.base())["imageUrl"]);
+    j.set("imageUrl", userJson(id, c.base(), false)["imageUrl"]);
     return jsonReply(j);
 }
 

@@ -27,9 +27,11 @@ private:
     Reply saveUpload(const Call &);
 
     Json loginAnswer(long long userId, const std::string &msg, const std::string &base);
-    Json userJson(long long userId, const std::string &base);
-    std::string issueCode(const std::string &phone);
-    bool checkCode(const std::string &phone, const std::string &code); // uses it up when right
+    // The login key only in answers to a request that proved who asks (password, code, social id).
+    Json userJson(long long userId, const std::string &base, bool withLoginKey);
+    std::string issueCode(const std::string &phone, const char *purpose);
+    // nullptr when the code is right (it is used up then), else the refusal's message.
+    const char *checkCode(const std::string &phone, const char *purpose, const std::string &code);
     long long findLogin(const std::string &phone, const std::string &pwd);
 
     AccountStore m_store;

@@ -124,19 +124,34 @@ std::optional<AccountStore::User> AccountStore::user(long long id)
     return u;
 }
 
-void AccountStore::addCode(const std::string &phone, const std::string &code)
+void AccountStore::addCode(const std::string &phone, const std::string &purpose, const std::string &code)
 {
-    m_db.run("INSERT INTO sms_codes(phone, code, issued) VALUES(?, ?, ?)", {phone, code, Clock::nowSeconds()});
+    m_db.run("INSERT INTO sms_codes(phone, purpose, code, issued) VALUES(?, ?, ?, ?)",
+             {phone, purpose, code, Clock::nowSeconds()});
 }
 
-std::optional<long long> AccountStore::liveCode(const std::string &phone, const std::string &code, long long issuedSince)
+std::optional<AccountStore::Code> AccountStore::newestCode(const std::string &phone, const std::string &purpose)
 {
-    return m_db.scalarInt(
-        "SELECT id FROM sms_codes WHERE phone = ? AND code = ? AND used = 0 AND issued >= ? ORDER BY id DESC LIMIT 1",
-        {phone, code, issuedSince});
+    Stmt s(m_db.handle(), "SELECT id, code, issued, used, wrong_tries FROM sms_codes WHERE phone = ? AND purpose = ? "
+                          "ORDER BY id DESC LIMIT 1");
+    s.bind(1, phone).bind(2, purpose);
+    if (!s.step())
+        return std::nullopt;
+    Code c;
+    c.id = s.integer(0);
+    c.code = s.text(1);
+    c.issued = s.integer(2);
+    c.used = s.integer(3) != 0;
+    c.wrongTries = s.integer(4);
+    return c;
 }
 
 void AccountStore::useCode(long long id) { m_db.run("UPDATE sms_codes SET used = 1 WHERE id = ?", {id}); }
+
+void AccountStore::countWrongTry(long long id)
+{
+    m_db.run("UPDATE sms_codes SET wrong_tries = wrong_tries + 1 WHERE id = ?", {id});
+}
 
 std::vector<std::string> AccountStore::codes(const std::string &phone)
 {

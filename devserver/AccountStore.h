@@ -38,11 +38,18 @@ public:
     };
     std::optional<User> user(long long id);
 
-    void addCode(const std::string &phone, const std::string &code);
-    // The newest unused code of the phone issued since then; its id, or nothing.
-    std::optional<long long> liveCode(const std::string &phone, const std::string &code, long long issuedSince);
+    // SMS codes, by phone and purpose ("register", "reset").
+    struct Code
+    {
+        long long id = 0, issued = 0, wrongTries = 0;
+        std::string code;
+        bool used = false;
+    };
+    void addCode(const std::string &phone, const std::string &purpose, const std::string &code);
+    std::optional<Code> newestCode(const std::string &phone, const std::string &purpose);
     void useCode(long long id);
-    std::vector<std::string> codes(const std::string &phone);
+    void countWrongTry(long long id);
+    std::vector<std::string> codes(const std::string &phone); // of every purpose, oldest first
 
 private:
     Db &m_db;

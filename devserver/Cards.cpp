@@ -3,6 +3,7 @@
 namespace {
 
 constexpr int kMaxCards = 5;
+const char *kUnreadableRemark = "备注含有无法识别的字符";
 
 } // namespace
 
@@ -25,6 +26,8 @@ Reply Cards::addSmartCard(const Call &c)
     if (!digits)
         return jsonReply(result(-1, "请输入16位机顶盒卡号"));
     const std::string describe = c.get("describe");
+    if (!isUtf8(describe))
+        return jsonReply(result(-1, kUnreadableRemark));
     if (charCount(describe) > 12)
         return jsonReply(result(-1, "请限制在12个字以内"));
     const std::string cityText = c.get("cityId");
@@ -47,6 +50,8 @@ Reply Cards::updateSmartCard(const Call &c)
     if (!id)
         return jsonReply(result(-1, "该卡号不存在"));
     const std::string describe = c.get("describe");
+    if (!isUtf8(describe))
+        return jsonReply(result(-1, kUnreadableRemark));
     if (trim(describe, " \t\r\n").empty())
         return jsonReply(result(-1, "请输入机顶卡号备注"));
     if (charCount(describe) > 12)

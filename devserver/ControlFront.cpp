@@ -1,11 +1,8 @@
 #include "ControlFront.h"
 
-#include <arpa/inet.h>
-#include <dirent.h>
-#include <fcntl.h>
-#include <netinet/in.h>
+#include "Connections.h"
+
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -40,21 +37,14 @@ bool boundedInteger(const Json &value, long long low, long long high, long long 
     return true;
 }
 
-int portOf(const sockaddr_storage &a)
-{
-    if (a.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<const sockaddr_in &>(a).sin_port);
-    if (a.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<const sockaddr_in6 &>(a).sin6_port);
-    return -1;
-}
-
 } // namespace
 
-ControlFront::ControlFront(Service &service) : m_service(service) {}
+ControlFront::ControlFront(Service &service, bool enabled) : m_service(service), m_enabled(enabled) {}
 
 void ControlFront::record(Json entry)
 {
+    if (!m_enabled)
+        return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_log.push_back(std::move(entry));
     while (m_log.size() > kLogLength)
@@ -93,35 +83,7 @@ ControlFront::FaultOutcome ControlFront::applyFault(const std::string &action, c
 }
 
 // Shuts the socket of this request down, so the client gets no HTTP answer at all.
-void ControlFront::dropConnection(const httplib::Request &req)
-{
-    auto tryFd = [&](int fd) {
-        sockaddr_storage local{}, peer{};
-        socklen_t localLen = sizeof local, peerLen = sizeof peer;
-        if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localLen) != 0)
-            return;
-        if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLen) != 0)
-            return;
-        if (portOf(local) == m_port && portOf(peer) == req.remote_port)
-            ::shutdown(fd, SHUT_RDWR);
-    };
-    if (DIR *dir = opendir("/proc/self/fd")) {
-        std::vector<int> fds;
-        while (dirent *e = readdir(dir)) {
-            char *end = nullptr;
-            const long fd = std::strtol(e->d_name, &end, 10);
-            if (end != e->d_name && *end == '\0')
-                fds.push_back(int(fd));
-        }
-        closedir(dir);
-        for (int fd : fds)
-            tryFd(fd);
-        return;
-    }
-    for (int fd = 0; fd < 4096; ++fd)
-        if (fcntl(fd, F_GETFD) != -1)
-            tryFd(fd);
-}
+void ControlFront::dropConnection(const httplib::Request &req) { shutConnection(m_port, req.remote_port, SHUT_RDWR); }
 
 void ControlFront::serve(const std::string &path, const httplib::Request &req, const std::string &body,
                          httplib::Response &res)

@@ -1,6 +1,7 @@
 #pragma once
 // The control endpoint for tests (/control/): faults injected on actions, the request log, the SMS
 // codes issued. Apart from the protocol's routes, which only record requests and ask for faults.
+// It hands out what no client of the service may see, so it answers only when started so.
 #include "Json.h"
 #include "Service.h"
 
@@ -16,7 +17,8 @@ class ControlFront
 public:
     enum class FaultOutcome { None, Answered, Dropped };
 
-    explicit ControlFront(Service &service);
+    ControlFront(Service &service, bool enabled);
+    bool enabled() const { return m_enabled; }
     void setPort(int port) { m_port = port; } // the server's, to find a connection to drop
 
     // Answers a request under /control/.
@@ -39,6 +41,7 @@ private:
     void dropConnection(const httplib::Request &req);
 
     Service &m_service;
+    const bool m_enabled;
     int m_port = 0;
     std::mutex m_mutex;
     std::map<std::string, Fault> m_faults;

@@ -1,11 +1,17 @@
 #include "HttpFront.h"
 
+#include "Connections.h"
+
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <thread>
+#include <unordered_set>
 
 namespace {
 
@@ -13,7 +19,12 @@ const char *kJson = "application/json; charset=utf-8";
 
 constexpr size_t kReadyThreads = 64;             // threads waiting for connections from the start
 constexpr size_t kMaxConnections = 512;          // threads serving connections at once
-constexpr size_t kMaxBody = 16 * 1024 * 1024;    // bytes of a request body
+// The largest thing the protocol posts is an avatar (at most 2 MB): a body may hold one with room
+// to spare, so that a picture a little too large still hears why.
+constexpr size_t kMaxBody = 4 * 1024 * 1024;     // bytes of a request body
+constexpr size_t kMaxFields = 1000;              // fields of a form; the protocol sends a few dozen
+constexpr size_t kFreeBodyBytes = 64 * 1024;     // of each body, not drawn from the shared pool
+constexpr size_t kBodyPool = 24 * 1024 * 1024;   // bytes past those that all bodies in flight hold at once
 constexpr size_t kMaxHeaderBytes = 32 * 1024;    // bytes of all header lines of a request
 constexpr time_t kKeepAliveSeconds = 5;          // an idle kept-alive connection is closed after this
 
@@ -97,6 +108,66 @@ private:
     std::deque<std::function<void()>> m_jobs;
     size_t m_threads = 0, m_idle = 0;
     bool m_shutdown = false;
+};
+
+// A body is held in memory until its action has answered. Past a small part each, the bodies in
+// flight share one pool: clients that send large bodies at once (or hold them back) cannot take
+// the server's memory, and small requests never wait for the pool.
+class BodyPool
+{
+public:
+    bool take(size_t bytes)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_used + bytes > kBodyPool)
+            return false;
+        m_used += bytes;
+        return true;
+    }
+    void give(size_t bytes)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_used -= bytes;
+    }
+
+private:
+    std::mutex m_mutex;
+    size_t m_used = 0;
+};
+
+BodyPool &bodyPool()
+{
+    static BodyPool pool;
+    return pool;
+}
+
+// The bytes of one body as they come, against its cap and the pool; what it took goes back when
+// the request has been answered.
+class BodyCount
+{
+public:
+    enum class Verdict { Fine, TooLarge, Busy };
+
+    ~BodyCount() { bodyPool().give(m_taken); }
+
+    Verdict add(size_t length)
+    {
+        m_received += length;
+        if (m_received > kMaxBody)
+            return m_verdict = Verdict::TooLarge;
+        const size_t pooled = m_received > kFreeBodyBytes ? m_received - kFreeBodyBytes : 0;
+        if (pooled > m_taken) {
+            if (!bodyPool().take(pooled - m_taken))
+                return m_verdict = Verdict::Busy;
+            m_taken = pooled;
+        }
+        return Verdict::Fine;
+    }
+    Verdict verdict() const { return m_verdict; }
+
+private:
+    size_t m_received = 0, m_taken = 0;
+    Verdict m_verdict = Verdict::Fine;
 };
 
 // A flat JSON object of text pairs; numbers and booleans are taken as their text.
@@ -205,8 +276,8 @@ ParsedQuery parseBuilderQuery(const std::string &query)
     return q;
 }
 
-HttpFront::HttpFront(Service &service, PaymentServices &services, Pictures &pictures)
-    : m_service(service), m_services(services), m_pictures(pictures), m_control(service)
+HttpFront::HttpFront(Service &service, PaymentServices &services, Pictures &pictures, bool control)
+    : m_service(service), m_services(services), m_pictures(pictures), m_control(service, control)
 {
     m_server.new_task_queue = [] { return new ConnectionThreads(kReadyThreads, kMaxConnections); };
     // A client that stops sending for a second in the middle of a request loses its connection.
@@ -217,7 +288,7 @@ HttpFront::HttpFront(Service &service, PaymentServices &services, Pictures &pict
     // Answers go out at once: with Nagle's algorithm a keep-alive request waited ~40 ms for the
     // client's delayed acknowledgement of the headers before the body left.
     m_server.set_tcp_nodelay(true);
-    m_server.set_pre_routing_handler([](const httplib::Request &req, httplib::Response &res) {
+    m_server.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
         return refuseOversized(req, res) ? httplib::Server::HandlerResponse::Handled
                                          : httplib::Server::HandlerResponse::Unhandled;
     });
@@ -232,10 +303,8 @@ HttpFront::HttpFront(Service &service, PaymentServices &services, Pictures &pict
 // the server takes is answered at once instead of after waiting for a body that is not wanted.
 bool HttpFront::refuseOversized(const httplib::Request &req, httplib::Response &res)
 {
-    auto refuse = [&res](int status, const char *msg) {
-        res.status = status;
-        res.set_header("Connection", "close");
-        res.set_content(result(-1, msg).dump(), kJson);
+    auto refuse = [&](int status, const char *msg) {
+        refuseAndClose(req, res, status, msg);
         return true;
     };
     // Only POST bodies are read (counted against the cap as they come); the library would buffer
@@ -256,7 +325,27 @@ bool HttpFront::refuseOversized(const httplib::Request &req, httplib::Response &
         if (std::stoull(value) > kMaxBody)
             return refuse(413, "请求过大");
     }
+    // The library reads the body of a GET whole by itself, outside the pool: the protocol sends
+    // none, so one past the small part every body may hold is refused.
+    if (req.method != "POST"
+        && (req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos
+            || (lengths > 0 && std::stoull(req.get_header_value("Content-Length")) > kFreeBodyBytes)))
+        return refuse(413, "请求过大");
     return false;
+}
+
+// The HTTP library keeps a connection after an answer whatever the answer says, and would read a
+// body left unread as the next request, line by line, into memory: once the answer is out, the
+// connection is shut.
+void HttpFront::refuseAndClose(const httplib::Request &req, httplib::Response &res, int status, const char *msg)
+{
+    res.status = status;
+    res.set_header("Connection", "close");
+    const std::string body = result(-1, msg).dump();
+    res.set_content_provider(
+        body.size(), kJson,
+        [body](size_t offset, size_t length, httplib::DataSink &sink) { return sink.write(body.data() + offset, length); },
+        [port = m_port, client = req.remote_port](bool) { shutConnection(port, client, SHUT_RDWR); });
 }
 
 int HttpFront::bind(int port)
@@ -296,7 +385,7 @@ std::string HttpFront::hostOf(const httplib::Request &req) const
 void HttpFront::handleGet(const httplib::Request &req, httplib::Response &res)
 {
     const std::string path = percentDecode(pathOf(req.target));
-    if (path.rfind("/control/", 0) == 0) {
+    if (m_control.enabled() && path.rfind("/control/", 0) == 0) {
         m_control.serve(path, req, {}, res);
         return;
     }
@@ -408,47 +497,48 @@ void HttpFront::handlePost(const httplib::Request &req, httplib::Response &res, 
     std::string body;
     std::vector<httplib::MultipartFormData> parts;
     std::vector<std::string> partData;
-    bool read = true;
+    bool read = true, tooManyFields = false;
     // Without a length or chunks a request has no body; reading one would wait for the time-out.
     const bool hasBody = req.has_header("Content-Length")
                          || req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
     // A chunked body announces no length: it is counted as it comes and cut off at the cap.
-    size_t received = 0;
-    auto within = [&received](size_t length) { return (received += length) <= kMaxBody; };
+    BodyCount count;
     if (hasBody && req.is_multipart_form_data()) {
         read = reader(
             [&](const httplib::MultipartFormData &part) {
+                if (parts.size() == kMaxFields) {
+                    tooManyFields = true;
+                    return false;
+                }
                 parts.push_back(part);
                 partData.emplace_back();
                 return true;
             },
             [&](const char *data, size_t length) {
-                if (partData.empty() || !within(length))
+                if (partData.empty() || count.add(length) != BodyCount::Verdict::Fine)
                     return false;
                 partData.back().append(data, length);
                 return true;
             });
     } else if (hasBody) {
         read = reader([&](const char *data, size_t length) {
-            if (!within(length))
+            if (count.add(length) != BodyCount::Verdict::Fine)
                 return false;
             body.append(data, length);
             return true;
         });
     }
-    if (received > kMaxBody) {
-        res.status = 413;
-        res.set_header("Connection", "close");
-        res.set_content(result(-1, "请求过大").dump(), kJson);
-        return;
-    }
-    if (!read) {
-        res.status = 400;
-        res.set_content(result(-1, "请求格式错误").dump(), kJson);
-        return;
-    }
+    const bool urlEncoded = req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0;
+    if ((urlEncoded || path.rfind("/services/", 0) == 0) && size_t(std::count(body.begin(), body.end(), '&')) >= kMaxFields)
+        tooManyFields = true;
+    if (count.verdict() == BodyCount::Verdict::TooLarge || tooManyFields)
+        return refuseAndClose(req, res, 413, "请求过大");
+    if (count.verdict() == BodyCount::Verdict::Busy)
+        return refuseAndClose(req, res, 503, "服务器繁忙，请稍后再试");
+    if (!read) // what is left of the body is not read
+        return refuseAndClose(req, res, 400, "请求格式错误");
 
-    if (path.rfind("/control/", 0) == 0) {
+    if (m_control.enabled() && path.rfind("/control/", 0) == 0) {
         m_control.serve(path, req, body, res);
         return;
     }
@@ -464,33 +554,39 @@ void HttpFront::handlePost(const httplib::Request &req, httplib::Response &res, 
 
     Call call;
     call.method = "POST";
-    Json fieldsLog = Json::object(), order = Json::array(), filesLog = Json::array();
+    std::vector<Json::Member> fieldsLog;
+    Json order = Json::array(), filesLog = Json::array();
     if (req.is_multipart_form_data()) {
         for (size_t i = 0; i < parts.size(); ++i) {
             if (parts[i].filename.empty()) {
-                call.fields.emplace_back(parts[i].name, partData[i]);
+                call.fields.emplace_back(parts[i].name, std::move(partData[i]));
             } else {
-                call.files.push_back({parts[i].name, parts[i].filename, parts[i].content_type, partData[i]});
                 filesLog.push(Json::object({{"name", parts[i].name},
                                             {"filename", parts[i].filename},
                                             {"contentType", parts[i].content_type},
                                             {"size", (long long)partData[i].size()}}));
+                call.files.push_back({parts[i].name, parts[i].filename, parts[i].content_type, std::move(partData[i])});
             }
         }
-    } else if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+    } else if (urlEncoded) {
         call.fields = parseUrlEncoded(body);
     }
     for (const auto &f : call.fields) {
-        fieldsLog.set(f.first, isSecretField(f.first) && !f.second.empty() ? "***" : f.second);
+        fieldsLog.emplace_back(f.first, isSecretField(f.first) && !f.second.empty() ? "***" : f.second);
         order.push(f.first);
     }
     // The merchant endpoints read their parameters from the query too.
-    for (const auto &p : req.params)
-        if (!call.has(p.first) && (path == "/epg/unionpay/settle" || path == "/epg/alipay/notify"))
-            call.fields.emplace_back(p.first, p.second);
+    if (path == "/epg/unionpay/settle" || path == "/epg/alipay/notify") {
+        std::unordered_set<std::string> sent;
+        for (const auto &f : call.fields)
+            sent.insert(f.first);
+        for (const auto &p : req.params)
+            if (sent.insert(p.first).second)
+                call.fields.emplace_back(p.first, p.second);
+    }
     Json entry = Json::object({{"auth", Json()},
                                {"info", Json()},
-                               {"fields", fieldsLog},
+                               {"fields", Json::fromMembers(std::move(fieldsLog))},
                                {"fieldOrder", order},
                                {"files", filesLog},
                                {"contentType", req.get_header_value("Content-Type")}});

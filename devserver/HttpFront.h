@@ -27,7 +27,8 @@ ParsedQuery parseBuilderQuery(const std::string &query);
 class HttpFront
 {
 public:
-    HttpFront(Service &service, PaymentServices &services, Pictures &pictures);
+    // control: whether the control routes answer (else /control/ is an unknown path).
+    HttpFront(Service &service, PaymentServices &services, Pictures &pictures, bool control);
 
     int bind(int port); // -1 on failure, else the bound port
     bool listen();      // blocks until stop()
@@ -43,7 +44,8 @@ private:
                               httplib::Response &res);
     std::string hostOf(const httplib::Request &req) const;
     static void send(httplib::Response &res, const Reply &reply);
-    static bool refuseOversized(const httplib::Request &req, httplib::Response &res);
+    bool refuseOversized(const httplib::Request &req, httplib::Response &res);
+    void refuseAndClose(const httplib::Request &req, httplib::Response &res, int status, const char *msg);
 
     Service &m_service;
     PaymentServices &m_services;

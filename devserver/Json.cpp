@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 long long Json::toInt(long long fallback) const
 {
@@ -53,6 +54,21 @@ Json &Json::set(const std::string &key, Json v)
     return *this;
 }
 
+Json Json::fromMembers(std::vector<Member> members)
+{
+    Json j = object();
+    std::unordered_map<std::string, size_t> place;
+    place.reserve(members.size());
+    for (auto &m : members) {
+        const auto [it, fresh] = place.emplace(m.first, j.m_members.size());
+        if (fresh)
+            j.m_members.push_back(std::move(m));
+        else
+            j.m_members[it->second].second = std::move(m.second);
+    }
+    return j;
+}
+
 const Json *Json::find(const std::string &key) const
 {
     if (m_type != Type::Object)
@@ -70,12 +86,70 @@ const Json &Json::operator[](const std::string &key) const
     return j ? *j : null;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at s[i], 0 when there is none.
+size_t utf8Length(const std::string &s, size_t i)
+{
+    const auto at = [&s](size_t k) { return k < s.size() ? (unsigned char)s[k] : 0u; };
+    const unsigned c = at(i);
+    if (c < 0x80)
+        return 1;
+    unsigned low = 0x80, high = 0xBF;
+    size_t length = 0;
+    if (c >= 0xC2 && c <= 0xDF)
+        length = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0)
+            low = 0xA0;
+        else if (c == 0xED)
+            high = 0x9F; // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0)
+            low = 0x90;
+        else if (c == 0xF4)
+            high = 0x8F;
+    } else
+        return 0;
+    if (at(i + 1) < low || at(i + 1) > high)
+        return 0;
+    for (size_t k = 2; k < length; ++k)
+        if (at(i + k) < 0x80 || at(i + k) > 0xBF)
+            return 0;
+    return length;
+}
+
+} // namespace
+
+bool isUtf8(const std::string &s)
+{
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = utf8Length(s, i);
+        if (!n)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
 std::string jsonQuote(const std::string &s)
 {
     std::string out;
     out.reserve(s.size() + 2);
     out += '"';
-    for (unsigned char c : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = (unsigned char)s[i];
+        if (c >= 0x80) {
+            const size_t n = utf8Length(s, i);
+            if (n)
+                out.append(s, i, n);
+            else
+                out += "\xEF\xBF\xBD"; // U+FFFD
+            i += n ? n - 1 : 0;
+            continue;
+        }
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -265,6 +339,7 @@ struct Parser
         bool ok = false;
         const char c = s[i];
         if (c == '{') {
+            std::vector<Json::Member> members;
             out = Json::object();
             ++i;
             ws();
@@ -290,7 +365,7 @@ struct Parser
                     Json v;
                     if (!value(v))
                         break;
-                    out.set(key, std::move(v));
+                    members.emplace_back(std::move(key), std::move(v));
                     ws();
                     if (i < s.size() && s[i] == ',') {
                         ++i;
@@ -298,6 +373,7 @@ struct Parser
                     }
                     if (i < s.size() && s[i] == '}') {
                         ++i;
+                        out = Json::fromMembers(std::move(members));
                         ok = true;
                     } else {
                         ok = fail("expected ',' or '}'");

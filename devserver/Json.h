@@ -32,6 +32,9 @@ public:
             j.m_members.push_back(m);
         return j;
     }
+    // An object of many members at once, in linear time: a key met again replaces the value of
+    // its first place, as set does.
+    static Json fromMembers(std::vector<Member> members);
 
     Type type() const { return m_type; }
     bool isNull() const { return m_type == Type::Null; }
@@ -75,5 +78,7 @@ private:
     std::vector<Member> m_members;
 };
 
-// Escapes a text as a JSON string literal (with the quotes).
+// Escapes a text as a JSON string literal (with the quotes). Bytes that are not UTF-8 become
+// U+FFFD, so that what is written is always JSON.
 std::string jsonQuote(const std::string &s);
+bool isUtf8(const std::string &s); // well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF)

@@ -429,10 +429,14 @@ Reply Orders::evcnRecharge(const Call &c)
     const long long user = m_accounts.userId(c.get("userId"));
     if (!user)
         return jsonReply(answer(-1, "请先登录"));
+    if (!m_couponTries.allowed(user))
+        return jsonReply(answer(-1, "尝试次数过多，请稍后再试"));
     const std::string id = trim(c.get("evcnId"));
     const auto coupon = id.empty() ? std::nullopt : m_store.coupon(id);
-    if (!coupon)
+    if (!coupon) {
+        m_couponTries.countUnknown(user);
         return jsonReply(answer(2, "电子券不存在"));
+    }
     if (coupon->voided || coupon->dateEnd < Clock::today())
         return jsonReply(answer(0, "电子券已作废或已过期"));
     if (coupon->owned || coupon->useStatus != 0)

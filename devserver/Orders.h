@@ -4,6 +4,7 @@
 #include "AccountStore.h"
 #include "CardsStore.h"
 #include "CatalogueStore.h"
+#include "CouponTries.h"
 #include "OrdersStore.h"
 #include "Protocol.h"
 
@@ -15,7 +16,7 @@ class PaymentServices;
 class Orders
 {
 public:
-    explicit Orders(Db &db) : m_store(db), m_accounts(db), m_cards(db), m_catalogue(db) {}
+    explicit Orders(Db &db) : m_store(db), m_accounts(db), m_cards(db), m_catalogue(db), m_couponTries(db) {}
     void addActions(ActionTable &actions);
 
     // Without it every Alipay notification is refused.
@@ -62,6 +63,7 @@ private:
     AccountStore m_accounts;
     CardsStore m_cards;
     CatalogueStore m_catalogue;
+    CouponTries m_couponTries;
     std::string m_alipayPublicKeyPem;
     PaymentServices *m_services = nullptr;
     std::string m_unionpaySecret;

@@ -6,7 +6,8 @@
 namespace {
 
 // 2: money in whole cents (before: yuan as floating point).
-constexpr long long kSchemaVersion = 2;
+// 3: SMS codes carry their purpose and wrong tries; unknown coupon numbers tried are kept.
+constexpr long long kSchemaVersion = 3;
 
 } // namespace
 
@@ -30,9 +31,9 @@ CREATE TABLE IF NOT EXISTS users(
   avatar BLOB, avatar_type TEXT, avatar_rev INTEGER NOT NULL DEFAULT 0,
   created TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS sms_codes(
-  id INTEGER PRIMARY KEY AUTOINCREMENT, phone TEXT NOT NULL, code TEXT NOT NULL,
-  issued INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT 0);
-CREATE INDEX IF NOT EXISTS sms_codes_phone ON sms_codes(phone);
+  id INTEGER PRIMARY KEY AUTOINCREMENT, phone TEXT NOT NULL, purpose TEXT NOT NULL, code TEXT NOT NULL,
+  issued INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT 0, wrong_tries INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS sms_codes_phone ON sms_codes(phone, purpose);
 CREATE TABLE IF NOT EXISTS cards(
   id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER NOT NULL REFERENCES users(id),
   number TEXT NOT NULL, city_id INTEGER NOT NULL, describe TEXT NOT NULL, UNIQUE(user_id, number));
@@ -62,6 +63,9 @@ CREATE TABLE IF NOT EXISTS evcns(
   city_ids TEXT NOT NULL, programe_list TEXT NOT NULL, remark TEXT NOT NULL DEFAULT '',
   void INTEGER NOT NULL DEFAULT 0, user_id INTEGER REFERENCES users(id), use_status INTEGER NOT NULL DEFAULT 0,
   used_order_id INTEGER, used_time TEXT, used_city TEXT, used_programe TEXT);
+CREATE TABLE IF NOT EXISTS coupon_misses(
+  id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER NOT NULL, at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS coupon_misses_at ON coupon_misses(at);
 CREATE TABLE IF NOT EXISTS activities(
   id INTEGER PRIMARY KEY AUTOINCREMENT, city_id INTEGER NOT NULL, name TEXT NOT NULL,
   status INTEGER NOT NULL, sort NOT NULL); -- a sort key kept as it was given, number or text

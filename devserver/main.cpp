@@ -17,17 +17,21 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <pthread.h>
 #include <sstream>
 #include <thread>
 
 namespace {
 
+const char *kUsage = "usage: corvina-devserver [--port N] [--db FILE] [--demo] [--movies N] [--alipay-public-key FILE]\n"
+                     "                         [--alipay-private-key FILE] [--merchant-public-key FILE]\n"
+                     "                         [--today yyyy-MM-ddTHH:mm] [--control]\n"
+                     "  --control  answer the control routes (/control/: faults, the request log, SMS codes)\n";
+
 int usage()
 {
-    std::cerr << "usage: corvina-devserver [--port N] [--db FILE] [--demo] [--movies N] [--alipay-public-key FILE]\n"
-                 "                         [--alipay-private-key FILE] [--merchant-public-key FILE]\n"
-                 "                         [--today yyyy-MM-ddTHH:mm]\n";
+    std::cerr << kUsage;
     return 2;
 }
 
@@ -38,12 +42,17 @@ int main(int argc, char **argv)
     int port = 0;
     std::string dbPath = ":memory:";
     std::string alipayKeyFile, alipayPrivateKeyFile, merchantKeyFile;
-    bool demo = false;
+    bool demo = false, control = false;
     int movies = kDemoMovies;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--demo") {
             demo = true;
+        } else if (a == "--control") {
+            control = true;
+        } else if (a == "--help") {
+            std::cout << kUsage;
+            return 0;
         } else if (a == "--port" && i + 1 < argc) {
             char *end = nullptr;
             const long p = std::strtol(argv[++i], &end, 10);
@@ -74,6 +83,11 @@ int main(int argc, char **argv)
             return usage();
         }
     }
+
+    // Request bodies grow in many threads at once. With a fixed threshold their buffers are mapped
+    // apart and go back to the system when freed; glibc's moving threshold would keep them in the
+    // threads' heaps, where each wave of large bodies left more memory behind.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
     // Signals are taken by one thread with sigwait; every thread made later inherits the mask.
     sigset_t stopSignals;
@@ -129,7 +143,7 @@ int main(int argc, char **argv)
         Pictures pictures(mainThread, [&service](const std::string &kind, long long id, long long sub) {
             return service.pictureTitle(kind, id, sub);
         });
-        HttpFront front(service, services, pictures);
+        HttpFront front(service, services, pictures, control);
         const int bound = front.bind(port);
         if (bound <= 0) {
             std::cerr << "corvina-devserver: cannot listen on 127.0.0.1:" << port << "\n";

@@ -39,6 +39,14 @@ void NetworkHelper::send(NetworkRequestPtr request, QObject *context, Answered o
     helper->startURLInBackground();
 }
 
+void NetworkHelper::sendWithStatus(NetworkRequestPtr request, QObject *context, AnsweredWithStatus onAnswer, Failed onFailure)
+{
+    auto *helper = new NetworkHelper(std::move(request), context, nullptr, 0);
+    helper->m_answered = [helper, onAnswer = std::move(onAnswer)](const QVariant &answer) { onAnswer(answer, helper->m_status); };
+    helper->m_failed = std::move(onFailure);
+    helper->startURLInBackground();
+}
+
 void NetworkHelper::startURLInBackground()
 {
     // The payment-call mark belongs to the one request sent while it is set: this one takes it,
@@ -68,6 +76,7 @@ void NetworkHelper::startURLInBackground()
             if (m_failed)
                 m_failed(QStringLiteral("网络连接失败..."), result.reply);
         } else if (m_answered) {
+            m_status = result.status;
             m_answered(m_paymentCall ? QVariant(QVariantMap{{QStringLiteral("key"), result.text}})
                                      : Values::fromJson(result.text.toUtf8()));
         }

@@ -33,6 +33,10 @@ public:
     // Sends the request now. onAnswer or onFailure runs later on the main loop, while context
     // exists (context must not be null).
     static void send(NetworkRequestPtr request, QObject *context, Answered onAnswer, Failed onFailure = {});
+    // The same, the answer coming with its HTTP status, for a screen that tells a server error
+    // from the answer it carries.
+    using AnsweredWithStatus = std::function<void(const QVariant &answer, int httpStatus)>;
+    static void sendWithStatus(NetworkRequestPtr request, QObject *context, AnsweredWithStatus onAnswer, Failed onFailure = {});
 
     void startURLInBackground();
 
@@ -56,5 +60,6 @@ private:
     Failed m_failed;
     NetworkQueueShared *m_networkQueue = nullptr;
     int m_requestCode = 0;
+    int m_status = 0;   // of the answer being delivered
     bool m_paymentCall = false;
 };

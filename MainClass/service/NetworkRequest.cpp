@@ -1,5 +1,6 @@
 #include "service/NetworkRequest.h"
 
+#include "core/account/SmartCardModel.h"
 #include "core/base/StringUtils.h"
 
 #include <QSet>
@@ -73,8 +74,11 @@ QByteArray NetworkRequest::write(const QString &baseUrl, bool paymentCall, Form 
             structure(QStringLiteral("\""));
             valueText(key);
             structure(QStringLiteral("\":\""));
-            if ((form == Form::Logged || form == Form::LoggedWire) && isSecretKey(key) && !value.isEmpty())
+            const bool logged = form == Form::Logged || form == Form::LoggedWire;
+            if (logged && isSecretKey(key) && !value.isEmpty())
                 valueText(QStringLiteral("***"));
+            else if (logged && key == SmartCardModel::kNumberKey)
+                valueText(SmartCardModel::maskedNumber(value));
             else
                 valueText(value);
             structure(i + 1 < list.size() ? QStringLiteral("\",") : QStringLiteral("\""));

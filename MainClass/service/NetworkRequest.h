@@ -32,7 +32,8 @@ public:
     // The wire form: the same text escaped as a whole URL (RFC 2396), with the characters of
     // values that would change the query's structure escaped as well.
     QByteArray encodedUrl(const QString &baseUrl, bool paymentCall) const;
-    // The text for the debug log: like urlString, with secrets masked.
+    // The text for the debug log: like urlString, with secrets masked and a card number shown by
+    // its last four characters.
     QString loggedUrlString(const QString &baseUrl, bool paymentCall) const;
     // The wire form for the debug log: escaped exactly as sent, with secrets masked.
     QByteArray loggedEncodedUrl(const QString &baseUrl, bool paymentCall) const;

@@ -6,11 +6,13 @@
 
 StringPairs RequestAuthBlock::make()
 {
+    // QSysInfo reads the system's release file at each call; the version cannot change while the app runs.
+    static const QString osVersion = QSysInfo::productVersion();
     return {
         {QStringLiteral("app_key"), QStringLiteral("iOS")},
         {QStringLiteral("imei"), QStringLiteral("123456")},
         {QStringLiteral("os"), QStringLiteral("iphone")},
-        {QStringLiteral("os_version"), QSysInfo::productVersion()},
+        {QStringLiteral("os_version"), osVersion},
         {QStringLiteral("app_version"), QStringLiteral(CORVINA_VERSION)},
         {QStringLiteral("source_id"), QStringLiteral("Ffg_przm")},
         {QStringLiteral("ver"), QStringLiteral("0.9")},

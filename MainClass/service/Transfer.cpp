@@ -4,6 +4,7 @@
 
 #include "Platform/core/OneShotBody.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -47,6 +48,10 @@ QNetworkReply *start(QNetworkRequest request, const QByteArray &verb, const QByt
     auto *device = new OneShotBody(body);
     QNetworkReply *reply = NetworkQueueShared::accessManager()->sendCustomRequest(request, verb, device);
     device->setParent(reply);
+    // The access manager starts an exchange with a body at the next turn of the event loop; a
+    // screen that asks and then builds its views would hold its requests back until it is done.
+    // The start goes to the transfer thread now: nothing of the answer comes before the loop turns.
+    QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
     return reply;
 }
 

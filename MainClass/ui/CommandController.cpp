@@ -49,6 +49,7 @@ void CommandController::viewDidLoad()
 
     // The hairline under the title bar (half a point drawn as the thinnest line a widget has).
     line = new QLabel(this);
+    line->setTextFormat(Qt::PlainText);
     line->setObjectName(QStringLiteral("line"));
     line->setGeometry(0, 69, 320, 1);
     Painted::fill(line, Utils::colorWithHexString(QStringLiteral("#bfbfbf")));
@@ -116,7 +117,26 @@ ProgressHUD *CommandController::showProgressHUD(const QString &text, int ForClos
 
 void CommandController::closeHideHUD_ToSec(int seconds)
 {
-    QTimer::singleShot(qMax(0, seconds) * 1000, this, &CommandController::hideProgressHUD);
+    const QPointer<ProgressHUD> hud = _baseProgRessHUD;
+    if (!hud)
+        return;
+    QTimer::singleShot(qMax(0, seconds) * 1000, this, [this, hud] {
+        if (hud && hud == _baseProgRessHUD)
+            hideProgressHUD();
+    });
+}
+
+ProgressHUD *CommandController::showMessageOver(QWidget *view, const QString &text, int seconds)
+{
+    if (!view)
+        return nullptr;
+    auto *hud = new ProgressHUD(view);
+    hud->setObjectName(QStringLiteral("closingMessage"));
+    hud->setLabelText(text);
+    hud->show(true);
+    hud->raise();
+    hud->hideAfterDelay(qMax(0, seconds), false);
+    return hud;
 }
 
 void CommandController::hideProgressHUD()

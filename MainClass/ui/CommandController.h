@@ -45,8 +45,12 @@ public:
     ProgressHUD *showProgressHUD(const QString &text = QString());
     ProgressHUD *showProgressHUD(const QString &text, int ForCloseToSec);
     void hideProgressHUD();
-    // Hides whichever progress HUD is shown when the seconds have passed.
+    // Hides the progress HUD shown now once the seconds have passed; a HUD that replaces it in
+    // the meantime keeps its own time.
     void closeHideHUD_ToSec(int seconds);
+    // A message that outlives the screen showing it: laid over view (the navigation the screen is
+    // closing on, once its pop has begun) for its full time, over whichever screen remains.
+    static ProgressHUD *showMessageOver(QWidget *view, const QString &text, int seconds);
     // A text-only HUD for two seconds, independent of the progress HUD; several may overlap.
     void showAllTextDialog(const QString &text);
     // The one-line tip over the status bar, gone after the seconds (the first pending removal

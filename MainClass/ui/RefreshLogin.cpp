@@ -41,8 +41,9 @@ bool RefreshLogin::send(int requestCode)
     if (!AccountModel::hasStoredLogin())
         return false;
     const QString state = m_screen ? m_screen->_netWorkState : QString();
-    NetworkRequestPtr request = RequestMaker::sharedInstance().getUserAction_login(
-        state, AccountModel::storedUserName(), AccountModel::storedPassword());
+    m_sentName = AccountModel::storedUserName();
+    m_sentPassword = AccountModel::storedPassword();
+    NetworkRequestPtr request = RequestMaker::sharedInstance().getUserAction_login(state, m_sentName, m_sentPassword);
     NetworkHelper::send(
         request, this, [this, requestCode](const QVariant &answer) { answered(answer, requestCode); },
         [this, requestCode](const QString &text, QNetworkReply *) {
@@ -63,6 +64,12 @@ void RefreshLogin::answered(const QVariant &answer, int requestCode)
 {
     if (m_screen && m_steps.answered)
         m_steps.answered(answer, requestCode);
+    if (!AccountModel::hasStoredLogin() || AccountModel::storedUserName() != m_sentName
+        || AccountModel::storedPassword() != m_sentPassword) {
+        qDebug().noquote() << "automatic login" << requestCode << "answered after a log-out or another login; dropped";
+        finish(End::NotLoggedIn);
+        return;
+    }
 
     const auto outcome = AccountModel::takeLoginAnswer(AccountModel::LoginAnswer::RefreshLogin, answer);
     if (outcome == AccountModel::Outcome::Success) {

@@ -7,9 +7,11 @@
 // step. Otherwise: logged out in memory (the stored login stays) and, while a stored login is
 // present, a second login under the second code. Second answer a success: taken like a first
 // success; anything else: the toast "网络不给力，请稍候重试". A request that fails in transport
-// ends the run quietly.
+// ends the run quietly. An answer that comes after the stored login it was sent with has gone (a
+// log-out) or changed (another login) changes nothing and ends the run: a log-out stays one.
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <functional>
 
 class CommandController;
@@ -49,6 +51,8 @@ private:
     void finish(End end);
 
     QPointer<CommandController> m_screen;
+    QString m_sentName;
+    QString m_sentPassword;
     int m_firstCode;
     int m_secondCode;
     Steps m_steps;

@@ -57,6 +57,7 @@ void showBadge(ImageView *view, const QString &hotImgTag)
 QLabel *ruleLabel(QWidget *parent, const QString &objectName)
 {
     auto *rule = new QLabel(parent);
+    rule->setTextFormat(Qt::PlainText);
     rule->setObjectName(objectName);
     Painted::fill(rule, Utils::colorWithHexString(QStringLiteral("#dbdbdb")));
     return rule;
@@ -91,6 +92,7 @@ TabTitleBar tabTitleBar(QWidget *parent, int width, const QString &title, const 
     TabTitleBar bar;
     bar.ground = Painted::strip(parent, QRect(0, 0, width, 69), groundColor, QStringLiteral("tittleGroundView"));
     bar.title = new QLabel(title, bar.ground);
+    bar.title->setTextFormat(Qt::PlainText);
     bar.title->setObjectName(QStringLiteral("tittleLabel"));
     bar.title->setGeometry(80, 24, width - 160, 36);
     bar.title->setAlignment(Qt::AlignCenter);

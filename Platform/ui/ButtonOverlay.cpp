@@ -40,6 +40,7 @@ bool ButtonOverlay::makeBox(const QString &objectName)
 QLabel *ButtonOverlay::makeBoxText(const QString &objectName, int pixelSize, bool bold)
 {
     auto *label = new QLabel(m_box);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(objectName);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -73,6 +74,13 @@ bool ButtonOverlay::present()
 {
     if (m_finished)
         return false;
+    // Over the whole window its host is in now, bottom bars included: a host may have joined
+    // that window (a tab's screen, say) after the overlay was made over it.
+    if (QWidget *host = m_host ? m_host.data() : parentWidget(); host && host->window() != parentWidget()) {
+        QWidget *window = host->window();
+        setParent(window);
+        setHost(window);
+    }
     build();
     m_showing = true;
     relayout();

@@ -1,5 +1,7 @@
 #include "Platform/ui/CodeReader.h"
 
+#include "Platform/ui/PhoneLooks.h"
+
 #include <QCamera>
 #include <QCameraDevice>
 #include <QDateTime>
@@ -70,7 +72,9 @@ QList<CodeReader::Symbol> CodeReader::decode(const QImage &picture)
     if (zbar_scan_image(scanner, image) > 0) {
         for (const zbar_symbol_t *symbol = zbar_image_first_symbol(image); symbol; symbol = zbar_symbol_next(symbol)) {
             const QByteArray data(zbar_symbol_get_data(symbol), int(zbar_symbol_get_data_length(symbol)));
-            symbols.append({QString::fromUtf8(data), QString::fromLatin1(zbar_get_symbol_name(zbar_symbol_get_type(symbol)))});
+            // A code often carries a line end or blanks around its data; they are no part of
+            // what it fills in.
+            symbols.append({QString::fromUtf8(data).trimmed(), QString::fromLatin1(zbar_get_symbol_name(zbar_symbol_get_type(symbol)))});
         }
     }
     zbar_image_destroy(image);
@@ -99,11 +103,13 @@ void CodeReader::viewDidLoad()
     setAutoFillBackground(false);
 
     m_preview = new QLabel(this);
+    m_preview->setTextFormat(Qt::PlainText);
     m_preview->setObjectName(QStringLiteral("readerPreview"));
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setStyleSheet(QStringLiteral("background: transparent;"));
 
     m_status = new QLabel(kAim, this);
+    m_status->setTextFormat(Qt::PlainText);
     m_status->setObjectName(QStringLiteral("readerStatus"));
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
@@ -254,9 +260,9 @@ void CodeReader::openFilePicker()
 {
     if (!m_filePicker) {
         m_filePicker = new QFileDialog(this);
-        m_filePicker->setWindowFlags(Qt::Widget);   // inside the reader, not a window of its own
         m_filePicker->setObjectName(QStringLiteral("readerFilePicker"));
-        m_filePicker->setOption(QFileDialog::DontUseNativeDialog, true);
+        // Inside the reader, not a window of its own, at the phone's width.
+        PhoneLooks::fitFileDialog(m_filePicker, this);
         m_filePicker->setFileMode(QFileDialog::ExistingFile);
         m_filePicker->setAcceptMode(QFileDialog::AcceptOpen);
         m_filePicker->setViewMode(QFileDialog::List);
@@ -264,9 +270,6 @@ void CodeReader::openFilePicker()
         const QStringList pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
         if (!pictures.isEmpty())
             m_filePicker->setDirectory(pictures.first());
-        // A phone-wide picker: the list of places takes too much of it.
-        if (auto *places = m_filePicker->findChild<QWidget *>(QStringLiteral("sidebar")))
-            places->hide();
         m_filePicker->setStyleSheet(QStringLiteral("background: white; color: black;"));
         connect(m_filePicker, &QFileDialog::fileSelected, this, &CodeReader::readPictureFile);
         relayout();

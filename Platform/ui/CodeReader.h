@@ -35,7 +35,7 @@ class CodeReader : public ViewController
 public:
     struct Symbol
     {
-        QString text;       // the decoded data, as UTF-8 text
+        QString text;       // the decoded data, as UTF-8 text, without white space around it
         QString typeName;   // as zbar names it: "QR-Code", "EAN-13", ...
         friend bool operator==(const Symbol &, const Symbol &) = default;
     };
@@ -54,6 +54,7 @@ public:
     void dismiss();
 
     // Every symbol zbar finds in the picture (read from a Grayscale8 copy); none for a null one.
+    // White space around a symbol's data (a trailing line end, a leading blank) is dropped.
     static QList<Symbol> decode(const QImage &picture);
     static void scriptNextPicture(const QImage &picture);
     // Whether a picture waits for the next reader (tests clear it between cases).

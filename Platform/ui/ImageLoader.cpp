@@ -20,6 +20,8 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
+#include <algorithm>
+
 // ---------------------------------------------------------------------------------------------
 // ImageView
 
@@ -86,6 +88,18 @@ QImage decode(const QByteArray &data)
     if (image.format() != paint)
         image.convertTo(paint);
     return image;
+}
+
+// The picture scaled down to the least size that covers fit, the aspect kept; as it is when fit is
+// invalid or the picture is no larger.
+QImage fitted(const QImage &image, QSize fit)
+{
+    if (image.isNull() || !fit.isValid() || fit.isEmpty())
+        return image;
+    const QSize cover = image.size().scaled(fit, Qt::KeepAspectRatioByExpanding);
+    if (cover.width() >= image.width() || cover.height() >= image.height())
+        return image;
+    return image.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // Written whole under a temporary name, then renamed into place; what the user looked at is
@@ -163,6 +177,16 @@ void ImageLoader::setImageWithURL(ImageView *target, const QUrl &url, const QPix
     setImageWithURL(target, url, placeholder, [target](const QPixmap &pixmap) { target->setImage(pixmap); });
 }
 
+void ImageLoader::setFittedImageWithURL(ImageView *target, const QUrl &url, const QPixmap &placeholder)
+{
+    if (!target)
+        return;
+    QSize fit;
+    if (target->contentMode() != ImageView::ContentMode::Center && !target->size().isEmpty())
+        fit = (QSizeF(target->size()) * target->devicePixelRatioF()).toSize();
+    load(target, url, placeholder, [target](const QPixmap &pixmap) { target->setImage(pixmap); }, fit);
+}
+
 bool ImageLoader::cachesOnDisk(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
@@ -170,6 +194,17 @@ bool ImageLoader::cachesOnDisk(const QUrl &url)
 }
 
 void ImageLoader::setImageWithURL(QObject *target, const QUrl &url, const QPixmap &placeholder, Apply apply)
+{
+    load(target, url, placeholder, std::move(apply), {});
+}
+
+void ImageLoader::keep(const QUrl &url, QSize fit, const QPixmap &pixmap)
+{
+    if (!pixmap.isNull())
+        m_memory.insert(CacheKey{url, fit}, new QPixmap(pixmap), costOf(pixmap));
+}
+
+void ImageLoader::load(QObject *target, const QUrl &url, const QPixmap &placeholder, Apply apply, QSize fit)
 {
     if (!target || !apply)
         return;
@@ -185,7 +220,7 @@ void ImageLoader::setImageWithURL(QObject *target, const QUrl &url, const QPixma
         return;
     }
 
-    if (QPixmap *cached = m_memory.object(url)) {
+    if (QPixmap *cached = m_memory.object(CacheKey{url, fit})) {
         const QPixmap pixmap = *cached;
         apply(pixmap);
         emit imageLoaded(target, url);
@@ -196,8 +231,8 @@ void ImageLoader::setImageWithURL(QObject *target, const QUrl &url, const QPixma
         const QString path = scheme == QLatin1String("qrc") ? QStringLiteral(":") + url.path() : url.toLocalFile();
         QImage image;
         if (image.load(path)) {
-            const QPixmap pixmap = QPixmap::fromImage(image);
-            m_memory.insert(url, new QPixmap(pixmap), costOf(pixmap));
+            const QPixmap pixmap = QPixmap::fromImage(fitted(image, fit));
+            keep(url, fit, pixmap);
             apply(pixmap);
             emit imageLoaded(target, url);
         } else {
@@ -208,9 +243,10 @@ void ImageLoader::setImageWithURL(QObject *target, const QUrl &url, const QPixma
         return;
     }
 
-    const QPixmap disk = fromDisk(url);
-    if (!disk.isNull()) {
-        m_memory.insert(url, new QPixmap(disk), costOf(disk));
+    const QImage fromCache = fromDisk(url);
+    if (!fromCache.isNull()) {
+        const QPixmap disk = QPixmap::fromImage(fitted(fromCache, fit));
+        keep(url, fit, disk);
         apply(disk);
         emit imageLoaded(target, url);
         return;
@@ -223,7 +259,7 @@ void ImageLoader::setImageWithURL(QObject *target, const QUrl &url, const QPixma
     m_bindings.insert(target, Binding{url, token});
     watch(target);
     Download &download = m_downloads[url];
-    download.waiters.append(Waiter{target, token, std::move(apply)});
+    download.waiters.append(Waiter{target, token, std::move(apply), fit});
     if (download.reply || download.decoding)
         return;
 
@@ -255,25 +291,59 @@ void ImageLoader::finished(QNetworkReply *reply, const QUrl &url)
     // Decoding (and keeping on disk) runs on a worker thread: the main thread stays free to
     // answer the user and the screens' requests while pictures come in.
     it->decoding = true;
-    auto promise = std::make_shared<QPromise<QImage>>();
+    // The fitted sizes are made on the worker as well; a waiter that comes later with another
+    // size has its own made on delivery.
+    QList<QSize> fits;
+    for (const Waiter &waiter : std::as_const(it->waiters)) {
+        if (!fits.contains(waiter.fit))
+            fits.append(waiter.fit);
+    }
+    auto promise = std::make_shared<QPromise<Decoded>>();
     promise->start();
-    QFuture<QImage> decoded = promise->future();
+    QFuture<Decoded> decoded = promise->future();
     const QString diskPath = cachesOnDisk(url) ? diskPathForURL(url) : QString();
-    QThreadPool::globalInstance()->start([promise, data = reply->readAll(), diskPath] {
-        const QImage image = decode(data);
-        if (!image.isNull() && !diskPath.isEmpty())
-            writeWhole(diskPath, data);
-        promise->addResult(image);
+    QThreadPool::globalInstance()->start([promise, data = reply->readAll(), diskPath, fits] {
+        Decoded result;
+        result.picture = decode(data);
+        if (!result.picture.isNull()) {
+            if (!diskPath.isEmpty())
+                writeWhole(diskPath, data);
+            for (const QSize &fit : fits)
+                result.fitted.append({fit, fitted(result.picture, fit)});
+        }
+        promise->addResult(std::move(result));
         promise->finish();
     });
-    decoded.then(this, [this, url](QImage image) { deliver(url, std::move(image)); });
+    decoded.then(this, [this, url](Decoded result) { deliver(url, std::move(result)); });
 }
 
-void ImageLoader::deliver(const QUrl &url, QImage image)
+void ImageLoader::deliver(const QUrl &url, Decoded decoded)
 {
-    const QPixmap pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image));
-    if (!pixmap.isNull())
-        m_memory.insert(url, new QPixmap(pixmap), costOf(pixmap));
+    // Each size asked for, made into a pixmap once and kept; the whole picture only where a
+    // waiter wanted it.
+    QList<std::pair<QSize, QPixmap>> pixmaps;
+    const auto pixmapFor = [&](QSize fit) {
+        for (const auto &made : std::as_const(pixmaps)) {
+            if (made.first == fit)
+                return made.second;
+        }
+        QImage image;
+        const auto ready = std::find_if(decoded.fitted.begin(), decoded.fitted.end(),
+                                        [fit](const auto &f) { return f.first == fit; });
+        if (ready != decoded.fitted.end())
+            image = std::exchange(ready->second, {});
+        else
+            image = fitted(decoded.picture, fit);
+        const QPixmap pixmap = QPixmap::fromImage(std::move(image));
+        keep(url, fit, pixmap);
+        pixmaps.append({fit, pixmap});
+        return pixmap;
+    };
+    if (!decoded.picture.isNull()) {
+        for (const auto &f : std::as_const(decoded.fitted))
+            pixmapFor(f.first);   // kept even when nobody waits any more: the row may come back
+    }
+
     auto it = m_downloads.find(url);
     if (it == m_downloads.end())
         return;   // nobody waits any more
@@ -288,10 +358,10 @@ void ImageLoader::deliver(const QUrl &url, QImage image)
         if (binding == m_bindings.end() || binding->token != waiter.token)
             continue;   // the target has moved on to another URL
         m_bindings.erase(binding);
-        if (pixmap.isNull()) {
+        if (decoded.picture.isNull()) {
             emit imageFailed(target, url);
         } else {
-            waiter.apply(pixmap);
+            waiter.apply(pixmapFor(waiter.fit));
             emit imageLoaded(target, url);
         }
     }
@@ -348,7 +418,7 @@ QString ImageLoader::diskPathForURL(const QUrl &url) const
     return m_cacheDirectory + QLatin1Char('/') + QString::fromLatin1(key);
 }
 
-QPixmap ImageLoader::fromDisk(const QUrl &url)
+QImage ImageLoader::fromDisk(const QUrl &url)
 {
     const QString path = diskPathForURL(url);
     if (path.isEmpty() || !QFile::exists(path))
@@ -360,14 +430,14 @@ QPixmap ImageLoader::fromDisk(const QUrl &url)
         QFile::remove(path);   // unreadable: fetch it again next time
         return {};
     }
-    return QPixmap::fromImage(image);
+    return image;
 }
 
 QPixmap ImageLoader::cachedImage(const QUrl &url)
 {
-    if (QPixmap *cached = m_memory.object(url))
+    if (QPixmap *cached = m_memory.object(CacheKey{url, {}}))
         return *cached;
-    return cachesOnDisk(url) ? fromDisk(url) : QPixmap();
+    return cachesOnDisk(url) ? QPixmap::fromImage(fromDisk(url)) : QPixmap();
 }
 
 void ImageLoader::clearMemory()

@@ -10,6 +10,10 @@
 // pictures are decoded (and written to disk) on a worker thread; the targets get them on the main
 // thread.
 //
+// setFittedImageWithURL gives a view of a fixed size (a poster in a long list) the picture scaled
+// down to what the view draws, so that neither the view nor the memory cache holds more of it than
+// shows; the disk keeps the picture as it came, and a target that asks for the whole picture gets it.
+//
 // Pictures of http(s) URLs are kept on disk under cacheDirectory() (written whole or not at
 // all); file and qrc URLs are read where they are.
 #include <QCache>
@@ -18,9 +22,11 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QSize>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 class QAbstractButton;
 class QLabel;
@@ -57,9 +63,9 @@ public:
     using Apply = std::function<void(const QPixmap &)>;
     static constexpr qint64 kMaxDownloadBytes = 20 * 1024 * 1024;
     static constexpr int kTimeoutMs = 30000;
-    // Decoded pictures kept in memory: about a hundred posters, some twenty screens of a movie
-    // list; pictures beyond it come back from the disk cache.
-    static constexpr qint64 kDefaultMemoryCacheBytes = 32 * 1024 * 1024;
+    // Decoded pictures kept in memory: a few hundred list posters fitted to their rows, or a
+    // few dozen pictures as they came; pictures beyond it come back from the disk cache.
+    static constexpr qint64 kDefaultMemoryCacheBytes = 12 * 1024 * 1024;
 
     explicit ImageLoader(QObject *parent = nullptr);
     ~ImageLoader() override;
@@ -77,6 +83,9 @@ public:
     // Buttons: the icon, sized to the button.
     void setImageWithURL(QAbstractButton *target, const QUrl &url, const QPixmap &placeholder = {});
     void setImageWithURL(ImageView *target, const QUrl &url, const QPixmap &placeholder = {});
+    // The picture no larger than needed to cover the view at its present size (in device pixels,
+    // the aspect kept); never scaled up. For a view that scales its picture (not Center).
+    void setFittedImageWithURL(ImageView *target, const QUrl &url, const QPixmap &placeholder = {});
     // Any target: apply is called with the placeholder (when not null) and with the picture.
     void setImageWithURL(QObject *target, const QUrl &url, const QPixmap &placeholder, Apply apply);
 
@@ -85,8 +94,11 @@ public:
     QUrl pendingURL(QObject *target) const;
     int pendingDownloads() const { return m_downloads.size(); }
 
-    // From memory or disk; null when not cached.
+    // From memory or disk, as it came; null when not cached.
     QPixmap cachedImage(const QUrl &url);
+    // What the memory cache holds: pictures and their decoded bytes.
+    int memoryCacheCount() const { return int(m_memory.count()); }
+    qint64 memoryCacheBytes() const { return qint64(m_memory.totalCost()) * 1024; }
     void clearMemory();
     void clearDisk();
     QString diskPathForURL(const QUrl &url) const;
@@ -96,11 +108,29 @@ signals:
     void imageFailed(QObject *target, const QUrl &url);
 
 private:
+    // A picture in memory: the URL's picture as it came (fit invalid) or fitted to cover fit.
+    struct CacheKey
+    {
+        QUrl url;
+        QSize fit;
+        friend bool operator==(const CacheKey &, const CacheKey &) = default;
+        friend size_t qHash(const CacheKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.url, key.fit.width(), key.fit.height());
+        }
+    };
+    // The decoded picture and the fitted ones the waiters asked for when decoding began.
+    struct Decoded
+    {
+        QImage picture;
+        QList<std::pair<QSize, QImage>> fitted;
+    };
     struct Waiter
     {
         QPointer<QObject> target;
         quint64 token;
         Apply apply;
+        QSize fit;
     };
     struct Download
     {
@@ -114,17 +144,19 @@ private:
         quint64 token = 0;
     };
 
+    void load(QObject *target, const QUrl &url, const QPixmap &placeholder, Apply apply, QSize fit);
     void finished(QNetworkReply *reply, const QUrl &url);
     // The picture (null when there is none) to everyone still waiting for the URL.
-    void deliver(const QUrl &url, QImage image);
+    void deliver(const QUrl &url, Decoded decoded);
+    void keep(const QUrl &url, QSize fit, const QPixmap &pixmap);
     void detach(QObject *target);
     void watch(QObject *target);
-    QPixmap fromDisk(const QUrl &url);
+    QImage fromDisk(const QUrl &url);
     static bool cachesOnDisk(const QUrl &url);
 
     QNetworkAccessManager *m_network;
     QString m_cacheDirectory;
-    QCache<QUrl, QPixmap> m_memory;
+    QCache<CacheKey, QPixmap> m_memory;
     QHash<QUrl, Download> m_downloads;
     QHash<QObject *, Binding> m_bindings;
     QHash<QObject *, QMetaObject::Connection> m_watches;

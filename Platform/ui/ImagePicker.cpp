@@ -1,5 +1,6 @@
 #include "Platform/ui/ImagePicker.h"
 
+#include "Platform/ui/PhoneLooks.h"
 #include "Platform/ui/ViewController.h"
 
 #include <QCamera>
@@ -37,6 +38,7 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         m_preview = new QLabel(this);
+        m_preview->setTextFormat(Qt::PlainText);
         m_preview->setAlignment(Qt::AlignCenter);
         column->addWidget(m_preview, 1);
         auto *bar = new QHBoxLayout;
@@ -138,11 +140,12 @@ void ImagePicker::presentFileDialog(ViewController *over)
     auto *dialog = new QFileDialog(over ? over->window() : nullptr, QStringLiteral("从相册选择"));
     dialog->setObjectName(QStringLiteral("imagePickerDialog"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    // Over the whole phone window, inside it, at its width.
+    if (over)
+        PhoneLooks::fitFileDialog(dialog, over->window());
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif)"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    if (over)
-        dialog->setGeometry(over->window()->geometry());
     m_shown = dialog;
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) {
         QImageReader reader(path);
@@ -155,6 +158,7 @@ void ImagePicker::presentFileDialog(ViewController *over)
     });
     connect(dialog, &QFileDialog::rejected, this, &ImagePicker::didCancel);
     dialog->open();
+    dialog->raise();
 }
 
 void ImagePicker::finish(const QImage &picture)

@@ -19,6 +19,7 @@ NavigationBar::NavigationBar(QWidget *parent) : QWidget(parent)
     setPalette(pal);
 
     m_title = new QLabel(this);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("navigationTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     QFont font = m_title->font();

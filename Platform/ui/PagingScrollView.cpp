@@ -3,7 +3,9 @@
 #include "Platform/ui/Animations.h"
 #include "Platform/ui/ScrollGesture.h"
 
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QScrollPrepareEvent>
 #include <QScroller>
 #include <QTimer>
 #include <algorithm>
@@ -75,6 +77,7 @@ void PagingScrollView::setContentOffset(const QPoint &offset, bool animated)
         return;
     m_animating = true;
     if (Animations::enabled()) {
+        const QScopedValueRollback<bool> ownScroll(m_ownScroll, true);
         scroller->scrollTo(QPointF(target), Animations::kTransitionMs);
         return;
     }
@@ -147,6 +150,30 @@ void PagingScrollView::applyScrollerSettings()
         scroller->setSnapPositionsX(QList<qreal>());
 }
 
+bool PagingScrollView::event(QEvent *event)
+{
+    // The scroller asks before a press may become a drag of this view (and before a scroll the
+    // view starts itself, which the rule leaves alone).
+    if (event->type() == QEvent::ScrollPrepare && !m_ownScroll) {
+        auto *prepare = static_cast<QScrollPrepareEvent *>(event);
+        if (innerPagerAt(prepare->startPos().toPoint())) {
+            prepare->ignore();
+            return true;
+        }
+    }
+    return QScrollArea::event(event);
+}
+
+bool PagingScrollView::innerPagerAt(const QPoint &viewportPoint) const
+{
+    for (QWidget *w = viewport()->childAt(viewportPoint); w && w != viewport(); w = w->parentWidget()) {
+        auto *pager = qobject_cast<PagingScrollView *>(w);
+        if (pager && pager->isScrollEnabled() && pager->contentSize().width() > pager->viewport()->width())
+            return true;
+    }
+    return false;
+}
+
 void PagingScrollView::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
@@ -173,8 +200,10 @@ void PagingScrollView::limitToNextPage()
     const int lastPage = qMax(0, (m_contentSize.width() - viewport()->width() + width - 1) / width);
     const int page = std::clamp(qRound(target.x() / width), qMax(0, m_dragStartPage - 1), qMin(lastPage, m_dragStartPage + 1));
     const qreal x = qMin<qreal>(page * width, qMax(0, m_contentSize.width() - viewport()->width()));
-    if (qAbs(target.x() - x) >= 1.0)
+    if (qAbs(target.x() - x) >= 1.0) {
+        const QScopedValueRollback<bool> ownScroll(m_ownScroll, true);
         scroller->scrollTo(QPointF(x, target.y()));
+    }
 }
 
 bool PagingScrollView::isDragging() const

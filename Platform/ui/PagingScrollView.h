@@ -6,7 +6,8 @@
 //   willBeginDragging, didScroll..., didEndDragging(willDecelerate), didScroll..., didEndDecelerating
 // setContentOffset(offset, true) scrolls animated and ends with didEndScrollingAnimation;
 // setContentOffset(offset, false) jumps and emits only didScroll. A tap that starts no drag
-// emits tapped (children that take the click, buttons, keep it).
+// emits tapped (children that take the click, buttons, keep it). A drag that begins on a pager
+// inside this one (one that can page sideways) is that pager's alone: this one does not move.
 #include <QPointer>
 #include <QScrollArea>
 
@@ -56,12 +57,14 @@ signals:
     void tapped(const QPoint &contentPoint);
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void applyScrollerSettings();
     void valueChanged();
     void limitToNextPage();
+    bool innerPagerAt(const QPoint &viewportPoint) const;
 
     QWidget *m_content;
     QSize m_contentSize;
@@ -69,6 +72,7 @@ private:
     bool m_pagingEnabled = true;
     bool m_bounces = true;
     bool m_animating = false;   // a setContentOffset(..., true) is under way
+    bool m_ownScroll = false;   // the view is starting a scroll of its own (no press)
     int m_dragStartPage = 0;
     QPoint m_lastOffset;
     ScrollGesture *m_gesture;

@@ -45,6 +45,7 @@ void PhotoBrowser::viewDidLoad()
     });
 
     m_indicator = new QLabel(this);
+    m_indicator->setTextFormat(Qt::PlainText);
     m_indicator->setObjectName(QStringLiteral("photoBrowserIndicator"));
     m_indicator->setAlignment(Qt::AlignCenter);
     m_indicator->setStyleSheet(QStringLiteral("color: white; font-size: 16px;"));

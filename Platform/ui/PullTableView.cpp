@@ -28,6 +28,7 @@ void PullTableView::makeEnd(End &end, const QString &name)
     end.view = new QWidget(this);
     end.view->setObjectName(name);
     end.label = new QLabel(end.view);
+    end.label->setTextFormat(Qt::PlainText);
     end.label->setObjectName(name + QStringLiteral("Label"));
     end.label->setAlignment(Qt::AlignCenter);
     QPalette pal = end.label->palette();

@@ -3,10 +3,25 @@
 #include "Platform/ui/AlertView.h"
 #include "Platform/core/QQLogin.h"
 #include "Platform/core/ShareService.h"
+#include "Platform/core/UserDefaults.h"
 
 #include <QLineEdit>
+#include <QRandomGenerator>
+#include <functional>
 
 namespace {
+
+// The stand-in's id under key, made at random the first time.
+QString keptId(const QString &key, const std::function<QString()> &make)
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    QString id = defaults.stringForKey(key);
+    if (id.isEmpty()) {
+        id = make();
+        defaults.setObject(id, key);
+    }
+    return id;
+}
 
 AlertView *askForText(const QString &objectName, const QString &title, const QString &message,
                       const QString &fieldText, const QStringList &buttons)
@@ -22,7 +37,7 @@ void askQQ(const QStringList &permissions, const QQLogin::Answer &answer)
 {
     AlertView *alert = askForText(QStringLiteral("qqLoginDialog"), QStringLiteral("QQ授权（模拟）"),
                                   QStringLiteral("授权 %1 项权限后得到的 access token：").arg(permissions.size()),
-                                  SocialLoginDialogs::kDemoQQToken, {QStringLiteral("授权"), QStringLiteral("无网络")});
+                                  SocialLoginDialogs::qqToken(), {QStringLiteral("授权"), QStringLiteral("无网络")});
     alert->setClickHandler([answer](AlertView *a, int index) {
         if (index == 1)
             answer(QQAuthOutcome::completed(a->textFieldAtIndex(0)->text().trimmed()));
@@ -37,7 +52,7 @@ void askQQ(const QStringList &permissions, const QQLogin::Answer &answer)
 void askSina(ShareService::Platform, const std::function<void(const ShareService::UserInfoOutcome &)> &answer)
 {
     AlertView *alert = askForText(QStringLiteral("sinaLoginDialog"), QStringLiteral("新浪微博授权（模拟）"),
-                                  QStringLiteral("授权后得到的微博用户 uid："), SocialLoginDialogs::kDemoSinaUid,
+                                  QStringLiteral("授权后得到的微博用户 uid："), SocialLoginDialogs::sinaUid(),
                                   {QStringLiteral("授权")});
     alert->setClickHandler([answer](AlertView *a, int index) {
         ShareService::UserInfoOutcome outcome;
@@ -51,6 +66,22 @@ void askSina(ShareService::Platform, const std::function<void(const ShareService
 }
 
 } // namespace
+
+QString SocialLoginDialogs::qqToken()
+{
+    return keptId(QStringLiteral("standInQQToken"), [] {
+        const quint64 bits = QRandomGenerator::system()->generate64();
+        return QStringLiteral("QQ%1").arg(bits, 16, 16, QLatin1Char('0')).toUpper();
+    });
+}
+
+QString SocialLoginDialogs::sinaUid()
+{
+    // Ten digits that never start with 5, where the demo's uid lies.
+    return keptId(QStringLiteral("standInSinaUid"), [] {
+        return QString::number(6000000000LL + qint64(QRandomGenerator::system()->bounded(quint64(4000000000ULL))));
+    });
+}
 
 void SocialLoginDialogs::install()
 {

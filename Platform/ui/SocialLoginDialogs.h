@@ -11,9 +11,12 @@
 
 namespace SocialLoginDialogs {
 
-// What the dialogs offer first: the stand-in server's demo account is bound to these.
-inline const QString kDemoQQToken = QStringLiteral("DEMOQQTOKEN0001");
-inline const QString kDemoSinaUid = QStringLiteral("5000000001");
+// What the dialogs offer first: an access token and a uid of their own, made at random once per
+// data folder (kept in the preferences), so that a new user who authorises gets a new social
+// account to bind instead of somebody else's. The stand-in server's README names the ids its demo
+// account is bound to.
+QString qqToken();
+QString sinaUid();
 
 // Makes QQLogin and ShareService ask with these dialogs.
 void install();

@@ -31,6 +31,9 @@ StatusTip::StatusTip(QWidget *anyWidget)
     setPalette(pal);
 
     m_label->setObjectName(QStringLiteral("statusTipLabel"));
+    // Tips carry server messages: shown as they are, never read as markup.
+    m_label->setTextFormat(Qt::PlainText);
+    m_progress->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignCenter);
     QPalette labelPal = m_label->palette();
     labelPal.setColor(QPalette::WindowText, Qt::white);

@@ -4,10 +4,36 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 
 // ---------------------------------------------------------------------------------------------
 // TabBar
+
+namespace {
+
+// A tab's button: its picture and title only. The bar draws the selected tab's ground; the button
+// draws no frame, hover panel or focus of its own over it (a pointer left over a tapped tab would
+// cover the selected look with a light panel), and a touch gives it no focus.
+class TabBarButton : public QToolButton
+{
+public:
+    explicit TabBarButton(QWidget *parent) : QToolButton(parent) { setFocusPolicy(Qt::NoFocus); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.state &= ~(QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_On | QStyle::State_HasFocus |
+                          QStyle::State_AutoRaise | QStyle::State_Raised);
+        painter.drawControl(QStyle::CE_ToolButtonLabel, option);
+    }
+};
+
+} // namespace
 
 TabBar::TabBar(QWidget *parent) : QWidget(parent), m_tint(QColor(0x00, 0x7a, 0xff))
 {
@@ -76,7 +102,7 @@ void TabBar::setItems(const QList<TabBarItem *> &items)
     for (int i = 0; i < items.size(); ++i) {
         TabBarItem *item = items[i];
         m_items.append(item);
-        auto *button = new QToolButton(this);
+        auto *button = new TabBarButton(this);
         button->setObjectName(QStringLiteral("tabBarButton%1").arg(i));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
@@ -89,6 +115,7 @@ void TabBar::setItems(const QList<TabBarItem *> &items)
         m_buttons.append(button);
 
         auto *badge = new QLabel(button);
+        badge->setTextFormat(Qt::PlainText);
         badge->setObjectName(QStringLiteral("tabBarBadge%1").arg(i));
         badge->setAlignment(Qt::AlignCenter);
         badge->setStyleSheet(QStringLiteral("background:#ff3b30;color:white;border-radius:9px;padding:0 5px;font-size:11px;"));

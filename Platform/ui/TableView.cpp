@@ -46,8 +46,10 @@ TableViewCell::TableViewCell(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TableViewCell"));
     m_text = new QLabel(this);
+    m_text->setTextFormat(Qt::PlainText);
     m_text->setObjectName(QStringLiteral("textLabel"));
     m_detail = new QLabel(this);
+    m_detail->setTextFormat(Qt::PlainText);
     m_detail->setObjectName(QStringLiteral("detailTextLabel"));
     m_detail->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette pal = m_detail->palette();

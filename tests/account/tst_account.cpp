@@ -2,6 +2,7 @@
 #include "ui/RefreshLogin.h"
 #include "screens/app/AppDelegate.h"
 #include "ui/CommandController.h"
+#include "service/RequestMaker.h"
 #include "core/base/CommandModel.h"
 #include "core/base/Values.h"
 #include "common/AppEnvironment.h"
@@ -10,8 +11,16 @@
 #include "Platform/core/CredentialStore.h"
 #include "Platform/core/Reachability.h"
 #include "Platform/core/UserDefaults.h"
+#include "Platform/core/NotificationCenter.h"
+#include "Platform/ui/NavigationController.h"
+#include "core/base/NotificationNames.h"
+#include "screens/app/ScreenRegistry.h"
+#include "screens/cards/BindNewCardController.h"
+#include "AccountTestSupport.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -122,8 +131,9 @@ private slots:
         QTest::newRow("refresh, errCode 0") << Kind::RefreshLogin << answer(0) << false << S << true << "9" << 2 << "old" << "oldpw" << false << false;
         QTest::newRow("refresh, errCode null") << Kind::RefreshLogin << answer(kNull) << false << R << false << "1" << 1 << "old" << "oldpw" << false << false;
         QTest::newRow("refresh, errCode missing") << Kind::RefreshLogin << answer(none) << false << R << false << "1" << 1 << "old" << "oldpw" << false << false;
-        // A nickname change takes the new user with the cards already held.
-        QTest::newRow("nickname, errCode 0") << Kind::NicknameChange << answer(0) << false << S << true << "9" << 1 << "old" << "oldpw" << false << false;
+        // A nickname change takes the new user with the cards already held; a login stored under
+        // the old nickname (a social one) moves to the new nickname with the password it has.
+        QTest::newRow("nickname, errCode 0") << Kind::NicknameChange << answer(0) << false << S << true << "9" << 1 << "nick" << "oldpw" << false << false;
         QTest::newRow("nickname, errCode -1") << Kind::NicknameChange << answer(-1) << false << R << true << "1" << 1 << "old" << "oldpw" << false << false;
     }
 
@@ -402,6 +412,50 @@ private slots:
         QVERIFY(!app->isUserLogin);
     }
 
+    // A nickname change answers without the login key: the app keeps the credential it holds,
+    // and the automatic login still gets in afterwards. A social login is stored under the
+    // nickname, which the automatic login sends as the name: it follows the new nickname.
+    void refreshLoginAfterANicknameChange_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("storedUnderNickname");
+        QTest::newRow("phone login") << Kind::PhoneLogin << false;
+        QTest::newRow("QQ login") << Kind::QQLogin << true;
+        QTest::newRow("Sina Weibo login") << Kind::SinaLogin << true;
+    }
+
+    void refreshLoginAfterANicknameChange()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, storedUnderNickname);
+        const RequestMaker &maker = RequestMaker::sharedInstance();
+        const auto restoreName = qScopeGuard([&] { env.ask(maker.updateUserName("wifi", "1", AppEnvironment::kDemoUser)); });
+        const QVariant login = kind == Kind::PhoneLogin ? env.ask(maker.getUserAction_login("wifi", kDemoPhone, kDemoPassword))
+                               : kind == Kind::QQLogin  ? env.ask(maker.getUserAction_loginByQQ("wifi", "DEMOQQTOKEN0001"))
+                                                        : env.ask(maker.getUserAction_loginBySina("wifi", "5000000001"));
+        QCOMPARE(AccountModel::takeLoginAnswer(kind, login, kDemoPhone, kDemoPassword), Outcome::Success);
+        const QString credential = AccountModel::storedPassword();
+        QVERIFY(!credential.isEmpty());
+
+        const QString nickname = QStringLiteral("改过的昵称");
+        const QVariant renamed = env.ask(maker.updateUserName("wifi", AccountModel::userId(app->userModel), nickname));
+        QCOMPARE(AccountModel::takeLoginAnswer(Kind::NicknameChange, renamed), Outcome::Success);
+        QCOMPARE(Values::text(AccountModel::user(app->userModel), "userName"), nickname);
+        QCOMPARE(AccountModel::storedPassword(), credential);
+        QCOMPARE(AccountModel::storedUserName(), storedUnderNickname ? nickname : kDemoPhone);
+
+        app->isUserLogin = false;
+        CommandController screen;
+        screen.loadViewIfNeeded();
+        QStringList succeeded;
+        RefreshLogin::Steps steps;
+        steps.succeeded = [&](const QVariant &a) { succeeded << Values::text(a, "msg"); };
+        QVERIFY(RefreshLogin::start(&screen, 300, 400, steps));
+        QTRY_COMPARE(succeeded, QStringList{"登录成功"});
+        QVERIFY(app->isUserLogin);
+        QCOMPARE(Values::text(AccountModel::user(app->userModel), "phone"), kDemoPhone);
+    }
+
     // The answer still makes the record when the screen that asked has gone.
     void answerOutlivesTheScreen()
     {
@@ -439,6 +493,64 @@ private slots:
         QVERIFY(!answered);
         QVERIFY(toastTexts(&screen).isEmpty());
         QVERIFY(app->isUserLogin);
+    }
+
+    void loggedAnswersMaskCardNumbers_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("16 digits") << "8610012345678901" << "************8901";
+        QTest::newRow("five characters") << "ABCDE" << "*BCDE";
+        QTest::newRow("four characters") << "1234" << "****";
+    }
+
+    // A card number in a log line shows its last four characters only, at any depth.
+    void loggedAnswersMaskCardNumbers()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, logged);
+        const QVariantMap nested{{"errCode", 0},
+                                 {"user", QVariantMap{{"userId", 9}, {"pwd", "key123"}}},
+                                 {"cards", QVariantList{QVariantMap{{"id", 1}, {"smartCardID", number}}}},
+                                 {"orders", QVariantList{QVariantMap{{"smartCard", QVariantMap{{"smartCardID", number}}}}}}};
+        const QString line = AccountModel::loggable(nested);
+        QCOMPARE(line.count(logged), 2);
+        QVERIFY(!line.contains("key123"));
+        if (number.size() > 4)
+            QVERIFY(!line.contains(number));
+        QCOMPARE(AccountModel::loggable(QVariantList{nested}).count(logged), 2);
+    }
+
+    // Opening the card list and binding a card write no card number whole to the log: not the
+    // list, the request lines, the answer nor the login that follows.
+    void cardScreensLogNoWholeNumber()
+    {
+        QVERIFY(env.logIn());
+        AccountTest::LogCapture log;
+        auto window = WidgetTest::phoneWindow();
+        auto *nav = WidgetTest::navigationIn(window.get(), new CommandController);
+        QVERIFY(ScreenRegistry::push(nav->topViewController(), ScreenRegistry::shared().cardListScreen));
+        QVERIFY(ScreenRegistry::push(nav->topViewController(), ScreenRegistry::shared().addCardScreen));
+        auto *add = qobject_cast<BindNewCardController *>(nav->topViewController());
+        QVERIFY(add);
+        QTRY_VERIFY(add->isVisible());
+        const QString number = QStringLiteral("8610012345678901");
+        add->textNewCard->setText(number);
+        add->textNewDesc->setText(QStringLiteral("书房"));
+        defaults.setObject(QStringLiteral("北京市"), QStringLiteral("OtherCity"));
+        defaults.setObject(QStringLiteral("1"), QStringLiteral("OtherCityId"));
+        NotificationCenter::defaultCenter().postNotification(NotificationNames::kNewCardCity);
+        const int logins = server.requestsOf("UserAction_login").size();
+        QTest::mouseClick(add->clickOk, Qt::LeftButton);
+        QTRY_COMPARE(server.requestsOf("UserAction_login").size(), logins + 1);
+        QTRY_VERIFY(log.all().contains("dict cards ="));
+        for (const QString &line : {"cards :", "urlString --------", "url = = =", "dict ="})
+            QVERIFY2(log.all().contains(line), qPrintable(line));
+        QVERIFY(log.all().contains("************8901"));   // the number bound, by its last four
+        QVERIFY(log.all().contains("************5678"));   // a demo card in the list
+        for (const QString &whole : QStringList{number} + env.demoCardNumbers())
+            QVERIFY2(!log.all().contains(whole), qPrintable(whole));
+        env.restoreDemoCards();
     }
 };
 

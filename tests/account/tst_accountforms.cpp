@@ -18,6 +18,7 @@
 #include "service/NetworkHelper.h"
 #include "AccountTestSupport.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -285,15 +286,49 @@ private slots:
         QCOMPARE(bind->findChild<QLineEdit *>("checkCodeField")->text(), "999999");
     }
 
-    // The card-city picker opens over the province list; its choice shows in the card's city.
-    void bindCardCity()
+    void cardFieldsAreHidden_data()
     {
-        auto *bind = pushed(new BindViewController);
-        tap(bind, "btnCarIDCity");
-        QCOMPARE(nav->topViewController(), bind);   // no province list yet
+        QTest::addColumn<bool>("bind");
+        QTest::newRow("registration") << false;
+        QTest::newRow("social binding") << true;
+    }
+
+    // Neither form sends a smart card, so none of its card fields shows: a card typed there
+    // would be lost without a word. The scan button stays, and the bind screen's card city
+    // still follows the card-city picker's choice.
+    void cardFieldsAreHidden()
+    {
+        QFETCH(bool, bind);
+        AccountFormController *form = bind ? static_cast<AccountFormController *>(pushed(new BindViewController))
+                                           : pushed(new RegViewController);
+        const QStringList cardFields = bind ? QStringList{"userCardID", "cityID", "btnCarIDCity", "discribe"}
+                                            : QStringList{"userCardID"};
+        for (const QString &name : cardFields) {
+            auto *field = form->findChild<QWidget *>(name);
+            QVERIFY2(field && !field->isVisible(), qPrintable(name));
+        }
+        for (QLabel *label : form->findChildren<QLabel *>())
+            QVERIFY2(!label->isVisible() || !label->text().contains("机顶盒卡"), qPrintable(label->text()));
+        QVERIFY(form->findChild<QPushButton *>("btnSaoMiao")->isVisible());
+        WidgetTest::saveScreenshot(window.get(), bind ? "bind-form" : "registration-form");
+        if (!bind)
+            return;
         UserDefaults::standardUserDefaults().setObject(QStringLiteral("广州市"), "OtherCity");
         NotificationCenter::defaultCenter().postNotification("newCardCity");
-        QCOMPARE(bind->cityID->text(), "广州市");
+        QCOMPARE(qobject_cast<BindViewController *>(form)->cityID->text(), "广州市");
+    }
+
+    // The settings' code request for a phone that is not the account's: the server refuses it
+    // (errCode -1, HTTP 200) and the screen says why; no countdown.
+    void settingsCodeForAnotherPhone()
+    {
+        QVERIFY(env.logIn());
+        auto *settings = pushed(new ChangePwdController);
+        tap(settings, "changePassWordBtn");
+        set(settings, "userPhone", "13511112222");
+        tap(settings, "getCheckCodeButton");
+        QTRY_COMPARE(hudText(settings), "该手机号和帐号不对应");
+        QVERIFY(!settings->countdown->isRunning());
     }
 
     void faults_data()
@@ -315,8 +350,9 @@ private slots:
         };
         for (const auto &[screen, action] : requests) {
             for (const QString fault : {"drop", "delay", "nonjson", "http500"}) {
-                // A refusal of the settings' code says the phone is not the account's.
-                const QString refusal = screen == "settings code" ? "该手机号和帐号不对应" : "server error";
+                // An HTTP 500 shows the message it carries, except on the settings' code request,
+                // where its errCode -1 would read as "not the account's phone".
+                const QString refusal = screen == "settings code" ? retry : "server error";
                 QTest::newRow(qPrintable(screen + ", " + fault)) << screen << action << fault
                                                                 << (fault == "http500" ? refusal : retry);
             }

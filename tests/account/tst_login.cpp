@@ -489,91 +489,158 @@ private slots:
         WidgetTest::saveScreenshot(window.get(), "login-failure");
     }
 
-    void laidOverFormGoesAfterLogin_data()
+    // From the home tab's account button to the user centre, and on to the account settings when
+    // asked; then the log-out there.
+    LoginViewController *logOutFrom(const QString &from)
     {
-        QTest::addColumn<QString>("road");
-        QTest::addColumn<bool>("gone");
-        QTest::newRow("phone, good password") << "phone" << true;
-        QTest::newRow("phone, wrong password") << "wrong" << false;
-        QTest::newRow("Sina Weibo, bound") << "sina" << true;
-    }
-
-    // As a log-out lays it over its screen: the form covers that screen, is on no stack, opens
-    // nothing, and goes once a login succeeds; the screen under it stays where it is.
-    void laidOverFormGoesAfterLogin()
-    {
-        QFETCH(QString, road);
-        QFETCH(bool, gone);
-        if (road == "sina")
-            bindOnServer(true, "sinaLaid1", "13900000003");
-        if (QTest::currentTestFailed())
-            return;
-        int opened = 0;
-        screens.userCentre = [&opened] { ++opened; return new ViewController; };
-        screens.regScreen = [&opened] { ++opened; return new ViewController; };
-
         window = WidgetTest::phoneWindow();
-        opener = new ViewController;
-        opener->setObjectName("loggedOutScreen");
+        opener = new HomePageController;
         nav = WidgetTest::navigationIn(window.get(), opener);
-        login = new LoginViewController;
-        login->layOver(opener);
-        QVERIFY(login->isLaidOver());
-        QVERIFY(login->isVisible());
-        QCOMPARE(login->parentWidget(), opener.data());
-        QCOMPARE(login->geometry(), opener->rect());
-        QVERIFY(!login->navigationController());
-        QTest::qWait(50);
-        WidgetTest::saveScreenshot(window.get(), "login-laid-over");
-
-        tap("btnReg");
-        QCOMPARE(opened, 0);
-
-        if (road == "sina") {
-            ShareService::shared().userInfoScript = ShareService::UserInfoOutcome{true, {"sinaLaid1", {}}};
-            tap("btnSinaLogin");
-        } else {
-            typeLogin(kDemoPhone, road == "phone" ? kDemoPassword : "wrong1234pw");
-            tap("btnLogin");
+        auto *home = qobject_cast<HomePageController *>(opener.data());
+        [home] { QTRY_VERIFY(home->_homeBtnRight); }();
+        QTest::mouseClick(home->_homeBtnRight, Qt::LeftButton);
+        [this] { QTRY_VERIFY(qobject_cast<MyController *>(nav->topViewController())); }();
+        auto *centre = qobject_cast<MyController *>(nav->topViewController());
+        if (!centre)
+            return nullptr;
+        QPointer<ViewController> account = centre;
+        if (from == "settings") {
+            centre->pushClickAction(MyController::kSettingsTag);
+            [this] { QTRY_COMPARE(nav->topViewController()->objectName(), "ChangePwdController"); }();
+            account = nav->topViewController();
         }
-        QTRY_COMPARE(upDates, 1);
-        QCOMPARE(app->isUserLogin, gone);
-        QCOMPARE(login->isVisible(), !gone);
-        QCOMPARE(login->isLaidOver(), !gone);
-        QCOMPARE(nav->viewControllers(), QList<ViewController *>{opener.data()});
-        QCOMPARE(opened, 0);
+        [account] { QTRY_VERIFY(account && account->isVisible()); }();
+        auto *logout = account->findChild<QPushButton *>(from == "settings" ? "logoutBTn" : "logoutBtn");
+        WidgetTest::tap(logout);
+        login = qobject_cast<LoginViewController *>(nav->topViewController());
+        return login;
+    }
 
-        if (gone) {
-            // The same form can be laid over again on a later log-out.
-            login->layOver(opener);
-            QVERIFY(login->isVisible() && login->isLaidOver());
+    void afterLogOutTheLoginWorks_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("road");
+        for (const QString from : {"user centre", "settings"}) {
+            for (const QString road : {"back", "registration", "forgotten password", "Sina Weibo binding", "phone login"})
+                QTest::newRow(qPrintable(from + ", " + road)) << from << road;
         }
     }
 
-    // In the running app the stand-ins ask with a dialog; what the user gives there is sent.
-    void standInDialogsYieldTheId_data()
+    // A log-out puts a login screen in place of the account's screens, over the tab's first
+    // screen: its back button leads there, logged out, and its other roads open their screens as
+    // from a login screen pushed by the account button.
+    void afterLogOutTheLoginWorks()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, road);
+        const auto recorder = [](const char *name) {
+            return [name]() -> ViewController * {
+                auto *screen = new ViewController;
+                screen->setObjectName(QLatin1String(name));
+                return screen;
+            };
+        };
+        screens.regScreen = recorder("regRecorder");
+        screens.findPwdScreen = recorder("findPwdRecorder");
+        recordBindScreen();
+
+        QVERIFY(env.logIn());
+        STEP(logOutFrom(from));
+        QVERIFY(login);
+        QVERIFY(!app->isUserLogin);
+        QCOMPARE(nav->viewControllers(), (QList<ViewController *>{opener.data(), login.data()}));
+        QVERIFY(login->hidesBottomBarWhenPushed() && nav->hidesBottomBar());
+        QTRY_VERIFY(login->isVisible());
+        QCOMPARE(login->tfUserText->text(), QString());   // the stored login is gone
+        WidgetTest::saveScreenshot(window.get(), "login-after-log-out");
+
+        if (road == "back") {
+            STEP(WidgetTest::tap(login->btnBack));
+            QTRY_COMPARE(nav->viewControllers(), QList<ViewController *>{opener.data()});
+            QVERIFY(!nav->hidesBottomBar());
+            QVERIFY(!app->isUserLogin);
+        } else if (road == "registration") {
+            STEP(WidgetTest::tap(login->btnReg));
+            QTRY_COMPARE(nav->topViewController()->objectName(), "regRecorder");
+        } else if (road == "forgotten password") {
+            STEP(WidgetTest::tap(login->btnWangJiMiMa));
+            QTRY_COMPARE(nav->topViewController()->objectName(), "findPwdRecorder");
+        } else if (road == "Sina Weibo binding") {
+            ShareService::shared().userInfoScript = ShareService::UserInfoOutcome{true, {"sinaAfterLogOut1", {}}};
+            STEP(WidgetTest::tap(login->btnSinaLogin));
+            QTRY_COMPARE(bindAsks.size(), 1);
+            QTRY_COMPARE(nav->topViewController()->objectName(), "bindRecorder");
+        } else {
+            typeLogin(kDemoPhone, kDemoPassword);
+            STEP(WidgetTest::tap(login->btnLogin));
+            QTRY_VERIFY(qobject_cast<MyController *>(nav->topViewController()));
+            QVERIFY(app->isUserLogin);
+            QCOMPARE(nav->viewControllers().size(), 3);
+        }
+    }
+
+    // An automatic login sent before the log-out and answered after it changes nothing: the
+    // user stays logged out and the login screen stays.
+    void automaticLoginAnsweredAfterLogOut()
+    {
+        QVERIFY(env.logIn());
+        const int ended = env.endedExchanges("UserAction_login");
+        QVERIFY(env.server.injectFault("UserAction_login", "delay", 800, 1));
+        STEP(logOutFrom("user centre"));
+        QVERIFY(login);
+        QVERIFY(!app->isUserLogin);
+        QCOMPARE(env.endedExchanges("UserAction_login"), ended);   // the home tab's, still out
+        QTRY_COMPARE_WITH_TIMEOUT(env.endedExchanges("UserAction_login"), ended + 1, 10000);
+        QVERIFY(!app->isUserLogin);
+        QCOMPARE(nav->topViewController(), login.data());
+        QVERIFY(AccountModel::storedUserName().isEmpty());
+    }
+
+    // In the running app the stand-ins ask with a dialog, filled with an id of the data folder's
+    // own: authorised as offered, it is a new social account that goes on to the binding, never
+    // the demo account. What the user types there instead is sent.
+    void standInDialogsOfferAnIdOfTheirOwn_data()
     {
         QTest::addColumn<bool>("sina");
         QTest::newRow("QQ") << false;
         QTest::newRow("Sina Weibo") << true;
     }
 
-    void standInDialogsYieldTheId()
+    void standInDialogsOfferAnIdOfTheirOwn()
     {
         QFETCH(bool, sina);
         SocialLoginDialogs::install();
+        recordBindScreen();
         openLogin();
-        tap(sina ? "btnSinaLogin" : "btnQQLogin");
         const QString name = sina ? "sinaLoginDialog" : "qqLoginDialog";
-        QTRY_VERIFY(window->findChild<AlertView *>(name) && window->findChild<AlertView *>(name)->isShowing());
-        auto *dialog = window->findChild<AlertView *>(name);
-        auto *field = dialog->findChild<QLineEdit *>("alertTextField0");
-        QCOMPARE(field->text(), sina ? SocialLoginDialogs::kDemoSinaUid : SocialLoginDialogs::kDemoQQToken);
+        const QString action = sina ? "UserAction_loginBySina" : "UserAction_loginByQQ";
+        const auto ask = [&](const QString &typed) -> QString {
+            tap(sina ? "btnSinaLogin" : "btnQQLogin");
+            if (!QTest::qWaitFor([&] { return window->findChild<AlertView *>(name) && window->findChild<AlertView *>(name)->isShowing(); }))
+                return QStringLiteral("(no dialog)");
+            auto *dialog = window->findChild<AlertView *>(name);
+            auto *field = dialog->findChild<QLineEdit *>("alertTextField0");
+            const QString offered = field->text();
+            if (!typed.isEmpty())
+                field->setText(typed);
+            QTest::mouseClick(dialog->findChild<QPushButton *>("alertButton1"), Qt::LeftButton);
+            dialog->setObjectName("answered");
+            return offered;
+        };
+
+        const QString offered = ask({});
+        QVERIFY(!offered.isEmpty());
+        QVERIFY(offered != "DEMOQQTOKEN0001" && offered != "5000000001");
+        QCOMPARE(offered, sina ? SocialLoginDialogs::sinaUid() : SocialLoginDialogs::qqToken());
+        QTRY_COMPARE(bindAsks.size(), 1);
+        QCOMPARE(bindAsks.first(), qMakePair(offered, sina));
+        QVERIFY(!app->isUserLogin);
         WidgetTest::saveScreenshot(window.get(), name);
-        field->setText("typedId9");
-        QTest::mouseClick(dialog->findChild<QPushButton *>("alertButton1"), Qt::LeftButton);
-        QTRY_COMPARE(lastInfo(sina ? "UserAction_loginBySina" : "UserAction_loginByQQ")[sina ? "sinaId" : "qqId"].toString(),
-                     "typedId9");
+
+        // The same id next time (the binding makes it the new account's), a typed one as typed.
+        nav->popToViewController(login, false);
+        QCOMPARE(ask("typedId9"), offered);
+        QTRY_COMPARE(lastInfo(action)[sina ? "sinaId" : "qqId"].toString(), "typedId9");
     }
 };
 

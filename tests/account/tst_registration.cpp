@@ -90,7 +90,9 @@ private slots:
         QTRY_COMPARE(hudText(reg), "验证码已发送，请查看短信");
         fill(phone, AccountTest::lastCode(env, phone), "regpass123", "regpass123");
         WidgetTest::saveScreenshot(window.get(), "registration-filled");
-        QTest::mouseClick(reg->clickReg, Qt::LeftButton);
+        // Tapped as a user taps it: once the HUD, which takes the touches while it shows, has gone.
+        QTRY_VERIFY(hudText(reg).isEmpty());
+        STEP(WidgetTest::tap(reg->clickReg));
         QTRY_VERIFY(app->isUserLogin);
         QCOMPARE(hudText(reg), "注册成功");
         QCOMPARE(env.server.lastRequestOf("UserAction_add")["info"].toObject()["cityId"].toString(), app->currCityID);
@@ -124,7 +126,8 @@ private slots:
         askCode(phone);
         const QString code = goodCode ? AccountTest::lastCode(env, phone) : QStringLiteral("999999");
         fill(phone, code, "regpass123", "regpass123");
-        QTest::mouseClick(reg->clickReg, Qt::LeftButton);
+        QTRY_VERIFY(hudText(reg).isEmpty());
+        STEP(WidgetTest::tap(reg->clickReg));
         QTRY_COMPARE(hudText(reg), shown);
         QVERIFY(!app->isUserLogin);
         QVERIFY(AccountModel::storedUserName().isEmpty());
@@ -228,7 +231,8 @@ private slots:
         QCOMPARE(reg->cityListViewController->parentWidget(), reg.data());
         QTest::qWait(50);
         WidgetTest::saveScreenshot(window.get(), "registration-city-panel");
-        QTest::mouseClick(reg->localCityButton, Qt::LeftButton);
+        // The panel lies over the button now; the toggle slides it out again.
+        reg->selectCityClick();
         QTRY_COMPARE(reg->cityListViewController->x(), 320);
 
         app->currCity = "广州市";
@@ -313,7 +317,9 @@ private slots:
         QTRY_COMPARE(form->findChild<QLineEdit *>("userCardID")->text(), cardNumber);
         QTRY_VERIFY(!first || !first->isVisible());
 
-        // The form's "取消" closes a reader that has read nothing.
+        // The form's "取消" closes a reader that has read nothing (what the first scan said put
+        // away first, as the user would).
+        WidgetTest::dismissAlerts();
         QImage blank(200, 200, QImage::Format_Grayscale8);
         blank.fill(Qt::white);
         CodeReader::scriptNextPicture(blank);

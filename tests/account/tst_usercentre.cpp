@@ -15,6 +15,7 @@
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/ImagePicker.h"
 #include "Platform/ui/NavigationController.h"
+#include "Platform/ui/ProgressHUD.h"
 #include "Platform/core/NotificationCenter.h"
 #include "Platform/ui/SystemBrowser.h"
 #include "Platform/core/UserDefaults.h"
@@ -266,29 +267,31 @@ private slots:
         QVERIFY(MyController::uploadUrl().toString().endsWith("/epg//UserAction_saveUpload"));
     }
 
-    // The log-out leaves the record in memory and lays a login form over the user centre; a
-    // login there shows the account again.
+    // The log-out leaves the record in memory and puts a login screen in the user centre's place;
+    // a login there opens the user centre again, showing the account.
     void logOutFromUserCentre()
     {
         QVERIFY(env.logIn());
-        auto *centre = push(new MyController);
+        QPointer<MyController> centre = push(new MyController);
         tap(centre, "logoutBtn");
         QVERIFY(!app->isUserLogin);
         QVERIFY(!app->userModel.isEmpty());
         QVERIFY(!UserDefaults::standardUserDefaults().boolForKey("userlogin"));
         QVERIFY(UserDefaults::standardUserDefaults().stringForKey("username").isNull());
-        QVERIFY(centre->login && centre->login->isVisible() && centre->login->isLaidOver());
-        QCOMPARE(centre->login->parentWidget(), centre);
+        auto *login = qobject_cast<LoginViewController *>(nav->topViewController());
+        QVERIFY(login);
+        QCOMPARE(nav->viewControllers(), (QList<ViewController *>{root.data(), login}));
+        QTRY_VERIFY(!centre);
         QVERIFY(env.settle());
         QVERIFY(env.server.requests().isEmpty());
 
-        QTest::keyClicks(centre->login->tfUserText, AppEnvironment::kDemoPhone);
-        QTest::keyClicks(centre->login->tfUserPass, AppEnvironment::kDemoPassword);
-        QTest::mouseClick(centre->login->btnLogin, Qt::LeftButton);
+        QTRY_VERIFY(login->isVisible());
+        QTest::keyClicks(login->tfUserText, AppEnvironment::kDemoPhone);
+        QTest::keyClicks(login->tfUserPass, AppEnvironment::kDemoPassword);
+        QTest::mouseClick(login->btnLogin, Qt::LeftButton);
         QTRY_VERIFY(app->isUserLogin);
-        QTRY_VERIFY(!centre->login->isVisible());
-        QCOMPARE(centre->accountLabel->text(), AppEnvironment::kDemoPhone);
-        QCOMPARE(nav->topViewController(), centre);
+        QTRY_VERIFY(qobject_cast<MyController *>(nav->topViewController()));
+        QCOMPARE(qobject_cast<MyController *>(nav->topViewController())->accountLabel->text(), AppEnvironment::kDemoPhone);
     }
 
     void nicknameOnly_data()
@@ -330,6 +333,16 @@ private slots:
         QCOMPARE(AccountModel::cards(app->userModel).size(), cards);
         QTRY_COMPARE(nav->topViewController(), centre);
         QCOMPARE(centre->accountNameLabel->text(), nickname);
+        // Said over the user centre, for its full time.
+        const auto said = [this] {
+            for (auto *hud : nav->findChildren<ProgressHUD *>())
+                if (hud->isShowing() && hud->isVisible() && hud->labelText() == "修改昵称成功")
+                    return true;
+            return false;
+        };
+        QVERIFY(said());
+        WidgetTest::saveScreenshot(window.get(), "nickname-saved");
+        QTRY_VERIFY_WITH_TIMEOUT(!said(), 4000);
         // The demo account gets its name back.
         env.ask(RequestMaker::sharedInstance().updateUserName("wifi", "1", AppEnvironment::kDemoUser));
     }
@@ -410,47 +423,47 @@ private slots:
         type(settings, "checkCodeTextField", code);
         type(settings, "userOldPwd", "newpass456");
         type(settings, "userNewPwd", "newpass456");
-        tap(settings, "userBtn");
+        QPointer<SmsCountdown> countdown = settings->countdown;
+        // Tapped as a user taps it: once the code's HUD, which takes the touches, has gone.
+        QTRY_VERIFY_WITH_TIMEOUT(hudText(settings).isEmpty(), 8000);
+        STEP(WidgetTest::tap(settings->userBtn));
         QTRY_VERIFY(qobject_cast<LoginViewController *>(nav->topViewController()));
         QVERIFY(!app->isUserLogin);
         QVERIFY(app->arrayShopCarSelect.isEmpty());
         QVERIFY(UserDefaults::standardUserDefaults().stringForKey("username").isNull());
-        QVERIFY(!settings->countdown->isRunning());
+        QVERIFY(!countdown || !countdown->isRunning());
         QVERIFY(AccountTest::login(env, phone, "newpass456"));
         QVERIFY(!AccountTest::login(env, phone, "oldpass123"));
     }
 
-    // Two log-outs from one settings screen: the first pushes the login screen and empties the
-    // purchase selection, the second lays the login screen over the settings.
+    // The log-out from the settings: no record, the purchase selection emptied, and a login
+    // screen in place of the account's screens.
     void logOutFromSettings()
     {
         QVERIFY(env.logIn());
         app->arrayShopCarSelect.append(QSharedPointer<CommandModel>::create());
-        auto *settings = push(new ChangePwdController);
+        QPointer<ChangePwdController> settings = push(new ChangePwdController);
         tap(settings, "logoutBTn");
         QVERIFY(!app->isUserLogin);
         QVERIFY(app->userModel.isEmpty());
         QVERIFY(app->arrayShopCarSelect.isEmpty());
-        QCOMPARE(nav->topViewController(), settings->loginView.data());
+        QVERIFY(qobject_cast<LoginViewController *>(nav->topViewController()));
+        QCOMPARE(nav->viewControllers().size(), 2);
+        QTRY_VERIFY(!settings);
         QVERIFY(UserDefaults::standardUserDefaults().stringForKey("username").isNull());
-
-        app->arrayShopCarSelect.append(QSharedPointer<CommandModel>::create());
-        settings->logOutAccount();
-        QVERIFY(settings->loginView->isLaidOver());
-        QCOMPARE(settings->loginView->parentWidget(), settings);
-        QCOMPARE(app->arrayShopCarSelect.size(), 1);
     }
 
     // A nickname answer that comes after the log-out brings no record back.
     void nicknameAnswerAfterLogOut()
     {
         QVERIFY(env.logIn());
+        const int ended = env.endedExchanges("UserAction_updateUserNameById");
         QVERIFY(env.server.injectFault("UserAction_updateUserNameById", "delay", 400, 1));
         auto *settings = push(new ChangePwdController);
         type(settings, "nicknameTextField", "迟到的名字");
         tap(settings, "userBtn");
         tap(settings, "logoutBTn");
-        QTRY_VERIFY(!settings->isSending(ChangePwdController::kNickname));
+        QTRY_COMPARE(env.endedExchanges("UserAction_updateUserNameById"), ended + 1);
         QVERIFY(app->userModel.isEmpty());
         QVERIFY(!app->isUserLogin);
         env.ask(RequestMaker::sharedInstance().updateUserName("wifi", "1", AppEnvironment::kDemoUser));

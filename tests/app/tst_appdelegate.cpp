@@ -1,4 +1,5 @@
 #include "core/account/AccountModel.h"
+#include "screens/account/LoginViewController.h"
 #include "screens/app/AppDelegate.h"
 #include "screens/app/RootViewController.h"
 #include "screens/app/ScreenRegistry.h"
@@ -18,6 +19,7 @@
 #include "Platform/core/UserDefaults.h"
 
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -94,7 +96,8 @@ private slots:
     }
 
     // The stored password comes from the credential store while the app starts; the automatic
-    // login waits for it. One that cannot be read starts the app cleanly logged out.
+    // login waits for it. One that cannot be read starts the app cleanly logged out, and the
+    // account button offers the login with the stored phone number.
     void storedLoginAtStart_data()
     {
         QTest::addColumn<QString>("store");
@@ -126,8 +129,12 @@ private slots:
         defaults.setObject(phone, "username");
         defaults.setObject("plain-old-password", "userpass");
         int loginScreens = 0, userCentres = 0;
+        QPointer<LoginViewController> login;
         ScreenRegistry &screens = ScreenRegistry::shared();
-        screens.loginScreen = [&loginScreens]() -> ViewController * { ++loginScreens; return nullptr; };
+        screens.loginScreen = [&loginScreens, &login]() -> ViewController * {
+            ++loginScreens;
+            return login = new LoginViewController;
+        };
         screens.userCentre = [&userCentres]() -> ViewController * { ++userCentres; return nullptr; };
         auto forget = qScopeGuard([&screens] { screens.loginScreen = screens.userCentre = nullptr; });
 
@@ -156,10 +163,14 @@ private slots:
         QCOMPARE(defaults.contains("username"), keptForNextStart);
         QCOMPARE(keychain->kept.contains(phone), store != "empty");
         QCOMPARE(env.server.actions().count("UserAction_login"), loggedIn ? 1 : 0);
-        // The account button offers the login unless a user name is stored.
+        // The account button opens the user centre only for a logged-in user.
         home->_homeBtnRight->click();
-        QCOMPARE(loginScreens, keptForNextStart ? 0 : 1);
-        QCOMPARE(userCentres, keptForNextStart ? 1 : 0);
+        QCOMPARE(loginScreens, loggedIn ? 0 : 1);
+        QCOMPARE(userCentres, loggedIn ? 1 : 0);
+        if (!loggedIn) {
+            QTRY_VERIFY(login && login->isVisible());
+            QCOMPARE(login->tfUserText->text(), keptForNextStart ? phone : QString());
+        }
         WidgetTest::saveScreenshot(window.get(), QStringLiteral("start-stored-login-%1").arg(store));
     }
 

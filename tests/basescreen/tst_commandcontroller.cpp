@@ -70,13 +70,23 @@ private slots:
         QVERIFY(!screen->findChild<ProgressHUD *>());
     }
 
-    // A second HUD replaces the first; the close timer of the first hides the second.
-    void secondHudReplacesFirstAndInheritsItsTimer()
+    void secondHudKeepsItsOwnTime_data()
     {
-        QPointer<ProgressHUD> first = screen->showProgressHUD("正在获取", 1);
+        QTest::addColumn<int>("seconds");   // of the second HUD; 0: no time limit
+        QTest::newRow("second with its own time") << 2;
+        QTest::newRow("second without a time limit") << 0;
+    }
+
+    // A second HUD replaces the first and keeps its own time: the close timer of the first does
+    // not end it. Timers fire in the order of their times however late the machine runs them:
+    // the look at one and a half seconds comes after the first one's timer, before the second's.
+    void secondHudKeepsItsOwnTime()
+    {
+        QFETCH(int, seconds);
+        QPointer<ProgressHUD> first = screen->showProgressHUD("正在发送验证码...", 1);
         QVERIFY(showing(first));
-        QCOMPARE(first->labelText(), "正在获取");
-        QPointer<ProgressHUD> second = screen->showProgressHUD("第二个");
+        QCOMPARE(first->labelText(), "正在发送验证码...");
+        QPointer<ProgressHUD> second = seconds ? screen->showProgressHUD("成功", seconds) : screen->showProgressHUD("成功");
         QVERIFY(!showing(first));
         QVERIFY(showing(second));
         QCOMPARE(screen->_baseProgRessHUD.data(), second.data());
@@ -86,8 +96,20 @@ private slots:
         QCOMPARE(screen->findChildren<ProgressHUD *>("allTextDialog").size(), 2);
         WidgetTest::saveScreenshot(screen->window(), "basescreen_hud_and_toast");
 
-        QTRY_VERIFY_WITH_TIMEOUT(!showing(second), 3000);
-        QVERIFY(!screen->_baseProgRessHUD);
+        QObject context;
+        bool looked = false, shownAtLook = false;
+        QTimer::singleShot(1500, &context, [&] {
+            looked = true;
+            shownAtLook = showing(second);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(looked, 5000);
+        QVERIFY(shownAtLook);
+        if (seconds) {
+            QTRY_VERIFY_WITH_TIMEOUT(!showing(second), 4000);
+            QVERIFY(!screen->_baseProgRessHUD);
+        } else {
+            QVERIFY(showing(second));
+        }
         QTRY_VERIFY_WITH_TIMEOUT(screen->findChildren<ProgressHUD *>("allTextDialog").isEmpty(), 4000);
     }
 

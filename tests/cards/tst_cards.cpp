@@ -58,6 +58,16 @@ class TestCards : public QObject
         return numbers;
     }
 
+    QList<int> selectedRows()
+    {
+        QList<int> rows;
+        for (int row = 0; row + 1 < list->tbView->numberOfRowsInSection(0); ++row) {
+            if (static_cast<CardsDetailTableViewCell *>(list->tbView->cellForRowAtIndexPath({0, row}))->isSelected())
+                rows << row;
+        }
+        return rows;
+    }
+
     void logIn()
     {
         AccountModel::storeLogin(AppEnvironment::kDemoPhone, AppEnvironment::kDemoPassword);
@@ -145,9 +155,11 @@ private slots:
         emit list->tbView->didLongPress(IndexPath(), QPoint(100, 400));
         QVERIFY(ActionSheet::visibleSheets(window.get()).isEmpty());
 
-        // Rename: the field shows what is typed.
+        // Rename: the field shows what is typed. The row shows selected while its menu and the
+        // dialog after it are open.
         STEP(holdRow(0));
         QCOMPARE(list->cardID, QStringLiteral("1"));
+        QCOMPARE(selectedRows(), QList<int>{0});
         ActionSheet *sheet = ActionSheet::visibleSheets(window.get()).value(0);
         QCOMPARE(sheet->buttonTitleAtIndex(0), QStringLiteral("修改"));
         QCOMPARE(sheet->buttonTitleAtIndex(1), QStringLiteral("删除"));
@@ -158,12 +170,20 @@ private slots:
         QCOMPARE(alert->textFieldAtIndex(0)->echoMode(), QLineEdit::Normal);
         alert->textFieldAtIndex(0)->insert(QStringLiteral("主卧"));
         WidgetTest::saveScreenshot(window.get(), "card-rename");
+        QCOMPARE(selectedRows(), QList<int>{0});
         alert->clickButtonAtIndex(1);
+        QTRY_COMPARE(selectedRows(), QList<int>{});
         QTRY_COMPARE(count("SmartCardAction_updateSmartCard"), 1);
         QCOMPARE(lastInfo("SmartCardAction_updateSmartCard")["describe"].toString(), QStringLiteral("主卧"));
         QCOMPARE(lastInfo("SmartCardAction_updateSmartCard")["id"].toString(), QStringLiteral("1"));
         QTRY_COMPARE(static_cast<CardsDetailTableViewCell *>(list->tbView->cellForRowAtIndexPath({0, 0}))->nameLabel->text(),
                      QStringLiteral("主卧"));
+
+        // The menu's 取消 leaves no row selected.
+        STEP(holdRow(1));
+        QCOMPARE(selectedRows(), QList<int>{1});
+        ActionSheet::visibleSheets(window.get()).value(0)->clickButtonAtIndex(2);
+        QTRY_COMPARE(selectedRows(), QList<int>{});
 
         // Delete the second card.
         const QString second = AccountModel::cards(list->userCenter).value(1).id;
@@ -173,6 +193,32 @@ private slots:
         QCOMPARE(lastInfo("SmartCardAction_deleteSmartCard")["id"].toString(), second);
         QTRY_COMPARE(list->tbView->numberOfRowsInSection(0), 2);
         QCOMPARE(shownCards(), env.demoCardNumbers());
+    }
+
+    // Each column keeps its text inside it, with the margins of the other rows: a long remark or
+    // city is cut short where it is painted, never over the next column or the window's edge.
+    void columnsKeepTheirText()
+    {
+        QVariantList cards{QVariantMap{{"id", 1}, {"smartCardID", "8757003000000001"}, {"cityName", "乌鲁木齐市"}, {"cityId", 9},
+                                       {"discribe", "一二三四五六七八九十一"}},
+                           QVariantMap{{"id", 2}, {"smartCardID", "8757003000000002"}, {"cityName", "北京市"}, {"cityId", 1},
+                                       {"discribe", "livingroom1"}}};
+        app->isUserLogin = true;
+        app->userModel = {{"user", QVariantMap{{"userId", 1}, {"userName", AppEnvironment::kDemoUser}}}, {"cards", cards}};
+        STEP(openList());
+        for (int row = 0; row < 2; ++row) {
+            auto *cell = static_cast<CardsDetailTableViewCell *>(list->tbView->cellForRowAtIndexPath({0, row}));
+            const QList<QLabel *> columns{cell->nameLabel, cell->idLabel, cell->cityId};
+            QCOMPARE(cell->nameLabel->text(), cards[row].toMap()["discribe"].toString());
+            QCOMPARE(cell->nameLabel->x(), CardsDetailTableViewCell::kMargin);
+            QCOMPARE(cell->cityId->geometry().right() + 1, cell->width() - CardsDetailTableViewCell::kMargin);
+            for (int i = 1; i < columns.size(); ++i)
+                QVERIFY(columns[i]->x() >= columns[i - 1]->geometry().right() + 1 + CardsDetailTableViewCell::kGap);
+            // The number whole.
+            QVERIFY(cell->idLabel->fontMetrics().horizontalAdvance(cell->idLabel->text()) <= cell->idLabel->width());
+        }
+        STEP(holdRow(0));
+        WidgetTest::saveScreenshot(window.get(), "card-list-long-remark");
     }
 
     void renameChecks_data()

@@ -5,6 +5,7 @@
 #include "ui/CommandController.h"
 #include "core/cart/ShopCarStore.h"
 #include "screens/movies/DetailTableViewCell.h"
+#include "screens/movies/MovieDetailTableViewCell.h"
 #include "core/cart/PaymentOpening.h"
 #include "screens/cart/ShopCarController.h"
 #include "core/cart/ShopCarSelection.h"
@@ -43,16 +44,23 @@ public:
     Host() { setObjectName(QStringLiteral("host")); }
 };
 
-// Whether the button's text fits in the room its style leaves for it (a text that does not is
-// cut at both edges).
+// What an option button paints: its text, or the shorter text it shows in its place.
+QString shownText(QPushButton *button)
+{
+    const QVariant shown = button->property("shownText");
+    return shown.isValid() ? shown.toString() : button->text();
+}
+
+// Whether what the button paints fits in the room its style leaves for it (a text that does not
+// is cut at both edges).
 bool textFits(QPushButton *button)
 {
     button->ensurePolished();
     QStyleOptionButton option;
     option.initFrom(button);
-    option.text = button->text();
+    option.text = shownText(button);
     const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    return button->fontMetrics().horizontalAdvance(button->text()) <= room.width();
+    return button->fontMetrics().horizontalAdvance(option.text) <= room.width();
 }
 
 QString hudText(CommandController *screen)
@@ -146,11 +154,44 @@ class TestWatchSelect : public QObject
     // Dates of the current choice, the last date (its showings are all still to come), a showing.
     void chooseShowing(int showing)
     {
-        QTRY_VERIFY(!chooser->_arrayDate.isEmpty());
-        STEP(tap(QStringLiteral("dateBtn%1").arg(chooser->_arrayDate.size() - 1)));
-        QTRY_VERIFY(chooser->_arrayTime.size() > showing);
+        QTRY_VERIFY(!chooser->_arrayDate().isEmpty());
+        STEP(tap(QStringLiteral("dateBtn%1").arg(chooser->_arrayDate().size() - 1)));
+        QTRY_VERIFY(chooser->_arrayTime().size() > showing);
         STEP(tap(QStringLiteral("timeBtn%1").arg(showing)));
-        QTRY_VERIFY(!chooser->price.isEmpty());
+        QTRY_VERIFY(!chooser->price().isEmpty());
+    }
+
+    // The index of the highlighted one of the buttons prefix0, prefix1 ...; -1 none.
+    int highlighted(const QString &prefix, int count)
+    {
+        int found = -1;
+        for (int i = 0; i < count; ++i) {
+            QPushButton *button = option(prefix + QString::number(i));
+            if (button && button->styleSheet().contains("selectBtnGround.png"))
+                found = i;
+        }
+        return found;
+    }
+
+    // What the sheet draws is what the chooser holds: the highlighted date is the chosen one and
+    // has its showings listed (or says why not), the highlighted showing is the chosen one, and
+    // the price shows only with it.
+    void drawnAsHeld()
+    {
+        QTRY_VERIFY(!chooser->_baseProgRessHUD);
+        const int date = highlighted("dateBtn", int(chooser->_arrayDate().size()));
+        const int showing = highlighted("timeBtn", int(chooser->_arrayTime().size()));
+        QCOMPARE(date < 0 ? QString() : chooser->_arrayDate().at(date), chooser->dateStr());
+        QCOMPARE(showing < 0 ? QString() : chooser->_arrayTime().at(showing), chooser->timeStr());
+        if (date >= 0 && chooser->_arrayTime().isEmpty()) {
+            chooser->tabView->cellForRowAtIndexPath(IndexPath(2, 0));
+            auto *row = qobject_cast<DetailTableViewCell *>(chooser->tabView->cellForRowAtIndexPath(IndexPath(2, 0)));
+            QVERIFY(row && !row->textLabel->text().trimmed().isEmpty());
+        }
+        auto *movie = qobject_cast<MovieDetailTableViewCell *>(chooser->tabView->cellForRowAtIndexPath(IndexPath(0, 0)));
+        QVERIFY(movie);
+        QCOMPARE(!movie->moviePrice->isHidden(), !chooser->price().isEmpty());
+        QVERIFY(chooser->price().isEmpty() || showing >= 0);
     }
 
     QList<QSharedPointer<CommandModel>> cartRows()
@@ -163,7 +204,7 @@ class TestWatchSelect : public QObject
     // The card form opened from the add row, its city chosen as the card-city picker chooses it.
     void openCardForm()
     {
-        QTRY_VERIFY(!chooser->_arrayCard.isEmpty());
+        QTRY_VERIFY(!chooser->_arrayCard().isEmpty());
         QTRY_VERIFY(!chooser->_baseProgRessHUD);
         chooser->tabView->scrollToRowAtIndexPath(IndexPath(3, 1), TableView::ScrollPosition::Bottom, false);
         auto *add = chooser->tabView->cellForRowAtIndexPath(IndexPath(3, 1))->findChild<QPushButton *>("addCardBtn");
@@ -184,7 +225,7 @@ class TestWatchSelect : public QObject
     // A button of the card form, in the row that shows the form now, scrolled into view.
     QPushButton *formButton(const QString &name)
     {
-        const IndexPath row(3, chooser->_arrayCard.isEmpty() ? 0 : 1);
+        const IndexPath row(3, chooser->_arrayCard().isEmpty() ? 0 : 1);
         chooser->tabView->scrollToRowAtIndexPath(row, TableView::ScrollPosition::Bottom, false);
         chooser->tabView->cellForRowAtIndexPath(row);
         return chooser->addCardView->findChild<QPushButton *>(name);
@@ -232,12 +273,12 @@ private slots:
         STEP(logIn());
         setCurrentCity("1");
         STEP(open("1", WatchSelectViewController::kAddTitle));
-        QTRY_VERIFY(!chooser->_arrayDate.isEmpty());
+        QTRY_VERIFY(!chooser->_arrayDate().isEmpty());
         QCOMPARE(lastInfo("CastDetailAction_getCastDate")["cityId"].toString(), QStringLiteral("1"));
-        QCOMPARE(chooser->selectCardId, QStringLiteral("1"));
+        QCOMPARE(chooser->selectCardId(), QStringLiteral("1"));
         QCOMPARE(app->currCardName, QStringLiteral("客厅"));
         // Option buttons two to a line.
-        const int dates = int(chooser->_arrayDate.size());
+        const int dates = int(chooser->_arrayDate().size());
         QCOMPARE(chooser->tabView->rectForRowAtIndexPath(IndexPath(1, 0)).height(), (dates + 1) / 2 * 45);
         QCOMPARE(option("dateBtn1")->geometry(), QRect(120, 5, 90, 35));
         QCOMPARE(option("cardBtn1")->text(), QStringLiteral("卧室(广州市)"));
@@ -245,8 +286,8 @@ private slots:
         STEP(tap("cardBtn0"));
         QTRY_COMPARE(count("CastDetailAction_getCastDate"), 2);
         STEP(chooseShowing(0));
-        const QString firstPrice = chooser->price;
-        const QString firstShowing = chooser->timeStr;
+        const QString firstPrice = chooser->price();
+        const QString firstShowing = chooser->timeStr();
         QCOMPARE(option("timeBtn0")->styleSheet().contains("selectBtnGround.png"), true);
         WidgetTest::saveScreenshot(window.get(), "chooser");
 
@@ -254,7 +295,9 @@ private slots:
         QObject counter;
         NotificationCenter::defaultCenter().addObserver(&counter, "changeNumShopCar", [&](const Notification &) { ++closed; });
         STEP(confirm());
-        QCOMPARE(hudText(chooser), QStringLiteral("成功添加到购物车"));
+        // Said on the host, which stays when the sheet slides away.
+        QCOMPARE(hudText(host), QStringLiteral("成功添加到购物车"));
+        QVERIFY(!chooser->_baseProgRessHUD);
         QCOMPARE(app->arrayShopCar.size(), 1);
         QTRY_COMPARE(chooser->x(), 320);
         QCOMPARE(closed, 1);
@@ -262,10 +305,10 @@ private slots:
         // The sheet keeps its choices: a second showing of the same date.
         chooser->slideIn();
         STEP(tap("timeBtn1"));
-        QTRY_VERIFY(!chooser->price.isEmpty());
-        const QString secondPrice = chooser->price;
+        QTRY_VERIFY(!chooser->price().isEmpty());
+        const QString secondPrice = chooser->price();
         STEP(confirm());
-        QCOMPARE(hudText(chooser), QStringLiteral("成功添加到购物车"));
+        QCOMPARE(hudText(host), QStringLiteral("成功添加到购物车"));
         QTRY_COMPARE(chooser->x(), 320);
         QCOMPARE(closed, 2);
 
@@ -315,13 +358,45 @@ private slots:
         STEP(logIn());
         setCurrentCity("1");
         STEP(open("1", WatchSelectViewController::kAddTitle));
-        QTRY_VERIFY(!chooser->_arrayDate.isEmpty());
+        QTRY_VERIFY(!chooser->_arrayDate().isEmpty());
         option("dateBtn0");
         const auto buttons = chooser->tabView->findChildren<QPushButton *>(QRegularExpression("^(date|card)Btn"));
-        QCOMPARE(buttons.size(), chooser->_arrayDate.size() + 2);
+        QCOMPARE(buttons.size(), chooser->_arrayDate().size() + 2);
         for (QPushButton *button : buttons)
             QVERIFY2(textFits(button), qPrintable(button->text()));
         WidgetTest::saveScreenshot(window.get(), "chooser-wide-font");
+    }
+
+    // A card's button keeps the title "remark(city)"; where that is wider than the button, what it
+    // paints loses the end of the remark, never the city.
+    void cardButtonsElideTheRemark()
+    {
+        const QStringList remarks{QStringLiteral("客厅"), QStringLiteral("livingroom1234"), QStringLiteral("一二三四五六七八九十一二"),
+                                  QStringLiteral("A&B 卧室")};
+        const QStringList cities{QStringLiteral("北京市"), QStringLiteral("北京市"), QStringLiteral("乌鲁木齐市"), QStringLiteral("广州市")};
+        QVariantList cards;
+        for (int i = 0; i < remarks.size(); ++i)
+            cards.append(QVariantMap{{"id", i + 1}, {"cityId", 1}, {"cityName", cities[i]}, {"discribe", remarks[i]}});
+        app->isUserLogin = true;
+        app->userModel = {{"user", QVariantMap{{"userId", 1}, {"userName", AppEnvironment::kDemoUser}}}, {"cards", cards}};
+        setCurrentCity("1");
+        STEP(open("1", WatchSelectViewController::kAddTitle));
+        QTRY_VERIFY(!chooser->_baseProgRessHUD);
+        chooser->tabView->scrollToRowAtIndexPath(IndexPath(3, 0), TableView::ScrollPosition::Bottom, false);
+        for (int i = 0; i < remarks.size(); ++i) {
+            QPushButton *button = option(QStringLiteral("cardBtn%1").arg(i));
+            QVERIFY(button);
+            const QString city = QStringLiteral("(") + cities[i] + QStringLiteral(")");
+            QCOMPARE(button->text(), remarks[i] + city);
+            const QString shown = shownText(button);
+            QVERIFY2(shown.endsWith(city), qPrintable(shown));
+            QVERIFY2(textFits(button), qPrintable(shown));
+            if (shown != button->text())
+                QVERIFY2(remarks[i].startsWith(shown.chopped(city.size() + 1)), qPrintable(shown));
+        }
+        QCOMPARE(shownText(option("cardBtn0")), QStringLiteral("客厅(北京市)"));
+        QVERIFY(shownText(option("cardBtn1")).contains(QChar(0x2026)));
+        WidgetTest::saveScreenshot(window.get(), "chooser-card-buttons");
     }
 
     void orderNowHandsOneItem_data()
@@ -358,17 +433,18 @@ private slots:
         QCOMPARE(openings.size(), 1);
         const PaymentOpening &opening = openings.first();
         QVERIFY(!opening.isShopCar);
-        QCOMPARE(opening.amountDue, Money::read(chooser->price));
+        QCOMPARE(opening.amountDue, Money::read(chooser->price()));
+        QCOMPARE(opening.amountDue, chooser->choice().priceCents());
         QCOMPARE(opening.items, QList<QSharedPointer<CommandModel>>{opening.model});
         QVERIFY(opening.model);
         const CommandModel &item = *opening.model;
         QCOMPARE(item.command1, QStringLiteral("1"));
-        QCOMPARE(item.command2, chooser->dateStr);
-        QCOMPARE(item.command3, chooser->timeStr);
+        QCOMPARE(item.command2, chooser->dateStr());
+        QCOMPARE(item.command3, chooser->timeStr());
         QCOMPARE(item.command4, QStringLiteral("1"));
-        QCOMPARE(item.command5, chooser->price);
-        QCOMPARE(item.command8, chooser->strChannel);
-        QCOMPARE(item.command10, chooser->strCastdetailId);
+        QCOMPARE(item.command5, chooser->price());
+        QCOMPARE(item.command8, chooser->strChannel());
+        QCOMPARE(item.command10, chooser->strCastdetailId());
         QCOMPARE(item.command11, QStringLiteral("1"));
         QCOMPARE(item.imageUrl, chooser->imageUrl);
         QCOMPARE(nav->topViewController()->objectName(), QStringLiteral("paymentRecorder"));
@@ -387,15 +463,15 @@ private slots:
         STEP(open("2", WatchSelectViewController::kAddTitle));
         QTRY_COMPARE(count("CastDetailAction_getCastDate"), 1);
         QTRY_VERIFY(!chooser->_baseProgRessHUD);
-        QVERIFY(chooser->_arrayDate.isEmpty());
+        QVERIFY(chooser->_arrayDate().isEmpty());
         chooser->tabView->cellForRowAtIndexPath(IndexPath(1, 0));
         auto *row = chooser->tabView->findChild<DetailTableViewCell *>();
         QVERIFY(row);
         QCOMPARE(row->textLabel->text(), QStringLiteral("     暂时没有观看日期"));
 
         STEP(tap("cardBtn1"));
-        QCOMPARE(chooser->cityId, QStringLiteral("101"));
-        QTRY_VERIFY(!chooser->_arrayDate.isEmpty());
+        QCOMPARE(chooser->cityId(), QStringLiteral("101"));
+        QTRY_VERIFY(!chooser->_arrayDate().isEmpty());
         QCOMPARE(lastInfo("CastDetailAction_getCastDate")["cityId"].toString(), QStringLiteral("101"));
         QCOMPARE(app->currCardName, QStringLiteral("卧室"));
         STEP(chooseShowing(0));
@@ -421,20 +497,20 @@ private slots:
         STEP(logIn());
         setCurrentCity("1");
         STEP(open("1", WatchSelectViewController::kAddTitle));
-        QTRY_VERIFY(chooser->_arrayDate.size() >= 2);
-        STEP(tap(QStringLiteral("dateBtn%1").arg(chooser->_arrayDate.size() - 1)));
-        QTRY_VERIFY(chooser->_arrayTime.size() >= 2);
+        QTRY_VERIFY(chooser->_arrayDate().size() >= 2);
+        STEP(tap(QStringLiteral("dateBtn%1").arg(chooser->_arrayDate().size() - 1)));
+        QTRY_VERIFY(chooser->_arrayTime().size() >= 2);
 
         // The price of the first showing comes after its HUD has gone (2 s) and the user went on.
         QVERIFY(env.server.injectFault("CastDetailAction_getChannelAndCastTime", "delay", 2800, 1));
         STEP(tap("timeBtn0"));
         QString kept;
         if (change == "date") {
-            STEP(tap(QStringLiteral("dateBtn%1").arg(chooser->_arrayDate.size() - 2)));
+            STEP(tap(QStringLiteral("dateBtn%1").arg(chooser->_arrayDate().size() - 2)));
         } else if (change == "showing") {
             STEP(tap("timeBtn1"));
-            QTRY_VERIFY(!chooser->price.isEmpty());
-            kept = chooser->strCastdetailId;
+            QTRY_VERIFY(!chooser->price().isEmpty());
+            kept = chooser->strCastdetailId();
         } else {
             STEP(tap("cardBtn1"));
         }
@@ -442,15 +518,17 @@ private slots:
         QTRY_COMPARE(count("CastDetailAction_getChannelAndCastTime"), asked);
         QTRY_COMPARE_WITH_TIMEOUT(env.endedExchanges("CastDetailAction_getChannelAndCastTime"), asked, 15000);
         if (change == "showing") {
-            QCOMPARE(chooser->strCastdetailId, kept);
+            QCOMPARE(chooser->strCastdetailId(), kept);
         } else {
-            QVERIFY(chooser->price.isEmpty());
-            QVERIFY(chooser->strCastdetailId.isEmpty());
+            QVERIFY(chooser->price().isEmpty());
+            QVERIFY(chooser->strCastdetailId().isEmpty());
         }
     }
 
-    // Appearing again with another card or city than the one a showing was chosen for: the
-    // showing goes with it, and no cart row pairs a card with another card's showing.
+    // Appearing again (a screen such as the card-city picker pushed over the host and gone, the
+    // detail opened again from another tab) keeps a date and showing that are still listed and
+    // asks their showings and price again, for the first card and the current city; anything else
+    // goes. What the sheet draws is what it holds, and a row stores what was drawn.
     void appearingAgainKeepsRowsConsistent_data()
     {
         QTest::addColumn<QString>("change");
@@ -469,39 +547,43 @@ private slots:
         STEP(tap(change == "card" ? "cardBtn1" : "cardBtn0"));
         QTRY_COMPARE(count("CastDetailAction_getCastDate"), 2);
         STEP(chooseShowing(0));
-        const QString chosenCard = chooser->selectCardId;
-        const QString chosenCity = chooser->cityId;
-        const QString chosenPrice = chooser->price;
+        const QString chosenDate = chooser->dateStr();
+        const QString chosenShowing = chooser->timeStr();
         if (change == "city")
             defaults.removeObjectForKey(QStringLiteral("currentCityId"));
 
         // A screen over the host and back: the chooser appears again.
         QTRY_VERIFY(!chooser->_baseProgRessHUD);
+        const int pricesAsked = count("CastDetailAction_getChannelAndCastTime");
         nav->pushViewController(new ViewController, false);
         nav->popViewController(false);
-        QTRY_VERIFY(!chooser->_baseProgRessHUD);
+        QTRY_VERIFY(!chooser->choice().awaitsAny());
+        STEP(drawnAsHeld());
+        QCOMPARE(chooser->selectCardId(), QStringLiteral("1"));
+        if (change == "city") {
+            QVERIFY(chooser->dateStr().isEmpty());
+            QVERIFY(chooser->timeStr().isEmpty());
+        } else {
+            // Movie 1 shows at the same times in both cities: the choice stands, priced anew.
+            QCOMPARE(chooser->dateStr(), chosenDate);
+            QCOMPARE(chooser->timeStr(), chosenShowing);
+            QCOMPARE(count("CastDetailAction_getChannelAndCastTime"), pricesAsked + 1);
+            QCOMPARE(lastInfo("CastDetailAction_getChannelAndCastTime")["cityId"].toString(), QStringLiteral("1"));
+            QVERIFY(!chooser->price().isEmpty());
+        }
         chooser->slideIn();
         STEP(confirm());
         const auto rows = cartRows();
-        if (change.isEmpty()) {
-            QCOMPARE(chooser->selectCardId, chosenCard);
-            QCOMPARE(chooser->price, chosenPrice);
-        } else {
+        if (change == "city") {
             QCOMPARE(hudText(chooser), QStringLiteral("请选择日期..."));
             QVERIFY(rows.isEmpty());
+            return;
         }
-        for (const auto &row : rows) {
-            QCOMPARE(row->command4, chosenCard);
-            QCOMPARE(row->cityIdText(), chosenCity);
-        }
-    }
-
-    void nullMessageShowsTheConventionsText()
-    {
-        STEP(open("1", WatchSelectViewController::kAddTitle));
-        const QVariantMap refusal{{"errCode", -1}, {"msg", QVariant::fromValue(nullptr)}};
-        chooser->requestUserCallBack(refusal, WatchSelectViewController::kCastDates);
-        QCOMPARE(WidgetTest::toastTexts(chooser), QStringList{QStringLiteral("网络不给力，请稍候重试")});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first()->command4, QStringLiteral("1"));
+        QCOMPARE(rows.first()->cityIdText(), QStringLiteral("1"));
+        QCOMPARE(rows.first()->command3, chosenShowing);
+        QCOMPARE(rows.first()->command5, chooser->price());
     }
 
     // A login answer with more cards than the service binds: the chooser offers the first five.
@@ -515,7 +597,7 @@ private slots:
         setCurrentCity("1");
         STEP(open("1", WatchSelectViewController::kAddTitle));
         QTRY_VERIFY(!chooser->_baseProgRessHUD);   // the dates have come
-        QCOMPARE(chooser->_arrayCard.size(), SmartCardModel::kMaxCards);
+        QCOMPARE(chooser->_arrayCard().size(), SmartCardModel::kMaxCards);
         QVERIFY(option("cardBtn4"));
         QVERIFY(!option("cardBtn5"));
     }
@@ -525,7 +607,7 @@ private slots:
         STEP(logIn());
         STEP(open("1", WatchSelectViewController::kAddTitle));
         QCOMPARE(WidgetTest::toastTexts(chooser), QStringList{QStringLiteral("请选择您的城市")});
-        QCOMPARE(chooser->selectCardId, QStringLiteral("1"));
+        QCOMPARE(chooser->selectCardId(), QStringLiteral("1"));
         QTest::qWait(200);
         QCOMPARE(count("CastDetailAction_getCastDate"), 0);
         STEP(confirm());
@@ -533,42 +615,51 @@ private slots:
 
         // The card's city gives the dates.
         STEP(tap("cardBtn0"));
-        QTRY_VERIFY(!chooser->_arrayDate.isEmpty());
+        QTRY_VERIFY(!chooser->_arrayDate().isEmpty());
         QCOMPARE(lastInfo("CastDetailAction_getCastDate")["cityId"].toString(), QStringLiteral("1"));
     }
 
+    // The checks run in their order on what the choice holds (the choice's own table has every
+    // order); the screen says the first that fails.
     void confirmChecksInOrder_data()
     {
-        QTest::addColumn<QStringList>("state");   // date, showing, card, price
+        QTest::addColumn<int>("steps");   // 0 nothing chosen, 1 a date, 2 a showing whose price has not come
         QTest::addColumn<QString>("text");
-        QTest::newRow("nothing") << QStringList{"", "", "", ""} << "请选择日期...";
-        QTest::newRow("a price alone") << QStringList{"", "", "", "10"} << "请选择日期...";
-        QTest::newRow("date") << QStringList{"2026-12-14", "", "1", "10"} << "请选择场次...";
-        QTest::newRow("date and showing") << QStringList{"2026-12-14", "10:00", "", "10"} << "请选择客厅...";
-        QTest::newRow("no price") << QStringList{"2026-12-14", "10:00", "1", ""} << "暂未获取到价格...";
-        // Every choice but no options listed (nothing answered yet).
-        QTest::newRow("no options") << QStringList{"2026-12-14", "10:00", "1", "10"} << "请选择观看时间";
+        QTest::newRow("nothing") << 0 << "请选择日期...";
+        QTest::newRow("date") << 1 << "请选择场次...";
+        QTest::newRow("no price yet") << 2 << "暂未获取到价格...";
     }
 
     void confirmChecksInOrder()
     {
-        QFETCH(QStringList, state);
+        QFETCH(int, steps);
         QFETCH(QString, text);
+        STEP(logIn());
+        setCurrentCity("1");
         STEP(open("1", WatchSelectViewController::kAddTitle));
-        chooser->dateStr = state[0];
-        chooser->timeStr = state[1];
-        chooser->selectCardId = state[2];
-        chooser->price = state[3].isEmpty() ? QString() : state[3];
+        QTRY_VERIFY(!chooser->_arrayDate().isEmpty());
+        if (steps >= 1) {
+            STEP(tap(QStringLiteral("dateBtn%1").arg(chooser->_arrayDate().size() - 1)));
+            QTRY_VERIFY(!chooser->_arrayTime().isEmpty());
+        }
+        if (steps >= 2) {
+            // The price comes after its two-second HUD has gone.
+            QVERIFY(env.server.injectFault("CastDetailAction_getChannelAndCastTime", "delay", 3000, 1));
+            STEP(tap("timeBtn0"));
+            QVERIFY(chooser->choice().awaits(ShowingChoice::Ask::Price));
+        }
         STEP(confirm());
         QCOMPARE(hudText(chooser), text);
         QVERIFY(cartRows().isEmpty());
     }
 
+    // A failed dates, showings or price request is said; a list that could not be had says the
+    // network text, not that there are none.
     void answerFaults_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("kind");
-        for (const QString action : {"CastDetailAction_getCastDate", "CastDetailAction_getChannelAndCastTime"}) {
+        for (const QString action : {"CastDetailAction_getCastDate", "CastDetailAction_getCastNums", "CastDetailAction_getChannelAndCastTime"}) {
             for (const QString kind : {"http500", "nonjson", "drop"})
                 QTest::newRow(qPrintable(action.section('_', 1) + " " + kind)) << action << kind;
         }
@@ -581,22 +672,40 @@ private slots:
         STEP(logIn());
         setCurrentCity("1");
         const bool dates = action == "CastDetailAction_getCastDate";
+        const bool showings = action == "CastDetailAction_getCastNums";
         if (dates)
             QVERIFY(env.server.injectFault(action, kind));
         STEP(open("1", WatchSelectViewController::kAddTitle));
         if (!dates) {
-            QTRY_VERIFY(!chooser->_arrayDate.isEmpty());
+            QTRY_VERIFY(!chooser->_arrayDate().isEmpty());
+            if (showings)
+                QVERIFY(env.server.injectFault(action, kind));
+            STEP(tap(QStringLiteral("dateBtn%1").arg(chooser->_arrayDate().size() - 1)));
+        }
+        if (!dates && !showings) {
+            QTRY_VERIFY(!chooser->_arrayTime().isEmpty());
             QVERIFY(env.server.injectFault(action, kind));
-            STEP(tap(QStringLiteral("dateBtn%1").arg(chooser->_arrayDate.size() - 1)));
-            QTRY_VERIFY(!chooser->_arrayTime.isEmpty());
             STEP(tap("timeBtn0"));
         }
         // The failure is said, and the HUD goes with it.
         QTRY_VERIFY(!WidgetTest::toastTexts(chooser).isEmpty());
         QTRY_VERIFY(!chooser->_baseProgRessHUD);
-        QVERIFY(chooser->price.isEmpty());
-        if (dates)
-            QVERIFY(chooser->_arrayDate.isEmpty());
+        QVERIFY(chooser->price().isEmpty());
+        const QString trouble = QStringLiteral("     网络不给力，请稍候重试");
+        const auto rowText = [this](int section) {
+            auto *row = qobject_cast<DetailTableViewCell *>(chooser->tabView->cellForRowAtIndexPath(IndexPath(section, 0)));
+            return row ? row->textLabel->text() : QStringLiteral("(no row)");
+        };
+        if (dates) {
+            QVERIFY(chooser->_arrayDate().isEmpty());
+            QCOMPARE(rowText(1), trouble);
+        }
+        if (showings) {
+            QVERIFY(!chooser->dateStr().isEmpty());
+            QVERIFY(chooser->_arrayTime().isEmpty());
+            QCOMPARE(rowText(2), trouble);
+        }
+        STEP(drawnAsHeld());
         STEP(confirm());
         QVERIFY(cartRows().isEmpty());
     }
@@ -661,13 +770,13 @@ private slots:
         QCOMPARE(info["userId"].toString(), AccountModel::userId(app->userModel));
 
         // The login brings the new card: the form closes empty, the chooser appears again.
-        QTRY_COMPARE(chooser->_arrayCard.size(), 3);
+        QTRY_COMPARE(chooser->_arrayCard().size(), 3);
         QVERIFY(!chooser->isAddView);
         QVERIFY(chooser->cardnumTextField->text().isEmpty());
         QVERIFY(chooser->cityTextField->text().isEmpty());
         QVERIFY(chooser->remarkTextField->text().isEmpty());
         QCOMPARE(chooser->tabView->rectForRowAtIndexPath(IndexPath(3, 1)).height(), 43);
-        QCOMPARE(chooser->selectCardId, QStringLiteral("1"));
+        QCOMPARE(chooser->selectCardId(), QStringLiteral("1"));
         QTRY_COMPARE(count("CastDetailAction_getCastDate"), datesAsked + 1);
         QCOMPARE(option("cardBtn2")->text(), QStringLiteral("书房(北京市)"));
         WidgetTest::saveScreenshot(window.get(), "chooser-card-added");
@@ -739,10 +848,14 @@ private slots:
         QVERIFY(env.settle());
         QCOMPARE(count("SmartCardAction_addSmartCard"), 0);
 
-        // With five listed, the add row opens no form.
+        // With five listed (the chooser appears again over the record), the add row opens no form.
         chooser->isAddView = false;
-        chooser->_arrayCard.append(chooser->_arrayCard.first());
-        chooser->tabView->reloadData();
+        QTRY_VERIFY(!chooser->_baseProgRessHUD);
+        nav->pushViewController(new ViewController, false);
+        nav->popViewController(false);
+        QCOMPARE(chooser->_arrayCard().size(), 5);
+        QTRY_VERIFY(!chooser->_baseProgRessHUD);
+        chooser->tabView->scrollToRowAtIndexPath(IndexPath(3, 1), TableView::ScrollPosition::Bottom, false);
         chooser->tabView->cellForRowAtIndexPath(IndexPath(3, 1));
         QTRY_VERIFY(!chooser->_baseProgRessHUD);
         QTest::mouseClick(chooser->tabView->findChild<QPushButton *>("addCardBtn"), Qt::LeftButton);
@@ -761,6 +874,7 @@ private slots:
         QTest::newRow("QR with marks") << CodePictures::qr(marks) << marks << "请输入16位机顶盒卡号" << true;
         QTest::newRow("EAN-13") << CodePictures::ean13("690123456789") << "6901234567892" << "请输入16位机顶盒卡号" << false;
         QTest::newRow("QR card number") << CodePictures::qr("8757003099990002") << "8757003099990002" << "" << true;
+        QTest::newRow("QR card number with a line end") << CodePictures::qr("8757003099990002\n") << "8757003099990002" << "" << true;
     }
 
     void scannedNumber()
@@ -792,7 +906,7 @@ private slots:
         QVERIFY(!host->presentedViewController());
         STEP(confirmCard());
         if (text.isEmpty())
-            QTRY_COMPARE(chooser->_arrayCard.size(), 3);
+            QTRY_COMPARE(chooser->_arrayCard().size(), 3);
         else
             QTRY_COMPARE(hudText(chooser), text);
         QTRY_COMPARE(count("SmartCardAction_addSmartCard"), sent ? 1 : 0);
@@ -808,26 +922,26 @@ private slots:
         // A showing in 广州市, chosen for the second card.
         STEP(tap("cardBtn1"));
         STEP(chooseShowing(0));
+        const QString chosenShowing = chooser->timeStr();
         STEP(openCardForm());
         chooseCardCity("北京市", "1");
         fillCardForm("8757003099990003", "书房");
         STEP(confirmCard());
-        QTRY_COMPARE(chooser->_arrayCard.size(), 3);
-        QTRY_VERIFY(!chooser->_baseProgRessHUD);
+        QTRY_COMPARE(chooser->_arrayCard().size(), 3);
+        QTRY_VERIFY(!chooser->choice().awaitsAny());
 
-        // The first card is chosen again: the 广州市 showing is not confirmed for it.
-        QCOMPARE(chooser->selectCardId, QStringLiteral("1"));
-        STEP(confirm());
-        QVERIFY(cartRows().isEmpty());
-
-        // A showing chosen anew is stored with its own card and city.
-        STEP(chooseShowing(0));
+        // The first card is chosen again; the showing, listed in 北京市 too, is priced there.
+        QCOMPARE(chooser->selectCardId(), QStringLiteral("1"));
+        QCOMPARE(chooser->cityId(), QStringLiteral("1"));
+        QCOMPARE(lastInfo("CastDetailAction_getChannelAndCastTime")["cityId"].toString(), QStringLiteral("1"));
+        STEP(drawnAsHeld());
         STEP(confirm());
         QTRY_COMPARE(cartRows().size(), 1);
         const CommandModel &row = *cartRows().first();
         QCOMPARE(row.command4, QStringLiteral("1"));
         QCOMPARE(*row.storedCityId, QStringLiteral("1"));
-        QCOMPARE(row.command3, chooser->timeStr);
+        QCOMPARE(row.command3, chosenShowing);
+        QCOMPARE(row.command5, chooser->price());
     }
 
     void addAndLoginFaults_data()
@@ -872,10 +986,10 @@ private slots:
         // The cards shown are the server's: the new one only where the server bound it.
         const QStringList onServer = env.demoCardNumbers();
         if (chooser->isAddView)
-            QVERIFY(!numbersOf(chooser->_arrayCard).contains("8757003099990004"));
+            QVERIFY(!numbersOf(chooser->_arrayCard()).contains("8757003099990004"));
         else
             QVERIFY(onServer.contains("8757003099990004"));
-        for (const QString &shown : numbersOf(chooser->_arrayCard))
+        for (const QString &shown : numbersOf(chooser->_arrayCard()))
             QVERIFY(onServer.contains(shown));
         if (chooser->isAddView && app->isUserLogin) {
             QCOMPARE(chooser->cardnumTextField->text(), QStringLiteral("8757003099990004"));
@@ -899,7 +1013,7 @@ private slots:
         // The HUD, which takes touches, is gone before the answer came (another answer hid it).
         chooser->hideProgressHUD();
         STEP(confirmCard());
-        QTRY_COMPARE(chooser->_arrayCard.size(), 3);
+        QTRY_COMPARE(chooser->_arrayCard().size(), 3);
         QCOMPARE(count("SmartCardAction_addSmartCard"), 1);
     }
 
@@ -940,6 +1054,21 @@ private slots:
         QTest::keyClick(chooser->remarkTextField, Qt::Key_Return);
         QVERIFY(!chooser->remarkTextField->hasFocus());
         QCOMPARE(chooser->tabView->y(), restY);
+
+        // 确认绑定 just above the confirm bar; the remark lifts the form: a tap where the button
+        // was lands on the form, not on the sheet behind it, and the sheet stays.
+        const QRect row = chooser->tabView->rectForRowAtIndexPath(IndexPath(3, 1));
+        QPushButton *bind = formButton("addConfirmBtn");
+        chooser->tabView->setContentOffset(QPoint(0, row.y() + bind->geometry().bottom() + 2 - chooser->tabView->height()));
+        const QPoint spot = bind->mapTo(window.get(), bind->rect().center());
+        QVERIFY(chooser->tabView->geometry().contains(chooser->mapFrom(window.get(), spot)));
+        chooser->remarkTextField->setFocus();
+        QTRY_VERIFY(chooser->tabView->y() < restY);
+        QWidget *there = window->childAt(spot);
+        QVERIFY(there);
+        QVERIFY2(chooser->tabView->isAncestorOf(there), qPrintable(there->objectName()));
+        QTest::mouseClick(there, Qt::LeftButton, {}, there->mapFrom(window.get(), spot));
+        QCOMPARE(chooser->x(), 0);
     }
 };
 

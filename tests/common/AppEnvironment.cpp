@@ -13,6 +13,7 @@
 #include "Platform/ui/CodeReader.h"
 #include "Platform/core/CredentialStore.h"
 #include "Platform/ui/ImagePicker.h"
+#include "Platform/ui/PhoneLooks.h"
 #include "Platform/ui/SystemBrowser.h"
 #include "Platform/core/Reachability.h"
 #include "Platform/ui/UnionPayClient.h"
@@ -32,6 +33,8 @@ bool AppEnvironment::start(bool withServer)
 {
     if (!m_dir.isValid())
         return false;
+    // The screens as the app shows them.
+    PhoneLooks::apply();
     AppConfig &config = AppConfig::instance();
     config.load({{QStringLiteral("data_dir"), m_dir.path()}});
     DataDirectory::use(config.dataDir());

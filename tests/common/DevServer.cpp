@@ -20,7 +20,7 @@ bool DevServer::start(const QStringList &args)
     m_process.setProgram(program);
     // The payment services' keys are the demo's unless the test names them; a key option
     // followed by "" leaves that key out.
-    QStringList arguments{QStringLiteral("--port"), QStringLiteral("0")};
+    QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--control")};
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i].endsWith(QLatin1String("-key")) && i + 1 < args.size() && args[i + 1].isEmpty())
             ++i;

@@ -15,9 +15,10 @@ public:
     DevServer(const DevServer &) = delete;
     DevServer &operator=(const DevServer &) = delete;
 
-    // Starts the server (with "--demo" unless told otherwise, with the demo's payment keys unless
-    // args name a key option ("--alipay-public-key" "" leaves that key out), and with the tests'
-    // fixed now unless the arguments give a "--today"); false when it did not come up.
+    // Starts the server with its control routes (with "--demo" unless told otherwise, with the
+    // demo's payment keys unless args name a key option ("--alipay-public-key" "" leaves that key
+    // out), and with the tests' fixed now unless the arguments give a "--today"); false when it
+    // did not come up.
     bool start(const QStringList &args = {QStringLiteral("--demo")});
     // The path of one of the demo's key files (made by the build), e.g. "alipay_private.pem".
     static QString demoKey(const QString &name);

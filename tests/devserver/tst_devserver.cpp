@@ -2,6 +2,7 @@
 #include "DevServer.h"
 #include "FixedNow.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QEventLoop>
@@ -12,6 +13,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTcpSocket>
@@ -162,6 +164,45 @@ public:
         QNetworkRequest request(QUrl::fromEncoded(url));
         request.setTransferTimeout(15000);
         return send(m_manager.get(request));
+    }
+
+    // A builder GET whose info is the JSON text given, bytes as they are (not UTF-8 perhaps).
+    Answer getRaw(const QString &action, const QByteArray &info)
+    {
+        const QByteArray url = m_server.baseUrl().toUtf8() + action.toUtf8() + ".action?auth=" + escaped("{}") + "&info="
+                               + escaped(info);
+        QNetworkRequest request(QUrl::fromEncoded(url));
+        request.setTransferTimeout(15000);
+        return send(m_manager.get(request));
+    }
+
+    // An avatar upload as the app posts it, to the double-slash path.
+    Answer upload(const QString &userId, const QByteArray &picture)
+    {
+        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        QHttpPart info;
+        info.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"info\""));
+        info.setBody("{\n  \"user_id\" : \"" + userId.toUtf8() + "\"\n}");
+        QHttpPart upload;
+        upload.setHeader(QNetworkRequest::ContentDispositionHeader,
+                         QStringLiteral("form-data; name=\"upload\"; filename=\"100.jpg\""));
+        upload.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/png"));
+        upload.setBody(picture);
+        multi->append(info);
+        multi->append(upload);
+        QNetworkRequest request(QUrl(m_server.baseUrl() + "/UserAction_saveUpload"));
+        request.setTransferTimeout(15000);
+        QNetworkReply *reply = m_manager.post(request, multi);
+        multi->setParent(reply);
+        return send(reply);
+    }
+
+    // A new account of the phone, registered with the demo's SMS code: its user id.
+    QString newUser(const QString &phone)
+    {
+        get("UserAction_getVeriCodeByPhone", {{"phone", phone}});
+        return text(get("UserAction_add", {{"phone", phone}, {"pwd", "newuser123"}, {"veriCode", "1234"}, {"cityId", "1"}})
+                        .object()["user"].toObject()["userId"]);
     }
 
     Answer post(const QString &path, const QList<QPair<QString, QString>> &fields)
@@ -524,21 +565,7 @@ private slots:
         QVERIFY(m_server.clearRequests());
         const QByteArray png = QByteArray::fromBase64(
             "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
-        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        QHttpPart info;
-        info.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"info\""));
-        info.setBody("{\n  \"user_id\" : \"1\"\n}");
-        QHttpPart upload;
-        upload.setHeader(QNetworkRequest::ContentDispositionHeader,
-                         QStringLiteral("form-data; name=\"upload\"; filename=\"100.jpg\""));
-        upload.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/png"));
-        upload.setBody(png);
-        multi->append(info);
-        multi->append(upload);
-        QNetworkAccessManager manager;
-        QNetworkReply *reply = manager.post(QNetworkRequest(QUrl(m_server.baseUrl() + "/UserAction_saveUpload")), multi);
-        multi->setParent(reply);
-        const QJsonObject answer = client.send(reply).object();
+        const QJsonObject answer = client.upload("1", png).object();
         QCOMPARE(answer["errCode"].toInt(), 0);
 
         const QJsonObject entry = m_server.requests().first().toObject();
@@ -553,9 +580,81 @@ private slots:
         // The next login carries the address, which serves the picture.
         const QString url = client.login(kDemoPhone, kDemoPassword)["user"].toObject()["imageUrl"].toString();
         QCOMPARE(url, answer["imageUrl"].toString());
+        QNetworkAccessManager manager;
         const Answer picture = client.send(manager.get(QNetworkRequest(QUrl(url))));
         QCOMPARE(picture.status, 200);
         QCOMPARE(picture.body, png);
+    }
+
+    // Only what decodes as a JPEG or PNG picture is stored and served as one.
+    void avatarsMustDecode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("msg");
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        auto encoded = [&picture](const char *format) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, format);
+            return bytes;
+        };
+        const QString refused = QStringLiteral("图片格式不支持");
+        QTest::newRow("a JPEG") << encoded("JPG") << QStringLiteral("头像上传成功");
+        QTest::newRow("a PNG") << encoded("PNG") << QStringLiteral("头像上传成功");
+        QTest::newRow("junk that starts like a JPEG") << QByteArray("\xFF\xD8\xFF\xE0junk-not-a-pic", 18) << refused;
+        QTest::newRow("a PNG signature, then junk") << QByteArray("\x89PNG\r\n\x1a\n-junk-junk-junk", 23) << refused;
+        QTest::newRow("a JPEG cut short") << encoded("JPG").left(40) << refused;
+    }
+    void avatarsMustDecode()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, msg);
+        Client client(m_server);
+        const QString before = client.login(kDemoPhone, kDemoPassword)["user"].toObject()["imageUrl"].toString();
+        const QJsonObject answer = client.upload("1", bytes).object();
+        QCOMPARE(answer["msg"].toString(), msg);
+        const QString after = client.login(kDemoPhone, kDemoPassword)["user"].toObject()["imageUrl"].toString();
+        QCOMPARE(after == before, answer["errCode"].toInt() != 0);
+        if (after != before)
+            QCOMPARE(client.plainGet(QUrl(after).path().mid(1)).body, bytes);
+    }
+
+    // Text that is not UTF-8 is refused, not stored: answers and the request log stay JSON.
+    void textMustBeUtf8_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("info");
+        QTest::addColumn<QString>("msg");
+        const QByteArray bad = "\xE5\x90\xFF\xFE";
+        QTest::newRow("nickname") << "UserAction_updateUserNameById" << "{\"userId\":\"1\",\"userName\":\"a" + bad + "\"}"
+                                  << QStringLiteral("昵称含有无法识别的字符");
+        QTest::newRow("remark of a new card") << "SmartCardAction_addSmartCard"
+                                              << "{\"smartCardID\":\"8757003099990001\",\"userId\":\"1\",\"cityId\":\"1\","
+                                                 "\"describe\":\"" + bad + "\"}"
+                                              << QStringLiteral("备注含有无法识别的字符");
+        QTest::newRow("remark of a card") << "SmartCardAction_updateSmartCard" << "{\"id\":\"1\",\"describe\":\"" + bad + "\"}"
+                                          << QStringLiteral("备注含有无法识别的字符");
+    }
+    void textMustBeUtf8()
+    {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, info);
+        QFETCH(QString, msg);
+        Client client(m_server);
+        QVERIFY(m_server.clearRequests());
+        const QJsonObject answer = client.getRaw(action, info).object();
+        QCOMPARE(answer["errCode"].toInt(), -1);
+        QCOMPARE(answer["msg"].toString(), msg);
+        const QJsonArray log = m_server.requests();
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log.first().toObject()["action"].toString(), action);
+        const QJsonObject login = client.login(kDemoPhone, kDemoPassword);
+        QCOMPARE(login["errCode"].toInt(), 0);
+        QCOMPARE(login["user"].toObject()["userName"].toString(), QStringLiteral("演示用户"));
+        QCOMPARE(login["cards"].toArray().size(), 2);
+        QCOMPARE(login["cards"].toArray().first().toObject()["discribe"].toString(), QStringLiteral("客厅"));
     }
 
     void loginAndSmsCodes()
@@ -608,6 +707,52 @@ private slots:
         const QStringList codes = bare.smsCodes("13700000000");
         QCOMPARE(codes.size(), 1);
         QVERIFY(QRegularExpression("^[0-9]{4}$").match(codes.first()).hasMatch());
+    }
+
+    // Four digits could be tried through: only the newest code of a phone and purpose holds, and
+    // five wrong tries void it.
+    void smsCodesCannotBeGuessed()
+    {
+        DevServer bare; // random codes
+        QVERIFY(bare.start({}));
+        Client client(bare);
+        auto issue = [&](const QString &action, const QString &phone) {
+            client.get(action, {{"phone", phone}});
+            return bare.smsCodes(phone).last();
+        };
+        auto other = [](const QString &code, int n) { return QStringLiteral("%1").arg((code.toInt() + n) % 10000, 4, 10, QLatin1Char('0')); };
+        auto add = [&](const QString &phone, const QString &code) {
+            return client.get("UserAction_add", {{"phone", phone}, {"pwd", "newuser123"}, {"veriCode", code}, {"cityId", "1"}})
+                .object()["msg"].toString();
+        };
+        const QString wrong = QStringLiteral("验证码错误或已过期"), triedOut = QStringLiteral("验证码错误次数过多，请重新获取");
+
+        // A newer code voids the one before.
+        const QString phone = QStringLiteral("13700000011");
+        const QString first = issue("UserAction_getVeriCodeByPhone", phone);
+        QString newest = issue("UserAction_getVeriCodeByPhone", phone);
+        while (newest == first)
+            newest = issue("UserAction_getVeriCodeByPhone", phone);
+        QCOMPARE(add(phone, first), wrong);
+        QCOMPARE(add(phone, newest), QStringLiteral("注册成功"));
+
+        // Five wrong tries void it, the right code too; a new code holds again.
+        const QString second = QStringLiteral("13700000012");
+        const QString code = issue("UserAction_getVeriCodeByPhone", second);
+        for (int i = 1; i <= 4; ++i)
+            QCOMPARE(add(second, other(code, i)), wrong);
+        QCOMPARE(add(second, other(code, 5)), triedOut);
+        QCOMPARE(add(second, code), triedOut);
+        QCOMPARE(add(second, issue("UserAction_getVeriCodeByPhone", second)), QStringLiteral("注册成功"));
+
+        // A code serves its purpose only: one for registration does not set a new password.
+        auto reset = [&](const QString &code) {
+            return client.get("UserAction_lostPwd", {{"phone", phone}, {"vericode", code}, {"newPwd", "another1pass"}})
+                .object()["msg"].toString();
+        };
+        const QString reset1 = issue("UserAction_lostPwdGetVeriCode", phone);
+        QCOMPARE(reset(issue("UserAction_getVeriCodeByPhone", phone)), wrong);
+        QCOMPARE(reset(reset1), QStringLiteral("成功"));
     }
 
     void moviePagesToTheEnd_data()
@@ -673,6 +818,56 @@ private slots:
         for (const auto &c : cards)
             if (c.toObject()["smartCardID"].toString().startsWith(QLatin1String("9999")))
                 QCOMPARE(client.get("SmartCardAction_deleteSmartCard", {{"id", text(c.toObject()["id"])}}).object()["errCode"].toInt(), 0);
+    }
+
+    // The coupon charge says whether a number exists: past a few unknown numbers within ten
+    // minutes, of one user or of all together, it charges nothing, a restart notwithstanding.
+    void couponNumbersCannotBeCountedThrough_data()
+    {
+        QTest::addColumn<int>("users");  // each tries unknown numbers
+        QTest::addColumn<int>("unknown"); // numbers each
+        QTest::addColumn<bool>("sameUser"); // the refused charge is one of theirs, else a new user's
+        QTest::newRow("one user") << 1 << 5 << true;
+        QTest::newRow("many users") << 5 << 4 << false;
+    }
+    void couponNumbersCannotBeCountedThrough()
+    {
+        QFETCH(int, users);
+        QFETCH(int, unknown);
+        QFETCH(bool, sameUser);
+        QTemporaryDir dir;
+        const QString db = dir.filePath("coupons.db");
+        auto start = [&](DevServer &server, const QString &time) {
+            return server.start({"--demo", "--db", db, "--today", FixedNow::day() + "T" + time});
+        };
+        auto charge = [](DevServer &server, const QString &user, const QString &number) {
+            return Client(server).post("EpkBatchForApkAction_evcnRecharge", {{"userId", user}, {"evcnId", number}}).object()["msgStatus"].toInt();
+        };
+        QString checker;
+        {
+            DevServer server;
+            QVERIFY(start(server, "15:00"));
+            Client client(server);
+            QStringList ids;
+            for (int u = 0; u <= users; ++u)
+                ids << client.newUser(QStringLiteral("1360000%1").arg(u, 4, 10, QLatin1Char('0')));
+            QVERIFY(!ids.contains(QString()));
+            for (int u = 0; u < users; ++u)
+                for (int n = 0; n < unknown; ++n)
+                    QCOMPARE(charge(server, ids[u], QStringLiteral("8800009%1").arg(u * 100 + n, 5, 10, QLatin1Char('0'))), 2);
+            checker = sameUser ? ids.first() : ids.last();
+            QCOMPARE(charge(server, checker, "880000000101"), -1);
+            if (sameUser) // the others still charge
+                QCOMPARE(charge(server, ids.last(), "880000000102"), 3);
+        }
+        {
+            DevServer server;
+            QVERIFY(start(server, "15:09"));
+            QCOMPARE(charge(server, checker, "880000000101"), -1);
+        }
+        DevServer server;
+        QVERIFY(start(server, "15:11"));
+        QCOMPARE(charge(server, checker, "880000000101"), 3);
     }
 
     void ordersCouponsAndZeroPrice()
@@ -1094,9 +1289,37 @@ private slots:
         QTest::newRow("Content-Length not a number") << "POST /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
                                                             + "Content-Length: 12abc\r\n\r\n"
                                                      << true << 400;
+        QTest::newRow("GET with a body past 64 KiB") << "GET /epg/ProCityAction_listPro.action HTTP/1.1\r\n" + host
+                                                            + "Content-Length: 100000\r\n\r\n"
+                                                     << true << 413;
+        QTest::newRow("chunked GET") << "GET /epg/ProCityAction_listPro.action HTTP/1.1\r\n" + host
+                                             + "Transfer-Encoding: chunked\r\n\r\n1000\r\n"
+                                      << true << 413;
         QTest::newRow("GET with a too large body") << "GET /epg/ProCityAction_listPro.action HTTP/1.1\r\n" + host
                                                           + "Content-Length: 99999999999\r\n\r\n"
                                                    << true << 413;
+        // A body holds at most an avatar (2 MB) with room to spare, and a form far more fields than any the app sends.
+        QTest::newRow("Content-Length past an avatar's room") << "POST /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
+                                                                   + "Content-Length: 5000000\r\n\r\n"
+                                                            << true << 413;
+        auto form = [&host](int parts) {
+            QByteArray body;
+            for (int i = 0; i < parts; ++i)
+                body += "--b0undary\r\nContent-Disposition: form-data; name=\"f" + QByteArray::number(i) + "\"\r\n\r\nv\r\n";
+            body += "--b0undary--\r\n";
+            return "POST /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
+                   + "Content-Type: multipart/form-data; boundary=b0undary\r\nContent-Length: " + QByteArray::number(body.size())
+                   + "\r\n\r\n" + body;
+        };
+        QTest::newRow("form of 1000 parts") << form(1000) << false << 200;
+        QTest::newRow("form of 1001 parts") << form(1001) << false << 413;
+        QByteArray fields = "f=v";
+        for (int i = 0; i < 1000; ++i)
+            fields += "&f" + QByteArray::number(i) + "=v";
+        QTest::newRow("url-encoded form of 1001 fields")
+            << "POST /epg/ProCityAction_listPro HTTP/1.1\r\n" + host + "Content-Type: application/x-www-form-urlencoded\r\n"
+                   + "Content-Length: " + QByteArray::number(fields.size()) + "\r\n\r\n" + fields
+            << false << 413;
         QTest::newRow("chunked body over the cap") << "POST /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
                                                           + "Transfer-Encoding: chunked\r\n\r\n2000000\r\n"
                                                           + QByteArray(17 << 20, 'a')
@@ -1160,6 +1383,117 @@ private slots:
         QCOMPARE(a.object()["errCode"].toInt(), 0);
         for (auto &socket : held)
             QCOMPARE(socket->bytesAvailable(), 0); // still unanswered
+    }
+
+    // Bodies in flight share a bounded pool: clients that hold back large bodies get 503 once
+    // it is spent, while small requests are still served.
+    void largeBodiesShareABoundedPool()
+    {
+        constexpr int kClients = 14;
+        const QByteArray head = "POST /epg/EpkBatchForApkAction_evcnRecharge HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Type: application/octet-stream\r\nContent-Length: 4000000\r\n\r\n";
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        QList<QByteArray> heard(kClients);
+        for (int i = 0; i < kClients; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost(QHostAddress::LocalHost, m_server.port());
+            QVERIFY(socket->waitForConnected(5000));
+            connect(socket.get(), &QTcpSocket::readyRead, this, [&heard, i, s = socket.get()] { heard[i] += s->readAll(); });
+            socket->write(head + QByteArray(2500000, 'a')); // the rest held back
+            held.push_back(std::move(socket));
+        }
+        // Held back, not stopped: a byte now and then keeps each connection from timing out.
+        QTimer drip;
+        connect(&drip, &QTimer::timeout, this, [&] {
+            for (auto &socket : held)
+                if (socket->state() == QAbstractSocket::ConnectedState)
+                    socket->write("a");
+        });
+        drip.start(200);
+        auto refused = [&] {
+            return std::count_if(heard.begin(), heard.end(), [](const QByteArray &h) { return h.startsWith("HTTP/1.1 503"); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(refused() >= 1, 20000);
+        QVERIFY(std::none_of(heard.begin(), heard.end(), [](const QByteArray &h) { return !h.isEmpty() && !h.startsWith("HTTP/1.1 503"); }));
+        Client client(m_server);
+        const Answer small = client.post("EpkBatchForApkAction_getEvcnInformationByUserId", {{"userId", "1"}});
+        QCOMPARE(small.status, 200);
+        QCOMPARE(small.object()["errCode"].toInt(), 0);
+    }
+
+    // A body refused before all of it was read ends its connection: the server does not go on
+    // reading the rest as the next request.
+    void refusedBodyEndsTheConnection_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("status");
+        QTest::newRow("announced past the cap") << QByteArray("POST /epg/ProCityAction_listPro HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                              "Content-Length: 5000000\r\n\r\n")
+                                                 << QByteArray("413");
+        QTest::newRow("a form part whose header does not end")
+            << QByteArray("POST /epg/ProCityAction_listPro HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                          "Content-Type: multipart/form-data; boundary=b0undary\r\nContent-Length: 3000000\r\n\r\n"
+                          "--b0undary\r\nContent-Disposition: form-data; name=\"f\"\r\nX-Filler: ")
+            << QByteArray("400");
+    }
+    void refusedBodyEndsTheConnection()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, status);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_server.port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(head);
+        QByteArray heard;
+        connect(&socket, &QTcpSocket::readyRead, this, [&] { heard += socket.readAll(); });
+        QTimer drip;
+        connect(&drip, &QTimer::timeout, this, [&] { socket.write(QByteArray(1000, 'a')); });
+        drip.start(50);
+        QTRY_VERIFY_WITH_TIMEOUT(heard.startsWith("HTTP/1.1 " + status), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 10000);
+    }
+
+    // The control routes hand out SMS codes and the request log: only a server started with
+    // --control answers them.
+    void controlRoutesOnlyWhenAsked()
+    {
+        QProcess help;
+        help.start(qEnvironmentVariable("CORVINA_DEVSERVER"), {"--help"});
+        QVERIFY(help.waitForFinished(10000));
+        QCOMPARE(help.exitCode(), 0);
+        QVERIFY(help.readAllStandardOutput().contains("--control"));
+
+        QProcess process;
+        process.start(qEnvironmentVariable("CORVINA_DEVSERVER"), {"--port", "0", "--demo", "--today", FixedNow::serverOption()});
+        const auto stop = qScopeGuard([&process] {
+            process.terminate();
+            process.waitForFinished(3000);
+        });
+        QByteArray seen;
+        static const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+/)"));
+        QRegularExpressionMatch match;
+        while (!(match = listening.match(QString::fromUtf8(seen))).hasMatch()) {
+            QVERIFY(process.waitForReadyRead(10000));
+            seen += process.readAllStandardOutput();
+        }
+        const QString root = match.captured(1);
+        QNetworkAccessManager manager;
+        auto ask = [&](const QByteArray &method, const QString &path, const QByteArray &body = {}) {
+            QNetworkRequest request(QUrl(root + path));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+            request.setTransferTimeout(10000);
+            return Client(m_server).send(manager.sendCustomRequest(request, method, body));
+        };
+        QCOMPARE(ask("GET", "epg/UserAction_getVeriCodeByPhone.action?auth=%7B%7D&info=%7B%22phone%22:%2213700000031%22%7D")
+                     .object()["errCode"].toInt(),
+                 0);
+        QCOMPARE(ask("GET", "control/sms?phone=13700000031").status, 404);
+        QCOMPARE(ask("GET", "control/requests").status, 404);
+        QCOMPARE(ask("POST", "control/fault", R"({"action":"ProCityAction_listPro","kind":"http500"})").status, 404);
+        QCOMPARE(ask("POST", "control/requests/clear").status, 404);
+        const Answer provinces = ask("GET", "epg/ProCityAction_listPro.action?auth=%7B%7D");
+        QCOMPARE(provinces.status, 200);
+        QCOMPARE(provinces.object()["errCode"].toInt(), 0);
     }
 
     void faultValuesAreChecked_data()
@@ -1274,6 +1608,44 @@ private slots:
         QCOMPARE(answer["cards"].toArray().size(), 2);
         // The app's automatic login afterwards sends the stored name and login key.
         QCOMPARE(client.login(user["userName"].toString(), user["pwd"].toString())["errCode"].toInt(), 0);
+    }
+
+    // The login key opens the account, so only answers to a request that proved who asks (a
+    // password, an SMS code, a social login) carry it; an id proves nothing.
+    void noLoginKeyForAnId_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("fields"); // key, value, key, value...
+        QTest::newRow("nickname change") << "UserAction_updateUserNameById" << QStringList{"userId", "1", "userName", "新昵称"};
+        QTest::newRow("card remark") << "SmartCardAction_updateSmartCard" << QStringList{"id", "1", "describe", "客厅"};
+        QTest::newRow("paid orders") << "OrderAction_selectOrderByStatus" << QStringList{"userId", "1", "status", "1"};
+        QTest::newRow("avatar") << "UserAction_saveUpload" << QStringList{};
+        QTest::newRow("coupons") << "EpkBatchForApkAction_getEvcnInformationByUserId" << QStringList{"userId", "1"};
+    }
+    void noLoginKeyForAnId()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, fields);
+        Client client(m_server);
+        const QJsonObject login = client.get("UserAction_loginByQQ", {{"qqId", "DEMOQQTOKEN0001"}}).object();
+        const QString key = login["user"].toObject()["pwd"].toString();
+        QCOMPARE(key.size(), 32);
+        QList<QPair<QString, QString>> pairs;
+        for (int i = 0; i + 1 < fields.size(); i += 2)
+            pairs.append({fields[i], fields[i + 1]});
+        const Answer answer = action == "UserAction_saveUpload"
+                                  ? client.upload("1", QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUl"
+                                                                              "EQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="))
+                              : action.startsWith("Epk") ? client.post(action, pairs) : client.get(action, pairs);
+        QCOMPARE(answer.status, 200);
+        QVERIFY2(!answer.body.contains(key.toUtf8()), answer.body.constData());
+        QVERIFY(!answer.object()["user"].toObject().contains("pwd"));
+        if (action != "UserAction_updateUserNameById")
+            return;
+        QCOMPARE(answer.object()["user"].toObject()["userName"].toString(), QStringLiteral("新昵称"));
+        // The key the app holds from the social login still logs in, under the new nickname.
+        QCOMPARE(client.login(QStringLiteral("新昵称"), key)["errCode"].toInt(), 0);
+        QCOMPARE(client.get(action, {{"userId", "1"}, {"userName", "演示用户"}}).object()["errCode"].toInt(), 0);
     }
 
     void cityByLocation_data()

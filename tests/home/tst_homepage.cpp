@@ -5,16 +5,23 @@
 #include "common/AppEnvironment.h"
 #include "common/FixedNow.h"
 #include "common/WidgetTest.h"
+#include "screens/movies/HomePageCell.h"
 #include "screens/movies/HomePageController.h"
+#include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/NavigationController.h"
+#include "Platform/ui/Animations.h"
+#include "Platform/ui/PagingScrollView.h"
 #include "Platform/ui/ProgressHUD.h"
 #include "Platform/ui/PullTableView.h"
 #include "Platform/ui/StatusTip.h"
 #include "ui/widgets/LQCycleScrollView.h"
 #include "ui/widgets/PageScrollView.h"
 #include "ui/widgets/SliderScrollView.h"
+#include "ui/widgets/WidgetImages.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScroller>
 #include <QTimer>
 
 // The home tab against the stand-in server, driven as a user would.
@@ -90,6 +97,84 @@ private slots:
         home->scrollView->sliderViewDidIndex(1);
         QTest::qWait(100);
         WidgetTest::saveScreenshot(window.get(), "home-catalogue");
+    }
+
+    // A swipe as a finger makes it: the press, moves and release go to what shows under the
+    // finger where it went down. Then the scroll comes to rest.
+    void swipe(QPoint from, QPoint to)
+    {
+        QWidget *under = window->childAt(from);
+        QVERIFY(under);
+        // Where the finger is comes from the window: what it went down on moves under it.
+        const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(under->mapFrom(window.get(), at)), QPointF(window->mapToGlobal(at)), button, buttons,
+                              Qt::NoModifier);
+            QApplication::sendEvent(under, &event);
+        };
+        const int steps = 12;
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= steps; ++i) {
+            QTest::qWait(16);
+            send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton);
+        }
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        // Every pager at rest, a snap to a page included.
+        for (PagingScrollView *pager : window->findChildren<PagingScrollView *>())
+            QTRY_COMPARE(QScroller::scroller(pager->viewport())->state(), QScroller::Inactive);
+    }
+
+    // A swipe on the hot pictures pages the hot pictures, one at a time, and stops at the ends;
+    // the tab's pages change from the segment buttons and from swipes outside the pictures.
+    void hotPicturesSwipe_data()
+    {
+        QTest::addColumn<QList<int>>("swipes");   // horizontal distances in points, one swipe each
+        QTest::addColumn<int>("hotPage");
+        QTest::newRow("a long swipe") << QList<int>{-250} << 1;
+        QTest::newRow("a short swipe") << QList<int>{-90} << 1;
+        QTest::newRow("back") << QList<int>{-250, -250, 250} << 1;
+        QTest::newRow("past the last picture") << QList<int>{-250, -250, -250, -250, -250, -250, -250} << 5;
+        QTest::newRow("past the first picture") << QList<int>{250} << 0;
+    }
+
+    void hotPicturesSwipe()
+    {
+        QFETCH(QList<int>, swipes);
+        QFETCH(int, hotPage);
+        open();
+        waitForFirstPage();
+        QTRY_VERIFY(home->_homeScrollViewHot);
+        QTRY_COMPARE(home->_arrayHot.size(), 6);
+        PagingScrollView *pages = home->scrollView->scrollView();
+        const QPoint middle = home->_homeScrollViewHot->mapTo(window.get(), home->_homeScrollViewHot->rect().center());
+        for (int dx : swipes) {
+            const QPoint from = middle - QPoint(dx / 2, 0);
+            STEP(swipe(from, from + QPoint(dx, 0)));
+            QCOMPARE(pages->contentOffset().x(), 0);
+        }
+        QCOMPARE(home->_homeScrollViewHot->index(), hotPage);
+        QCOMPARE(home->_homeScrollViewHot->scrollView()->contentOffset().x(), hotPage * home->_homeScrollViewHot->width());
+
+        // The segment button shows the catalogue; a swipe on its promotion pictures pages them,
+        // a swipe on its list goes back to the hot pictures.
+        {
+            // As the app runs it: the segment's scroll animated, the hot pictures under its start.
+            Animations::setEnabled(true);
+            const auto restore = qScopeGuard([] { Animations::setEnabled(false); });
+            home->scrollView->sliderViewDidIndex(1);
+            QTRY_COMPARE(pages->contentOffset().x(), pages->width());
+        }
+        QTRY_VERIFY(!home->_homeTableView->findChildren<LQCycleScrollView *>().isEmpty());
+        LQCycleScrollView *carousel = home->_homeTableView->findChildren<LQCycleScrollView *>().first();
+        QTRY_VERIFY(carousel->totalPage() > 1);
+        const int shown = carousel->curPage();
+        const QPoint promotion = carousel->mapTo(window.get(), carousel->rect().center());
+        STEP(swipe(promotion + QPoint(120, 0), promotion - QPoint(120, 0)));
+        QCOMPARE(pages->contentOffset().x(), pages->width());
+        QCOMPARE(carousel->curPage(), carousel->validPageValue(shown + 1));
+        const QRect list = home->_homeTableView->rect();
+        const QPoint row = home->_homeTableView->mapTo(window.get(), QPoint(list.center().x(), 300));
+        STEP(swipe(row - QPoint(100, 0), row + QPoint(100, 0)));
+        QCOMPARE(pages->contentOffset().x(), 0);
     }
 
     void noStoredLoginSendsNoLogin()
@@ -355,6 +440,43 @@ private slots:
             QVERIFY2(window->focusWidget() != button, qPrintable(button->objectName()));
         }
         WidgetTest::saveScreenshot(window.get(), "home-title-clicked");
+    }
+
+    void rowsMadeAgainShowTheirOwnPoster()
+    {
+        open();
+        waitForFirstPage();
+        PullTableView *list = home->_homeTableView;
+        for (int expected : {20, 30, 40}) {
+            list->triggerLoadMore();
+            QTRY_COMPARE(home->_arrayData.size(), expected);
+        }
+        home->scrollView->sliderViewDidIndex(1);
+        // The poster of a movie's row: its own picture, scaled down to what the row draws.
+        const auto showsItsPoster = [this, list](int row) {
+            auto *cell = qobject_cast<HomePageCell *>(list->cellForRowAtIndexPath(IndexPath(1, row)));
+            const QImage shown = cell ? cell->cellImageView()->image().toImage() : QImage();
+            const QPixmap whole =
+                ImageLoader::shared().cachedImage(WidgetImages::urlFromText(home->_arrayData.at(row).movieImgUrl));
+            return !whole.isNull() && shown.size() == QSize(82, 109)
+                && shown == whole.toImage().scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        };
+        QList<QPointer<QWidget>> firstRows;
+        for (QWidget *cell : list->visibleCells())
+            firstRows.append(cell);
+        QVERIFY(firstRows.size() >= 3);
+        for (int row = 0; row < 3; ++row)
+            QTRY_VERIFY2(showsItsPoster(row), qPrintable(QString::number(row)));
+
+        // Far down, the first rows are gone; back at the top, new rows show each its own poster at once.
+        list->setContentOffset(QPoint(0, list->contentSize().height()));
+        QTRY_VERIFY(std::all_of(firstRows.begin(), firstRows.end(), [](const QPointer<QWidget> &row) { return row.isNull(); }));
+        const int last = int(home->_arrayData.size()) - 1;
+        QTRY_VERIFY(showsItsPoster(last));
+        list->setContentOffset(QPoint(0, 0));
+        for (int row = 0; row < 3; ++row)
+            QVERIFY2(showsItsPoster(row), qPrintable(QString::number(row)));
+        WidgetTest::saveScreenshot(window.get(), "home-list-scrolled-back");
     }
 };
 

@@ -1,5 +1,6 @@
 #include "core/base/Values.h"
 #include "core/payment/OrderDetailModel.h"
+#include "core/payment/OrderLists.h"
 #include "core/payment/OrderModel.h"
 
 #include <QTest>
@@ -41,6 +42,49 @@ private slots:
         QCOMPARE(read.readable, readable);
         QCOMPARE(read.success, success);
         QCOMPARE(int(read.orders.size()), orders);
+    }
+
+    void listsNotice_data()
+    {
+        QTest::addColumn<QStringList>("events");   // "asking", "<list> <answer>" or "<list> fails", in order
+        QTest::addColumn<QString>("paid");         // the notices afterwards
+        QTest::addColumn<QString>("unpaid");
+        const QString none, empty = OrderLists::kNoOrders, load = OrderLists::kLoadFailed, net = OrderLists::kNetworkFailed;
+        QTest::newRow("asked, no answer yet") << QStringList{"asking"} << none << none;
+        QTest::newRow("orders paid, none unpaid") << QStringList{"asking", "paid orders", "unpaid empty"} << none << empty;
+        QTest::newRow("the same, answered the other way round") << QStringList{"asking", "unpaid empty", "paid orders"} << none << empty;
+        QTest::newRow("refused keeps the list and fails") << QStringList{"paid orders", "asking", "paid refused"} << load << none;
+        QTest::newRow("not readable") << QStringList{"asking", "unpaid nonjson"} << none << load;
+        QTest::newRow("no answer") << QStringList{"asking", "paid fails", "unpaid fails"} << net << net;
+        QTest::newRow("failed until asked again") << QStringList{"asking", "paid fails", "asking"} << none << none;
+        QTest::newRow("asked again, one answered") << QStringList{"paid fails", "asking", "paid orders"} << none << none;
+    }
+
+    // What the orders page says over each list, whatever order its answers and failures come in.
+    void listsNotice()
+    {
+        QFETCH(QStringList, events);
+        QFETCH(QString, paid);
+        QFETCH(QString, unpaid);
+        OrderLists lists;
+        const QVariant order = QVariantMap{{"orderid", 1}, {"orderDetails", QVariantList{QVariantMap{}}}};
+        for (const QString &event : events) {
+            if (event == "asking") {
+                lists.asking();
+                continue;
+            }
+            const OrderLists::List list = event.startsWith("paid") ? OrderLists::List::Paid : OrderLists::List::Unpaid;
+            const QString what = event.section(' ', 1);
+            if (what == "fails")
+                lists.failed(list);
+            else if (what == "nonjson")
+                lists.takeAnswer(list, QVariant());
+            else
+                lists.takeAnswer(list, QVariantList{QVariantMap{{"errCode", what == "refused" ? 1 : 0},
+                                                                {"orders", what == "orders" ? QVariantList{order} : QVariantList{}}}});
+        }
+        QCOMPARE(lists.notice(OrderLists::List::Paid), paid);
+        QCOMPARE(lists.notice(OrderLists::List::Unpaid), unpaid);
     }
 
     void details()

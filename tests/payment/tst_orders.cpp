@@ -377,7 +377,8 @@ private slots:
         orders->TiShiLable->hide();
         reappear();
 
-        QVERIFY(!orders->TiShiLable->isHidden());
+        // Logged out with a stored login, the paid list stays on show, so no notice lies over it.
+        QCOMPARE(orders->TiShiLable->isHidden(), storedLogin);
         if (storedLogin) {
             // Logged out with a stored login: the lists stay, nothing is asked, no word.
             QVERIFY(!orders->_baseProgRessHUD);
@@ -402,17 +403,21 @@ private slots:
 
     void accountButton_data()
     {
-        QTest::addColumn<bool>("storedName");
+        QTest::addColumn<QString>("account");
         QTest::addColumn<bool>("userCentre");
         QTest::addColumn<QString>("opens");   // empty: nothing opens
-        QTest::newRow("no stored name") << false << true << "loginRecorder";
-        QTest::newRow("stored name") << true << true << "centreRecorder";
-        QTest::newRow("stored name, no user centre yet") << true << false << "";
+        QTest::newRow("no stored name") << "none" << true << "loginRecorder";
+        QTest::newRow("stored name, not logged in") << "stored" << true << "loginRecorder";
+        QTest::newRow("logged in") << "logged in" << true << "centreRecorder";
+        QTest::newRow("logged in, no stored name") << "logged in, no name" << true << "centreRecorder";
+        QTest::newRow("logged in, no user centre yet") << "logged in" << false << "";
     }
 
+    // The user centre opens for a logged-in user with an account record, whatever is stored;
+    // anyone else gets the login screen.
     void accountButton()
     {
-        QFETCH(bool, storedName);
+        QFETCH(QString, account);
         QFETCH(bool, userCentre);
         QFETCH(QString, opens);
         const auto recorder = [](const char *name) {
@@ -425,8 +430,12 @@ private slots:
         ScreenRegistry::shared().loginScreen = recorder("loginRecorder");
         if (userCentre)
             ScreenRegistry::shared().userCentre = recorder("centreRecorder");
-        if (storedName)
+        if (account == "stored")
             UserDefaults::standardUserDefaults().setObject(kPhone, QStringLiteral("username"));
+        if (account.startsWith("logged in"))
+            logIn();
+        if (account == "logged in, no name")   // as after a binding to an account without a nickname
+            UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("username"));
         open();
         QTest::mouseClick(orders->loginButton, Qt::LeftButton);
         if (opens.isEmpty()) {
@@ -469,7 +478,11 @@ private slots:
         QCOMPARE(orders->mArrayDataOne.size(), 1);
         QCOMPARE(orders->mArrayDataTwo.size(), 1);
         QCOMPARE(orders->tableViewOne->numberOfSections(), 1);
-        QVERIFY(orders->TiShiLable->isHidden());
+        // The page says the list failed, in a strip over the orders it still shows.
+        QVERIFY(!orders->TiShiLable->isHidden());
+        QCOMPARE(orders->TiShiLable->text(), message);
+        QVERIFY(orders->TiShiLable->geometry().bottom() < orders->tableViewOne->geometry().top());
+        WidgetTest::saveScreenshot(window.get(), "orders-failed-over-orders");
 
         // The tab is usable: once the server answers again, the next appearance fetches both.
         NetworkHelper::timeOutMs = 30000;
@@ -478,8 +491,73 @@ private slots:
         reappear();
         QTRY_COMPARE(env.server.actions().count(kListAction), 2);
         waitForBothLists();
+        QVERIFY(orders->TiShiLable->isHidden());
         QTest::mouseClick(orders->unpaidButton, Qt::LeftButton);
         QCOMPARE(orders->tableViewOne->numberOfSections(), 1);
+    }
+
+    // Lists that failed on the first fetch leave no blank page: it says they failed until they
+    // are asked for again.
+    void failedListsSaySoUntilAskedAgain()
+    {
+        logIn();
+        NetworkHelper::timeOutMs = 300;
+        QVERIFY(env.server.injectFault(kListAction, "drop"));
+        open();
+        for (QPushButton *list : {orders->unpaidButton, orders->paidButton}) {
+            QTest::mouseClick(list, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(orders->TiShiLable->text(), OrderController::networkFailedText(), 10000);
+            QVERIFY(!orders->TiShiLable->isHidden());
+            QVERIFY(orders->mArrayDataOne.isEmpty() && orders->mArrayDataTwo.isEmpty());
+        }
+        WidgetTest::saveScreenshot(window.get(), "orders-failed");
+
+        NetworkHelper::timeOutMs = 30000;
+        QVERIFY(env.server.clearFaults());
+        reappear();
+        QVERIFY(orders->TiShiLable->isHidden());   // asked again: nothing said until the answers
+        waitForBothLists();
+        QVERIFY(orders->TiShiLable->isHidden());
+    }
+
+    void noticeFollowsTheListOnScreen_data()
+    {
+        QTest::addColumn<bool>("paidHasOrders");
+        QTest::addColumn<bool>("unpaidAnswersLast");
+        QTest::newRow("paid orders, no unpaid, paid answered last") << true << false;
+        QTest::newRow("paid orders, no unpaid, unpaid answered last") << true << true;
+        QTest::newRow("no paid, unpaid orders, paid answered last") << false << false;
+        QTest::newRow("no paid, unpaid orders, unpaid answered last") << false << true;
+    }
+
+    // "暂无订单" shows exactly when the list on screen is empty, whichever answer came last.
+    void noticeFollowsTheListOnScreen()
+    {
+        QFETCH(bool, paidHasOrders);
+        QFETCH(bool, unpaidAnswersLast);
+        logIn();
+        open();
+        waitForBothLists();
+        const QVariantMap order{{"orderid", 1}, {"ordernum", "N1"}, {"price", 20},
+                                {"orderDetails", QVariantList{QVariantMap{{"name", "样片"}}}}};
+        const auto answer = [&order](bool withOrders) {
+            return QVariant(QVariantList{QVariantMap{{"errCode", 0}, {"orders", withOrders ? QVariantList{order} : QVariantList{}}}});
+        };
+        const QVariant paid = answer(paidHasOrders), unpaid = answer(!paidHasOrders);
+        if (unpaidAnswersLast) {
+            orders->requestUserCallBack(paid, OrderController::kPaidOrders);
+            orders->requestUserCallBack(unpaid, OrderController::kUnpaidOrders);
+        } else {
+            orders->requestUserCallBack(unpaid, OrderController::kUnpaidOrders);
+            orders->requestUserCallBack(paid, OrderController::kPaidOrders);
+        }
+        QCOMPARE(orders->TiShiLable->isHidden(), paidHasOrders);
+        QTest::mouseClick(orders->unpaidButton, Qt::LeftButton);
+        QCOMPARE(orders->TiShiLable->isHidden(), !paidHasOrders);
+        if (paidHasOrders)
+            QCOMPARE(orders->TiShiLable->text(), QStringLiteral("暂无订单"));
+        QTest::mouseClick(orders->paidButton, Qt::LeftButton);
+        QCOMPARE(orders->TiShiLable->isHidden(), paidHasOrders);
     }
 
     void shownAsTheThirdTab()

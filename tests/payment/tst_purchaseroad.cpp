@@ -111,17 +111,17 @@ private slots:
         QTRY_VERIFY(detail->findChild<WatchSelectViewController *>());
         WatchSelectViewController *chooser = detail->findChild<WatchSelectViewController *>();
         QTRY_COMPARE(chooser->x(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!chooser->_arrayDate.isEmpty(), 10000);
-        STEP(tapOption(chooser, QStringLiteral("dateBtn%1").arg(chooser->_arrayDate.size() - 1)));
-        QTRY_VERIFY_WITH_TIMEOUT(!chooser->_arrayTime.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!chooser->_arrayDate().isEmpty(), 10000);
+        STEP(tapOption(chooser, QStringLiteral("dateBtn%1").arg(chooser->_arrayDate().size() - 1)));
+        QTRY_VERIFY_WITH_TIMEOUT(!chooser->_arrayTime().isEmpty(), 10000);
         STEP(tapOption(chooser, QStringLiteral("timeBtn0")));
-        QTRY_VERIFY_WITH_TIMEOUT(!chooser->price.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!chooser->price().isEmpty(), 10000);
         WidgetTest::saveScreenshot(window.get(), "road-chooser");
         QTRY_VERIFY(!chooser->_baseProgRessHUD);
         QTest::mouseClick(chooser->ensureBtn, Qt::LeftButton);
         QTRY_COMPARE(chooser->x(), 320);
         QCOMPARE(app->arrayShopCar.size(), 1);
-        const QString castdetail = chooser->strCastdetailId;
+        const QString castdetail = chooser->strCastdetailId();
 
         // The cart tab: tick the row, buy.
         STEP(tapTab(1));

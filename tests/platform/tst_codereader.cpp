@@ -50,6 +50,10 @@ private slots:
         const QString marks = QStringLiteral("87\"5}{&info={x}'");
         QTest::newRow("QR, quotes braces ampersand") << CodePictures::qr(marks) << marks << "QR-Code";
         QTest::newRow("QR, Chinese") << CodePictures::qr("客厅机顶盒") << "客厅机顶盒" << "QR-Code";
+        // White space around the data is dropped; inside it, it stays.
+        QTest::newRow("QR, line end") << CodePictures::qr("8757003012345678\n") << "8757003012345678" << "QR-Code";
+        QTest::newRow("QR, tab and blanks") << CodePictures::qr(" \t8757003012345678\r\n ") << "8757003012345678" << "QR-Code";
+        QTest::newRow("QR, blank inside") << CodePictures::qr("8757 0030 1234 5678\n") << "8757 0030 1234 5678" << "QR-Code";
         QTest::newRow("EAN-13") << CodePictures::ean13("690123456789") << "6901234567892" << "EAN-13";
         // Any format is read through its grey copy, padded rows included (odd width).
         QImage argb = CodePictures::ean13("400638133393", 3).convertToFormat(QImage::Format_ARGB32);

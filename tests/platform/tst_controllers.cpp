@@ -60,6 +60,7 @@ private slots:
     void popToRootSkipsTheMiddleAndReleasesControllers();
     void controllersOffScreenAppearWithTheirContainer();
     void tabSelectionHooksSignalsAndBadge();
+    void selectedTabAlwaysDrawnSelected();
     void pushedControllerHidesTheTabBar();
     void presentAndDismiss();
 };
@@ -217,6 +218,44 @@ void TestControllers::tabSelectionHooksSignalsAndBadge()
     QCOMPARE(badge->text(), QStringLiteral("3"));
     roots[1]->tabBarItem()->setBadgeValue(QString());
     QVERIFY(!badge->isVisible());
+}
+
+// The selected tab looks selected whatever the pointer, a press or the focus does to its button:
+// a pointer left over a tapped tab draws no light panel over its ground and title.
+void TestControllers::selectedTabAlwaysDrawnSelected()
+{
+    auto *tabs = new TabBarController;
+    QList<ViewController *> roots;
+    for (const QString title : {"首页", "购物车", "订单", "活动"}) {
+        auto *root = new ViewController;
+        root->tabBarItem()->setTitle(title);
+        roots.append(root);
+    }
+    tabs->setViewControllers(roots);
+    QPixmap ground(80, 49);
+    ground.fill(QColor(0x00, 0x91, 0xa8));
+    QPixmap dark(320, 49);
+    dark.fill(QColor(0x30, 0x30, 0x30));
+    tabs->tabBar()->setBackgroundImage(dark);
+    tabs->tabBar()->setSelectionIndicatorImage(ground);
+    tabs->tabBar()->setTintColor(Qt::white);
+    Window window(tabs);
+    window.show();
+    tabs->setSelectedIndex(2);
+    QAbstractButton *button = tabs->tabBar()->buttonAt(2);
+    const QImage plain = tabs->tabBar()->grab().toImage();
+    QCOMPARE(plain.pixelColor(button->geometry().topLeft() + QPoint(4, 4)), QColor(0x00, 0x91, 0xa8));
+
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), button->mapToGlobal(QPointF(10, 10)));
+    QApplication::sendEvent(button, &enter);
+    button->setAttribute(Qt::WA_UnderMouse, true);
+    QCOMPARE(tabs->tabBar()->grab().toImage(), plain);
+    button->setFocus(Qt::OtherFocusReason);
+    button->setDown(true);
+    QCOMPARE(tabs->tabBar()->grab().toImage(), plain);
+    button->setDown(false);
+    // A tap gives the button no focus, so no frame for it.
+    QCOMPARE(button->focusPolicy(), Qt::NoFocus);
 }
 
 void TestControllers::pushedControllerHidesTheTabBar()

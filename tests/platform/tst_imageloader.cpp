@@ -14,9 +14,9 @@
 
 namespace {
 
-QByteArray png(const QColor &color)
+QByteArray png(const QColor &color, QSize size = QSize(4, 4))
 {
-    QImage image(4, 4, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -105,6 +105,8 @@ private slots:
     void sharedDownloadAndMemoryCache();
     void diskCacheServesANewLoaderWithoutTheServer();
     void targetGoneMidLoad();
+    void fittedPictureBesideTheWholeOne_data();
+    void fittedPictureBesideTheWholeOne();
 
 private:
     QTemporaryDir m_cache;
@@ -271,6 +273,70 @@ void TestImageLoader::targetGoneMidLoad()
     QCOMPARE(loader.pendingDownloads(), 0);
     QTest::qWait(400);
     QCOMPARE(loaded.count(), 0);
+}
+
+void TestImageLoader::fittedPictureBesideTheWholeOne_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("view");
+    QTest::addColumn<ImageView::ContentMode>("mode");
+    QTest::addColumn<QSize>("fitted");
+    const auto fill = ImageView::ContentMode::ScaleAspectFill;
+    QTest::newRow("poster in a list row") << QSize(240, 320) << QSize(82, 90) << fill << QSize(82, 109);
+    QTest::newRow("wide picture") << QSize(640, 300) << QSize(82, 90) << fill << QSize(192, 90);
+    QTest::newRow("fit keeps the aspect") << QSize(240, 320) << QSize(82, 90) << ImageView::ContentMode::ScaleAspectFit
+                                          << QSize(82, 109);
+    QTest::newRow("view larger: never scaled up") << QSize(240, 320) << QSize(300, 400) << fill << QSize(240, 320);
+    QTest::newRow("centred: as it came") << QSize(240, 320) << QSize(82, 90) << ImageView::ContentMode::Center
+                                         << QSize(240, 320);
+}
+
+void TestImageLoader::fittedPictureBesideTheWholeOne()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, view);
+    QFETCH(ImageView::ContentMode, mode);
+    QFETCH(QSize, fitted);
+    PictureServer server;
+    server.routes.insert(QStringLiteral("/poster.png"), {200, png(Qt::red, picture), 50});
+    const QUrl url = server.url(QStringLiteral("/poster.png"));
+    ImageLoader loader;
+    loader.setCacheDirectory(m_cache.path());
+    const auto shown = [](const ImageView &v) { return v.image().toImage(); };
+
+    // A list row and a screen that shows the whole picture wait for one download.
+    ImageView row;
+    row.resize(view);
+    row.setContentMode(mode);
+    ImageView whole;
+    loader.setFittedImageWithURL(&row, url, placeholder());
+    loader.setImageWithURL(&whole, url, placeholder());
+    QCOMPARE(loader.pendingDownloads(), 1);
+    QTRY_COMPARE(shown(row).size(), fitted);
+    QTRY_COMPARE(shown(whole).size(), picture);
+    QCOMPARE(shown(row).pixelColor(fitted.width() / 2, fitted.height() / 2), QColor(Qt::red));
+
+    // Made again (a row scrolled back), each gets its own size from memory at once.
+    ImageView again;
+    again.resize(view);
+    again.setContentMode(mode);
+    loader.setFittedImageWithURL(&again, url, placeholder());
+    QCOMPARE(shown(again).size(), fitted);
+    ImageView wholeAgain;
+    loader.setImageWithURL(&wholeAgain, url, placeholder());
+    QCOMPARE(shown(wholeAgain).size(), picture);
+    QCOMPARE(loader.cachedImage(url).size(), picture);
+    QCOMPARE(server.hits.value(QStringLiteral("/poster.png")), 1);
+
+    // After a restart the disk gives the whole picture, fitted for the row.
+    ImageLoader restarted;
+    restarted.setCacheDirectory(m_cache.path());
+    ImageView fromDisk;
+    fromDisk.resize(view);
+    fromDisk.setContentMode(mode);
+    restarted.setFittedImageWithURL(&fromDisk, url, placeholder());
+    QCOMPARE(shown(fromDisk).size(), fitted);
+    QCOMPARE(restarted.cachedImage(url).size(), picture);
 }
 
 QTEST_MAIN(TestImageLoader)

@@ -2,6 +2,7 @@
 // button indexes.
 #include "Platform/ui/ActionSheet.h"
 #include "Platform/ui/AlertView.h"
+#include "Platform/ui/ButtonOverlay.h"
 #include "Platform/ui/ProgressHUD.h"
 #include "Platform/ui/StatusTip.h"
 #include "Platform/ui/ViewController.h"
@@ -48,6 +49,8 @@ private slots:
     void alertOfButtonsOnlyHasNoEmptyTitle();
     void actionSheetIndexesAndChoice_data();
     void actionSheetIndexesAndChoice();
+    void dimmingCoversTheWholeWindow_data();
+    void dimmingCoversTheWholeWindow();
 };
 
 void TestOverlays::hudHidesAfterItsDelay_data()
@@ -321,6 +324,47 @@ void TestOverlays::actionSheetIndexesAndChoice()
     QCOMPARE(handled, QList<int>{2});
     QVERIFY(ActionSheet::visibleSheets(window.view).isEmpty());
     QTRY_VERIFY(sheet.isNull());
+}
+
+// However a dialog's screen came into the window, its dimming covers the whole window when it
+// shows, the bottom bars below the screen included.
+void TestOverlays::dimmingCoversTheWholeWindow_data()
+{
+    QTest::addColumn<bool>("sheet");
+    QTest::newRow("alert") << false;
+    QTest::newRow("action sheet") << true;
+}
+
+void TestOverlays::dimmingCoversTheWholeWindow()
+{
+    QFETCH(bool, sheet);
+    QWidget window;
+    window.resize(320, 568);
+    auto *bottomBar = new QWidget(&window);
+    bottomBar->setGeometry(0, 519, 320, 49);
+    bottomBar->setAutoFillBackground(true);
+    QPalette pal = bottomBar->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    bottomBar->setPalette(pal);
+    // The screen is made, and its dialog made over it, before it joins the window.
+    auto *screen = new ViewController;
+    ButtonOverlay *overlay = nullptr;
+    if (sheet)
+        overlay = new ActionSheet(QStringLiteral("选择"), QStringLiteral("取消"), QString(), {QStringLiteral("修改")}, screen);
+    else
+        overlay = new AlertView(QStringLiteral("修改"), QStringLiteral(" "), QStringLiteral("取消"), {QStringLiteral("修改")}, screen);
+    screen->setParent(&window);
+    screen->setGeometry(0, 0, 320, 519);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (auto *actionSheet = qobject_cast<ActionSheet *>(overlay))
+        actionSheet->showInView(screen);
+    else
+        static_cast<AlertView *>(overlay)->show();
+    QCOMPARE(overlay->parentWidget(), &window);
+    QCOMPARE(overlay->geometry(), window.rect());
+    const QColor barShown = window.grab().toImage().pixelColor(300, 560);
+    QVERIFY2(barShown.lightness() < 230, qPrintable(barShown.name()));
 }
 
 QTEST_MAIN(TestOverlays)

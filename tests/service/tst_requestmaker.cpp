@@ -121,6 +121,8 @@ private slots:
         QTest::newRow("QQ bind") << maker.getUserAction_addByQQ("", "13800138000", "QQTOKEN42", "123456") << "QQTOKEN42" << "13800138000";
         QTest::newRow("Sina Weibo bind") << maker.getUserAction_addBySina("", "13800138000", "5000000042", "123456") << "5000000042" << "13800138000";
         QTest::newRow("coupon number") << maker.evcnRecharge("", "7", "880000000101") << "880000000101" << "\"userId\":\"7\"";
+        QTest::newRow("card number, by its last four") << maker.getSmartCardAction_addSmartCard("", "8610012345678901", "1", "客厅", "7")
+                                                      << "8610012345678901" << "\"smartCardID\":\"************8901\"";
     }
 
     void logHidesSecrets()

@@ -11,11 +11,13 @@
 
 #include <QLoggingCategory>
 #include <QNetworkReply>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -114,6 +116,43 @@ public:
 
 private:
     QHash<QTcpSocket *, QByteArray> m_seen;
+};
+
+// A server on a thread of its own that takes the first request line it is sent and answers
+// nothing: it hears a request while the test's own thread does not return to its event loop.
+class ArrivalServer : public QThread
+{
+public:
+    QSemaphore listening, arrived;
+    QByteArray firstLine;   // written before arrived is released
+    quint16 port = 0;       // written before listening is released
+
+    ~ArrivalServer() override
+    {
+        quit();
+        wait();
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1/epg/").arg(port); }
+
+protected:
+    void run() override
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!firstLine.isEmpty() || !socket->canReadLine())
+                        return;
+                    firstLine = socket->readLine();
+                    arrived.release();
+                });
+            }
+        });
+        port = server.serverPort();
+        listening.release();
+        exec();
+    }
 };
 
 // Every log line written while it lives.
@@ -384,6 +423,41 @@ private slots:
         QCOMPARE(listener.deliveries[0].code, 101);
         QVERIFY(!listener.deliveries[0].answer.toMap().contains("key"));
         QVERIFY(lastRequest()["suffix"].toBool());
+    }
+
+    // A builder request goes out when it is asked, not when the event loop next turns: a screen
+    // that asks and then builds its views does not hold its requests back until it is done.
+    void requestLeavesBeforeTheEventLoopTurns()
+    {
+        ArrivalServer arrival;
+        arrival.start();
+        arrival.listening.acquire();
+        AppConfig::instance().setValue("base_url", arrival.base());
+        Listener listener;
+        send(maker.getProgrameAction_selectHot("", "1"), &listener, 103);
+        // This thread waits here without turning its event loop.
+        QVERIFY(arrival.arrived.tryAcquire(1, 10000));
+        QVERIFY2(arrival.firstLine.startsWith("GET /epg/ProgrameAction_selectHot.action?"), arrival.firstLine.constData());
+    }
+
+    // A debug line's arguments are built only when debug output is on: a line that describes a
+    // whole answer costs nothing in a run that shows no debug lines.
+    void debugLinesAreBuiltOnlyWhenShown()
+    {
+        int built = 0;
+        const auto describe = [&built] {
+            ++built;
+            return QStringLiteral("the answer");
+        };
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+        qDebug().noquote() << "dict =" << describe();
+        qDebug("dict = %s", qPrintable(describe()));
+        QCOMPARE(built, 0);
+        LogCapture log;
+        qDebug().noquote() << "dict =" << describe();
+        qDebug("dict = %s", qPrintable(describe()));
+        QCOMPARE(built, 2);
+        QCOMPARE(log.lines(), QStringList({"dict = the answer", "dict = the answer"}));
     }
 
     void debugLinesMaskSecrets_data()

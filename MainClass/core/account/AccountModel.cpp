@@ -48,6 +48,29 @@ void restoreEnded()
     }
 }
 
+// The value with its secrets masked, at any depth.
+QVariant masked(const QVariant &value)
+{
+    if (Values::isList(value)) {
+        QVariantList list = value.toList();
+        for (QVariant &item : list)
+            item = masked(item);
+        return list;
+    }
+    if (!Values::isMap(value))
+        return value;
+    QVariantMap fields = value.toMap();
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (it.key() == QLatin1String("pwd") && Values::isPresent(it.value()))
+            it.value() = QStringLiteral("***");
+        else if (it.key() == SmartCardModel::kNumberKey && Values::isPresent(it.value()))
+            it.value() = SmartCardModel::maskedNumber(Values::describe(it.value()));
+        else
+            it.value() = masked(it.value());
+    }
+    return fields;
+}
+
 void becomeLoggedIn(const QVariant &answer)
 {
     AppDelegateState *app = &AppDelegateState::shared();
@@ -134,6 +157,14 @@ AccountModel::Outcome AccountModel::takeLoginAnswer(LoginAnswer kind, const QVar
     case LoginAnswer::NicknameChange:
         // An answer that arrives after a log-out brings no record back.
         if (ok && app->isUserLogin && !app->userModel.isEmpty()) {
+            // The answer carries no login key: the credential held stays. A social login is
+            // stored under the nickname, which the automatic login sends as the name, so it moves
+            // to the new one; a login stored under the phone number stays where it is.
+            const QString before = userText(app->userModel, QStringLiteral("userName"));
+            const QString after = userText(answer, QStringLiteral("userName"));
+            if (hasStoredLogin() && !before.isEmpty() && !after.isEmpty() && storedUserName() == before
+                && before != userText(app->userModel, QStringLiteral("phone")))
+                storeLogin(after, storedPassword());
             // The new user object with the cards of the record it replaces.
             QVariantMap record;
             const QVariant user = Values::value(answer, kUser);
@@ -188,31 +219,7 @@ QString AccountModel::currentCartUserName()
 
 QString AccountModel::loggable(const QVariant &answerOrRecord)
 {
-    if (!Values::isMap(answerOrRecord))
-        return Values::describe(answerOrRecord);
-    const QString masked = QStringLiteral("***");
-    QVariantMap copy = answerOrRecord.toMap();
-    const QVariant user = copy.value(kUser);
-    if (Values::isMap(user)) {
-        QVariantMap fields = user.toMap();
-        if (fields.contains(QStringLiteral("pwd")))
-            fields.insert(QStringLiteral("pwd"), masked);
-        copy.insert(kUser, fields);
-    }
-    const QVariant cards = copy.value(kCards);
-    if (Values::isList(cards)) {
-        QVariantList list = cards.toList();
-        for (QVariant &card : list) {
-            if (!Values::isMap(card))
-                continue;
-            QVariantMap fields = card.toMap();
-            if (fields.contains(QStringLiteral("smartCardID")))
-                fields.insert(QStringLiteral("smartCardID"), masked);
-            card = fields;
-        }
-        copy.insert(kCards, list);
-    }
-    return Values::describe(copy);
+    return Values::describe(masked(answerOrRecord));
 }
 
 QList<SmartCardModel> AccountModel::cards(const QVariantMap &record)

@@ -54,7 +54,8 @@ public:
     // the record is that user's; false otherwise.
     static bool takeAvatarAddress(const QString &userId, const QString &imageUrl);
 
-    // An answer or a record for the debug log: the user's password and the card numbers masked.
+    // An answer or a record for the debug log: at any depth, a password ("pwd") masked whole and
+    // a card number ("smartCardID") but its last four characters.
     static QString loggable(const QVariant &answerOrRecord);
 
     // Readings of a record (the delegate's userModel unless given).

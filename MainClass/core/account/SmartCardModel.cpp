@@ -24,3 +24,9 @@ QList<SmartCardModel> SmartCardModel::listFromVariant(const QVariant &cards)
     }
     return list;
 }
+
+QString SmartCardModel::maskedNumber(const QString &number)
+{
+    const qsizetype shown = number.size() > 4 ? 4 : 0;
+    return QString(number.size() - shown, u'*') + number.right(shown);
+}

@@ -19,4 +19,9 @@ struct SmartCardModel
     static SmartCardModel fromVariant(const QVariant &card);
     // Every dictionary of a "cards" value, in order; anything but a list gives none.
     static QList<SmartCardModel> listFromVariant(const QVariant &cards);
+    // A card number as a log line shows it: its last four characters, the others as "*" (all of
+    // them for a number of four or fewer).
+    static QString maskedNumber(const QString &number);
+    // The key under which answers and requests carry a card number.
+    static inline const QString kNumberKey = QStringLiteral("smartCardID");
 };

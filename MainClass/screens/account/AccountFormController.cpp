@@ -3,6 +3,8 @@
 #include "core/base/AppConfig.h"
 #include "core/base/Values.h"
 #include "screens/account/SmsCountdown.h"
+#include "Platform/ui/ScrollGesture.h"
+#include "service/NetworkHelper.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -18,6 +20,23 @@ bool AccountFormController::sendOnce(NetworkRequestPtr request, int requestCode)
         return false;
     m_pending.insert(requestCode);
     getDataFromNetWork(std::move(request), this, requestCode);
+    return true;
+}
+
+bool AccountFormController::sendOnceFailingOnServerError(NetworkRequestPtr request, int requestCode)
+{
+    if (m_pending.contains(requestCode))
+        return false;
+    m_pending.insert(requestCode);
+    NetworkHelper::sendWithStatus(
+        std::move(request), this,
+        [this, requestCode](const QVariant &answer, int httpStatus) {
+            if (httpStatus >= 500)
+                requestOnComplete({}, QStringLiteral("HTTP %1").arg(httpStatus), requestCode, nullptr);
+            else
+                requestUserCallBack(answer, requestCode);
+        },
+        [this, requestCode](const QString &text, QNetworkReply *reply) { requestOnComplete({}, text, requestCode, reply); });
     return true;
 }
 
@@ -78,6 +97,8 @@ QScrollArea *AccountFormController::makeFormArea(const QString &name, int top, i
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidget(form);
     form->installEventFilter(this);
+    // A form taller than the screen follows the finger.
+    new ScrollGesture(area, form);
     return area;
 }
 

@@ -30,6 +30,9 @@ public:
 protected:
     // Sends the request unless one of the same code is still out; false when nothing was sent.
     bool sendOnce(NetworkRequestPtr request, int requestCode);
+    // The same, where an answer with an HTTP status of 500 or above counts as a failed request:
+    // what it carries is the server's trouble, not a verdict on the form.
+    bool sendOnceFailingOnServerError(NetworkRequestPtr request, int requestCode);
     // An answer came in for the code: true when it is a JSON object the screen can read; for any
     // other the request counts as failed (see requestFailed).
     bool takeAnswer(const QVariant &answer, int requestCode);

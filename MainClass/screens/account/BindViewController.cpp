@@ -15,7 +15,6 @@
 #include "service/RequestMaker.h"
 #include "ui/widgets/Painted.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -54,20 +53,21 @@ void BindViewController::loadLayout()
                                  QRect(width - 120, 64, 100, 44), false);
     connect(getCheckCodeBtn, &QPushButton::clicked, this, &BindViewController::getCheckCodeCliclAction);
 
-    // The smart card (optional; the bind does not send it).
-    auto *cards = new QLabel(QStringLiteral("机顶盒卡（选填）"), form);
-    cards->setGeometry(20, 118, width - 40, 24);
-    cards->setStyleSheet(QStringLiteral("font-size: 13px; color: #8a8a8a;"));
-    userCardID = formField(form, QStringLiteral("userCardID"), QStringLiteral("机顶盒卡号"), QRect(20, 146, width - 110, 44));
-    btnSaoMiao = formButton(form, QStringLiteral("btnSaoMiao"), QStringLiteral("扫描"), QRect(width - 80, 146, 60, 44), false);
-    connect(btnSaoMiao, &QPushButton::clicked, this, &BindViewController::clickSaoMiao);
-    cityID = formField(form, QStringLiteral("cityID"), QStringLiteral("所属城市"), QRect(20, 200, width - 110, 44));
+    // The bind sends no smart card: its fields are kept for the scan and the card-city picker
+    // but not shown, so that no card typed there is lost without a word. The scan stays, for the
+    // web addresses and Wi-Fi codes it reads.
+    userCardID = formField(form, QStringLiteral("userCardID"), QStringLiteral("机顶盒卡号"), QRect(20, 118, width - 40, 44));
+    cityID = formField(form, QStringLiteral("cityID"), QStringLiteral("所属城市"), QRect(20, 118, width - 40, 44));
     cityID->setReadOnly(true);
-    btnCarIDCity = formButton(form, QStringLiteral("btnCarIDCity"), QStringLiteral("选择"), QRect(width - 80, 200, 60, 44), false);
+    btnCarIDCity = formButton(form, QStringLiteral("btnCarIDCity"), QStringLiteral("选择"), QRect(20, 118, width - 40, 44), false);
     connect(btnCarIDCity, &QPushButton::clicked, this, &BindViewController::clickBtnCarIDCity);
-    discribe = formField(form, QStringLiteral("discribe"), QStringLiteral("备注"), QRect(20, 254, width - 40, 44));
+    discribe = formField(form, QStringLiteral("discribe"), QStringLiteral("备注"), QRect(20, 118, width - 40, 44));
+    for (QWidget *unsent : std::initializer_list<QWidget *>{userCardID, cityID, btnCarIDCity, discribe})
+        unsent->hide();
+    btnSaoMiao = formButton(form, QStringLiteral("btnSaoMiao"), QStringLiteral("扫描"), QRect(20, 118, width - 40, 44), false);
+    connect(btnSaoMiao, &QPushButton::clicked, this, &BindViewController::clickSaoMiao);
 
-    auto *bind = formButton(form, QStringLiteral("btnBind"), QStringLiteral("绑定"), QRect(20, 318, width - 40, 44));
+    auto *bind = formButton(form, QStringLiteral("btnBind"), QStringLiteral("绑定"), QRect(20, 182, width - 40, 44));
     connect(bind, &QPushButton::clicked, this, &BindViewController::clickRegBtn);
     countdown = new SmsCountdown(getCheckCodeBtn, true, this);
     scView->show();
@@ -133,14 +133,20 @@ void BindViewController::requestUserCallBack(const QVariant &answer, int request
         return;
     hideProgressHUD();
     const auto kind = requestCode == kQQBind ? AccountModel::LoginAnswer::QQBind : AccountModel::LoginAnswer::SinaBind;
-    const bool success = AccountModel::isSuccess(answer);
-    if (success || AccountModel::errCodeIs(answer, -1))
-        showProgressHUD(msg, 2);
-    if (AccountModel::takeLoginAnswer(kind, answer) != AccountModel::Outcome::Success)
+    if (AccountModel::takeLoginAnswer(kind, answer) != AccountModel::Outcome::Success) {
+        if (AccountModel::errCodeIs(answer, -1))
+            showProgressHUD(msg, 2);
         return;
+    }
     countdown->finish();
-    if (NavigationController *nav = navigationController())
-        nav->popToRootViewController(true);
+    NavigationController *nav = navigationController();
+    if (!nav) {
+        showProgressHUD(msg, 2);
+        return;
+    }
+    // The bound account's message stays over the first screen it goes back to.
+    nav->popToRootViewController(true);
+    showMessageOver(nav, msg, 2);
 }
 
 void BindViewController::requestFailed(int requestCode)

@@ -1,9 +1,9 @@
 #include "screens/account/ChangePwdController.h"
 
 #include "core/account/AccountModel.h"
-#include "screens/account/LoginViewController.h"
 #include "screens/account/SmsCountdown.h"
 #include "screens/app/AppDelegate.h"
+#include "screens/app/ScreenRegistry.h"
 #include "core/base/AppConfig.h"
 #include "core/base/FormValidateUtil.h"
 #include "core/base/Values.h"
@@ -15,8 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace {
+constexpr int kFormTop = 70;
 constexpr int kPanelTop = 274;
 constexpr int kPanelHeight = 150;
 }
@@ -47,15 +49,23 @@ void ChangePwdController::viewDidLoad()
 
 void ChangePwdController::loadLayout()
 {
-    const int width = AppConfig::instance().screenSize().width();
+    const QSize screen = AppConfig::instance().screenSize();
+    const int width = screen.width();
     Painted::fill(this, backGroundColor);
     const ViewParts::TitleBar bar = makeTitleBar(QStringLiteral("账户管理"), QStringLiteral("btnBack"));
     tittleGroundView = bar.ground;
     connect(bar.back, &QPushButton::clicked, this, &ChangePwdController::clickBackBtn);
 
-    managerGroundView = Painted::strip(this, QRect(0, 74, width, 190), Qt::white, QStringLiteral("managerGroundView"));
+    // Everything under the title bar scrolls, so the buttons under the open password panel can
+    // be reached on the smaller screen. Places below are the screen's; the form sits kFormTop down.
+    scView = makeFormArea(QStringLiteral("scView"), kFormTop, screen.height() - kFormTop);
+    QWidget *form = scView->widget();
+    const auto place = [](QWidget *widget, const QRect &onScreen) { widget->setGeometry(onScreen.translated(0, -kFormTop)); };
+
+    managerGroundView = Painted::strip(form, QRect(0, 74 - kFormTop, width, 190), Qt::white, QStringLiteral("managerGroundView"));
     const auto caption = [this](const QString &text, int y) {
         auto *label = new QLabel(text, managerGroundView);
+        label->setTextFormat(Qt::PlainText);
         label->setGeometry(20, y, 60, 44);
         label->setStyleSheet(QStringLiteral("font-size: 15px; color: %1;").arg(textTittleColor.name()));
     };
@@ -66,11 +76,10 @@ void ChangePwdController::loadLayout()
     userPhone = formField(managerGroundView, QStringLiteral("userPhone"), QStringLiteral("请输入手机号"),
                           QRect(80, 120, width - 100, 44));
     Painted::strip(managerGroundView, QRect(20, 95, 280, 1), QColor(QStringLiteral("#bfbfbf")), QStringLiteral("separator"));
-    managerGroundView->show();
 
-    changePassWordBtn = new QPushButton(QStringLiteral("修改密码"), this);
+    changePassWordBtn = new QPushButton(QStringLiteral("修改密码"), form);
     changePassWordBtn->setObjectName(QStringLiteral("changePassWordBtn"));
-    changePassWordBtn->setGeometry(0, kPanelTop - 2, width, 0);
+    place(changePassWordBtn, QRect(0, kPanelTop, width, 44));
     changePassWordBtn->setFocusPolicy(Qt::NoFocus);
     changePassWordBtn->setLayoutDirection(Qt::RightToLeft);
     changePassWordBtn->setIcon(QIcon(WidgetImages::imageNamed(QStringLiteral("down.png"))));
@@ -80,9 +89,10 @@ void ChangePwdController::loadLayout()
                                          .arg(textTittleColor.name()));
     connect(changePassWordBtn, &QPushButton::clicked, this, &ChangePwdController::changPasswordClick);
 
-    changePasswordView = new QWidget(this);
+    changePasswordView = new QWidget(form);
     changePasswordView->setObjectName(QStringLiteral("changePasswordView"));
     Painted::fill(changePasswordView, Qt::white);
+    place(changePasswordView, QRect(0, kPanelTop + 44, width, kPanelHeight));
     checkCodeTextField = formField(changePasswordView, QStringLiteral("checkCodeTextField"), QStringLiteral("请输入验证码"),
                                    QRect(20, 4, width - 150, 40));
     getCheckCodeButton = formButton(changePasswordView, QStringLiteral("getCheckCodeButton"), SmsCountdown::kRestingTitle,
@@ -94,31 +104,29 @@ void ChangePwdController::loadLayout()
                            QRect(20, 100, width - 40, 40), true);
     countdown = new SmsCountdown(getCheckCodeButton, false, this);
 
-    userBtn = formButton(this, QStringLiteral("userBtn"), QStringLiteral("确定"), QRect(20, 0, width - 40, 40));
+    userBtn = formButton(form, QStringLiteral("userBtn"), QStringLiteral("确定"), QRect(20, 0, width - 40, 40));
     connect(userBtn, &QPushButton::clicked, this, &ChangePwdController::clickOk);
-    logoutBTn = formButton(this, QStringLiteral("logoutBTn"), QStringLiteral("退出登录"), QRect(20, 0, width - 40, 40), false);
+    logoutBTn = formButton(form, QStringLiteral("logoutBTn"), QStringLiteral("退出登录"), QRect(20, 0, width - 40, 40), false);
     connect(logoutBTn, &QPushButton::clicked, this, &ChangePwdController::clickLoginBtn);
 
     changePasswordView->hide();
     relayout();
-    for (QWidget *w : {static_cast<QWidget *>(changePassWordBtn.data()), static_cast<QWidget *>(userBtn),
-                       static_cast<QWidget *>(logoutBTn.data())})
-        w->show();
+    scView->show();
 }
 
 void ChangePwdController::relayout()
 {
-    const int width = AppConfig::instance().screenSize().width();
+    const QSize screen = AppConfig::instance().screenSize();
     const bool open = !changePasswordView->isHidden();
-    changePassWordBtn->setGeometry(0, kPanelTop, width, 44);
-    changePasswordView->setGeometry(0, kPanelTop + 44, width, kPanelHeight);
     const int buttonsTop = kPanelTop + 44 + (open ? kPanelHeight : 0) + 10;
-    userBtn->move(20, buttonsTop);
+    userBtn->move(20, buttonsTop - kFormTop);
     // On the smaller screen the log-out stands at y 400 while the panel is closed.
-    if (!open && AppConfig::instance().screenSize().height() != 568)
-        logoutBTn->move(20, 400);
+    if (!open && screen.height() != 568)
+        logoutBTn->move(20, 400 - kFormTop);
     else
-        logoutBTn->move(20, buttonsTop + 48);
+        logoutBTn->move(20, buttonsTop + 48 - kFormTop);
+    QWidget *form = scView->widget();
+    form->resize(form->width(), qMax(scView->height(), logoutBTn->geometry().bottom() + 1 + 20));
 }
 
 void ChangePwdController::mouseReleaseEvent(QMouseEvent *event)
@@ -148,7 +156,9 @@ void ChangePwdController::getCheckCodeClick()
         showProgressHUD(QStringLiteral("请输入手机号或者您输入号码有误"), 2);
         return;
     }
-    if (sendOnce(RequestMaker::sharedInstance().getLostPwdGetVeriCode(_netWorkState, userPhone->text()), kCheckCode))
+    // A server error is no "not the account's phone": it says the network text.
+    if (sendOnceFailingOnServerError(RequestMaker::sharedInstance().getLostPwdGetVeriCode(_netWorkState, userPhone->text()),
+                                     kCheckCode))
         showProgressHUD(QStringLiteral("正在发送验证码..."), 5);
 }
 
@@ -243,13 +253,20 @@ void ChangePwdController::requestUserCallBack(const QVariant &answer, int reques
                 showProgressHUD(msg, 2);
             return;
         }
-        showProgressHUD(QStringLiteral("修改昵称成功"), 2);
-        if (changePasswordView->isHidden()) {
-            if (NavigationController *nav = navigationController())
-                nav->popViewController(true);
+        if (NavigationController *nav = navigationController(); nav && changePasswordView->isHidden()) {
+            // Said on the user centre, where the user goes back to.
+            nav->popViewController(true);
+            showMessageOver(nav, QStringLiteral("修改昵称成功"), 2);
+        } else {
+            showProgressHUD(QStringLiteral("修改昵称成功"), 2);
         }
         break;
     case kPassword:
+        if (NavigationController *nav = navigationController(); nav && msg == QStringLiteral("成功")) {
+            logOutAccount();
+            showMessageOver(nav, msg, 2);
+            break;
+        }
         showProgressHUD(msg, 2);
         if (msg == QStringLiteral("成功"))
             logOutAccount();
@@ -267,17 +284,8 @@ void ChangePwdController::clickLoginBtn()
 void ChangePwdController::logOutAccount()
 {
     countdown->finish();
-    const bool first = !loginView;
-    AccountModel::logOutFromSettings(first);
-    if (!first) {
-        loginView->layOver(this);
-        return;
-    }
-    loginView = new LoginViewController;
-    if (NavigationController *nav = navigationController())
-        nav->pushViewController(loginView, false);
-    else
-        loginView->layOver(this);
+    AccountModel::logOutFromSettings(true);
+    ScreenRegistry::shared().showLoginAfterLogOut(this);
 }
 
 void ChangePwdController::clickBackBtn()

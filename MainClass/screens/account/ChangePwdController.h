@@ -1,12 +1,12 @@
 #pragma once
 // Account settings: the nickname (saved alone, or with a password change), a panel that opens
 // for the password change confirmed by an SMS code, and the log-out. A password change the
-// server answers with "成功" logs the user out, so that he logs in again with the new password.
+// server answers with "成功" logs the user out, so that he logs in again with the new password;
+// the log-out puts the login screen in place of the account's screens.
 #include "screens/account/AccountFormController.h"
 
 #include <QPointer>
 
-class LoginViewController;
 class SmsCountdown;
 
 class ChangePwdController : public AccountFormController
@@ -50,7 +50,7 @@ public:
     QPointer<QWidget> managerGroundView;
     QPointer<QPushButton> logoutBTn;
     QWidget *changePasswordView = nullptr;
-    QPointer<LoginViewController> loginView;
+    QScrollArea *scView = nullptr;   // the whole form under the title bar
     SmsCountdown *countdown = nullptr;
 
 protected:

@@ -86,6 +86,9 @@ void LoginViewController::viewDidLoad()
     const bool qqInstalled = QQLogin::shared().isQQInstalled();
     qqButton->setVisible(qqInstalled);
     qqIcon->setVisible(qqInstalled);
+    // A login kept from before that could not be used (its password unreadable at start) is
+    // offered again by its phone number.
+    tfUserText->setText(AccountModel::storedUserName());
 }
 
 void LoginViewController::loadLayout()
@@ -98,6 +101,7 @@ void LoginViewController::loadLayout()
     backGroundView->lower();
 
     auto *title = new QLabel(QStringLiteral("登录"), this);
+    title->setTextFormat(Qt::PlainText);
     title->setObjectName(QStringLiteral("tittleLabel"));
     title->setGeometry(60, 20, width - 120, 44);
     title->setAlignment(Qt::AlignCenter);
@@ -165,6 +169,7 @@ void LoginViewController::loadLayout()
     connect(btnReg, &QPushButton::clicked, this, &LoginViewController::clickRegBtn);
 
     auto *others = new QLabel(QStringLiteral("—————  使用合作帐号登录  —————"), form);
+    others->setTextFormat(Qt::PlainText);
     others->setObjectName(QStringLiteral("otherLoginLabel"));
     others->setGeometry(20, 290, width - 40, 20);
     others->setAlignment(Qt::AlignCenter);
@@ -183,6 +188,7 @@ void LoginViewController::loadLayout()
     btnSinaLogin->setStyleSheet(tileStyle);
     connect(btnSinaLogin, &QPushButton::clicked, this, &LoginViewController::clickSinaLoginBtn);
     auto *sinaIcon = new QLabel(btnSinaLogin);
+    sinaIcon->setTextFormat(Qt::PlainText);
     sinaIcon->setObjectName(QStringLiteral("sinaIcon"));
     sinaIcon->setPixmap(badge(QColor(0xe6, 0x16, 0x2d), QStringLiteral("微博"), 52));
     sinaIcon->setGeometry((tileWidth - 52) / 2, 4, 52, 52);
@@ -195,6 +201,7 @@ void LoginViewController::loadLayout()
     qqButton->setStyleSheet(tileStyle);
     connect(qqButton, &QPushButton::clicked, this, &LoginViewController::clickQQLoginBtn);
     qqIcon = new QLabel(qqButton);
+    qqIcon->setTextFormat(Qt::PlainText);
     qqIcon->setObjectName(QStringLiteral("qqIcon"));
     qqIcon->setPixmap(badge(QColor(0x12, 0xb7, 0xf5), QStringLiteral("QQ"), 52));
     qqIcon->setGeometry((tileWidth - 52) / 2, 4, 52, 52);
@@ -221,8 +228,6 @@ bool LoginViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (scView && watched == scView->widget() && event->type() == QEvent::MouseButtonPress)
         closeKey();
-    if (m_laidOver && watched == m_host && event->type() == QEvent::Resize)
-        setGeometry(m_host->rect());
     return CommandController::eventFilter(watched, event);
 }
 
@@ -372,10 +377,6 @@ void LoginViewController::takePhoneLoginAnswer(const QVariant &answer)
 
 void LoginViewController::afterPhoneLogin()
 {
-    if (m_laidOver) {
-        leaveHost();
-        return;
-    }
     NavigationController *nav = navigationController();
     if (!nav)
         return;
@@ -402,13 +403,15 @@ void LoginViewController::takeSocialLoginAnswer(const QVariant &answer, int requ
 
     switch (AccountModel::takeLoginAnswer(kind, answer)) {
     case AccountModel::Outcome::Success:
-        if (qq)
-            showProgressHUD(msg, 2);
-        if (NavigationController *nav = navigationController())
+        if (NavigationController *nav = navigationController()) {
             nav->popToRootViewController(true);
+            // The QQ login's message stays over the first screen it goes back to.
+            if (qq)
+                showMessageOver(nav, msg, 2);
+        } else if (qq) {
+            showProgressHUD(msg, 2);
+        }
         qDebug().noquote() << "dict =" << AccountModel::loggable(answer);
-        if (m_laidOver)
-            leaveHost();
         postUpDateMyView();
         break;
     case AccountModel::Outcome::BindNeeded:
@@ -433,29 +436,6 @@ void LoginViewController::requestOnComplete(const QVariant &result, const QStrin
 {
     CommandController::requestOnComplete(result, text, requestCode, request);
     showAllTextDialog(kRetryText);
-}
-
-void LoginViewController::layOver(QWidget *view)
-{
-    if (!view)
-        return;
-    if (m_host && m_host != view)
-        m_host->removeEventFilter(this);
-    m_host = view;
-    setParent(view);
-    setGeometry(view->rect());
-    view->installEventFilter(this);
-    m_laidOver = true;
-    loadViewIfNeeded();
-    show();
-    raise();
-}
-
-void LoginViewController::leaveHost()
-{
-    // The host may lay the same form over again on a later log-out: it stays its child, hidden.
-    m_laidOver = false;
-    hide();
 }
 
 void LoginViewController::postUpDateMyView()

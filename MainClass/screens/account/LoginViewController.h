@@ -3,9 +3,9 @@
 // account record, the flags and the stored login is decided by AccountModel; this screen says
 // when. A social account not yet bound to a phone number goes on to the bind screen.
 //
-// Openers push it (with a hidden bottom bar). A log-out may instead lay it over its own view
-// (layOver): then it is on no navigation stack, so its pushes and pops do nothing, and it goes
-// away once a login succeeds.
+// Openers push it (with a hidden bottom bar); a log-out puts it in place of the account's screens
+// (ScreenRegistry::showLoginAfterLogOut), so that it works there as anywhere else. The phone
+// field starts with the stored login's name, when one is kept.
 #include "ui/CommandController.h"
 #include "Platform/core/QQLogin.h"
 
@@ -56,11 +56,6 @@ public:
     void requestUserCallBack(const QVariant &answer, int requestCode) override;
     void requestOnComplete(const QVariant &result, const QString &text, int requestCode, QNetworkReply *request) override;
 
-    // Lays the form over another screen's view, covering it, and shows it; a later call may lay
-    // it over again after it went.
-    void layOver(QWidget *view);
-    bool isLaidOver() const { return m_laidOver; }
-
     // Outlets.
     QScrollArea *scView = nullptr;
     QLineEdit *tfUserText = nullptr;
@@ -89,9 +84,5 @@ private:
     void takePhoneLoginAnswer(const QVariant &answer);
     void takeSocialLoginAnswer(const QVariant &answer, int requestCode);
     void afterPhoneLogin();
-    void leaveHost();
     void postUpDateMyView();
-
-    QPointer<QWidget> m_host;
-    bool m_laidOver = false;
 };

@@ -2,7 +2,6 @@
 
 #include "core/account/AccountModel.h"
 #include "screens/account/ChangePwdController.h"
-#include "screens/account/LoginViewController.h"
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
 #include "core/base/AppConfig.h"
@@ -182,6 +181,7 @@ QWidget *MyController::rowCell(const QString &name, const QString &title, int ta
                                          "color: %1; }")
                               .arg(textTittleColor.name()));
     auto *arrow = new QLabel(QStringLiteral(">"), cell);
+    arrow->setTextFormat(Qt::PlainText);
     arrow->setGeometry(width - 30, 0, 20, kRowHeight);
     arrow->setStyleSheet(QStringLiteral("color: #bfbfbf; font-size: 18px;"));
     arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -327,9 +327,7 @@ void MyController::sinaSwitch(bool on)
 void MyController::clickLoginBtn()
 {
     AccountModel::logOutFromUserCentre();
-    if (!login)
-        login = new LoginViewController;
-    login->layOver(this);
+    ScreenRegistry::shared().showLoginAfterLogOut(this);
 }
 
 void MyController::swapHeadView()

@@ -5,7 +5,7 @@
 //
 // The avatar is changed from the camera or a picture file: saved as Documents/100.jpg and posted
 // to the server. It shows the record only while logged in, refreshed at each appearance and on
-// "UpDateMyView".
+// "UpDateMyView". The log-out puts the login screen in its place.
 #include "ui/CommandController.h"
 #include "Platform/ui/TableView.h"
 
@@ -16,7 +16,6 @@
 
 class ImagePicker;
 class ImageView;
-class LoginViewController;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -84,7 +83,6 @@ public:
 
     QVariantMap userCenter;
     QImage touXiangIMG;
-    QPointer<LoginViewController> login;
     QPointer<ImagePicker> imagePicker;
 
 private:

@@ -64,13 +64,18 @@ void RegViewController::loadLayout()
     userPassRE = formField(form, QStringLiteral("userPassRE"), QStringLiteral("请再次输入密码"), QRect(20, 172, width - 40, 44), true);
 
     auto *cityCaption = new QLabel(QStringLiteral("所在城市"), form);
+    cityCaption->setTextFormat(Qt::PlainText);
     cityCaption->setGeometry(20, 226, 90, 44);
     cityCaption->setStyleSheet(QStringLiteral("font-size: 15px; color: %1;").arg(textTittleColor.name()));
     localCityButton = formButton(form, QStringLiteral("localCityButton"), QString(), QRect(110, 226, width - 130, 44), false);
     connect(localCityButton, &QPushButton::clicked, this, &RegViewController::selectCityClick);
 
-    userCardID = formField(form, QStringLiteral("userCardID"), QStringLiteral("机顶盒卡号（选填）"), QRect(20, 280, width - 110, 44));
-    btnSaoMiao = formButton(form, QStringLiteral("btnSaoMiao"), QStringLiteral("扫描"), QRect(width - 80, 280, 60, 44), false);
+    // Registration sends no smart card: the field a scanned card goes into is not shown, so that
+    // no card typed there is lost without a word. The scan stays, for the web addresses and Wi-Fi
+    // codes it reads.
+    userCardID = formField(form, QStringLiteral("userCardID"), QStringLiteral("机顶盒卡号"), QRect(20, 280, width - 40, 44));
+    userCardID->hide();
+    btnSaoMiao = formButton(form, QStringLiteral("btnSaoMiao"), QStringLiteral("扫描"), QRect(20, 280, width - 40, 44), false);
     connect(btnSaoMiao, &QPushButton::clicked, this, &RegViewController::clickSaoMiao);
 
     clickReg = formButton(form, QStringLiteral("clickReg"), QStringLiteral("注册"), QRect(20, 344, width - 40, 44));

@@ -36,6 +36,7 @@ public:
     {
         setTitle(title);
         auto *label = new QLabel(title, this);
+        label->setTextFormat(Qt::PlainText);
         label->setObjectName(QStringLiteral("emptyTabTitle"));
         label->setAlignment(Qt::AlignCenter);
         label->setGeometry(0, 20, AppConfig::instance().screenSize().width(), 44);

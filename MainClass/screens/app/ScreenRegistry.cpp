@@ -1,6 +1,6 @@
 #include "screens/app/ScreenRegistry.h"
 
-#include "core/account/AccountModel.h"
+#include "core/app/AppDelegateState.h"
 #include "screens/account/BindViewController.h"
 #include "screens/account/FindPwdController.h"
 #include "screens/account/LoginViewController.h"
@@ -85,5 +85,18 @@ bool ScreenRegistry::push(ViewController *from, const std::function<ViewControll
 
 void ScreenRegistry::openAccount(ViewController *from) const
 {
-    push(from, AccountModel::storedUserName().isEmpty() ? loginScreen : userCentre);
+    const AppDelegateState &app = AppDelegateState::shared();
+    push(from, app.isUserLogin && !app.userModel.isEmpty() ? userCentre : loginScreen);
+}
+
+bool ScreenRegistry::showLoginAfterLogOut(ViewController *from) const
+{
+    NavigationController *navigation = from ? from->navigationController() : nullptr;
+    const QList<ViewController *> stack = navigation ? navigation->viewControllers() : QList<ViewController *>();
+    ViewController *login = !stack.isEmpty() && loginScreen ? loginScreen() : nullptr;
+    if (!login)
+        return false;
+    login->setHidesBottomBarWhenPushed(true);
+    navigation->setViewControllers({stack.first(), login}, true);
+    return true;
 }

@@ -59,7 +59,11 @@ struct ScreenRegistry
     // Makes a screen with make and pushes it on from's navigation, the tab bar hidden under it;
     // false when nothing was pushed (no maker, no navigation, or the maker made none).
     static bool push(ViewController *from, const std::function<ViewController *()> &make);
-    // The account button: the user centre when a user name is stored (whatever the login flag
-    // says), else the login screen.
+    // The account button: the user centre for a logged-in user with an account record, else the
+    // login screen (which offers a stored login's phone number).
     void openAccount(ViewController *from) const;
+    // After a log-out from an account screen: a new login screen takes the place of every screen
+    // above the first of from's navigation, the tab bar hidden under it; its back button then
+    // leads to that first screen. False when nothing was shown (no navigation, no maker).
+    bool showLoginAfterLogOut(ViewController *from) const;
 };

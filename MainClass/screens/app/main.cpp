@@ -2,6 +2,7 @@
 #include "screens/app/DataDirectory.h"
 #include "core/base/AppConfig.h"
 #include "Platform/core/CredentialStore.h"
+#include "Platform/ui/PhoneLooks.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("corvina"));
     QApplication::setOrganizationName(QStringLiteral("corvina"));
     QApplication::setApplicationVersion(QStringLiteral(CORVINA_VERSION));
+    PhoneLooks::apply();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Movie-on-demand client"));

@@ -183,7 +183,7 @@ void BindNewCardController::clickOK()
 
 void BindNewCardController::takeAnswer(const QVariant &answer)
 {
-    qDebug() << "dict =" << answer;
+    qDebug().noquote() << "dict =" << AccountModel::loggable(answer);
     if (!Values::isMap(answer)) {
         addFailed();
         return;
@@ -219,7 +219,9 @@ void BindNewCardController::addFailed()
 void BindNewCardController::relogin()
 {
     RefreshLogin::Steps steps;
-    steps.answered = [](const QVariant &answer, int) { qDebug() << "dict cards =" << Values::value(answer, QStringLiteral("cards")); };
+    steps.answered = [](const QVariant &answer, int) {
+        qDebug().noquote() << "dict cards =" << AccountModel::loggable(Values::value(answer, QStringLiteral("cards")));
+    };
     steps.ended = [this](RefreshLogin::End end) {
         m_adding = m_closing;   // a bound card is not sent again while the screen closes
         if (end == RefreshLogin::End::NoAnswer)

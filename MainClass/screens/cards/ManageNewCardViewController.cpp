@@ -73,7 +73,7 @@ void ManageNewCardViewController::viewWillAppear(bool animated)
     if (!app->isUserLogin)
         return;
     userCenter = app->userModel;
-    qDebug() << "cards :" << userCenter.value(QStringLiteral("cards"));
+    qDebug().noquote() << "cards :" << AccountModel::loggable(userCenter.value(QStringLiteral("cards")));
     tbView->reloadData();
 }
 
@@ -99,12 +99,35 @@ void ManageNewCardViewController::longPressToDo(const IndexPath &indexPath)
     if (!indexPath.isValid() || indexPath.row >= cards.size())
         return;
     cardID = cards.at(indexPath.row).id;
+    m_heldRow = indexPath.row;
     auto *sheet = new ActionSheet(QStringLiteral("选择"), QStringLiteral("取消"), QString(),
                                   {QStringLiteral("修改"), QStringLiteral("删除")}, this);
     sheet->setObjectName(QStringLiteral("cardMenu"));
     sheet->setTag(kMenuTag);
     sheet->setClickHandler([this](ActionSheet *chosen, int index) { actionSheetClicked(chosen->tag(), index); });
+    keepRowSelected(sheet);
     sheet->showInView(this);
+}
+
+void ManageNewCardViewController::keepRowSelected(QWidget *dialog)
+{
+    ++m_openDialogs;
+    showRowSelected(true);
+    // The menu's rename or delete dialog opens before the menu closes: the row stays selected
+    // until the last of them has gone.
+    connect(dialog, &QObject::destroyed, this, [this] {
+        if (--m_openDialogs == 0)
+            showRowSelected(false);
+    });
+}
+
+void ManageNewCardViewController::showRowSelected(bool selected)
+{
+    const int rows = int(AccountModel::cards(userCenter).size());
+    for (int row = 0; row < rows; ++row) {
+        if (auto *cell = qobject_cast<CardsDetailTableViewCell *>(tbView->cellForRowAtIndexPath({0, row})))
+            cell->setSelected(selected && row == m_heldRow);
+    }
 }
 
 void ManageNewCardViewController::actionSheetClicked(int tag, int buttonIndex)
@@ -114,6 +137,7 @@ void ManageNewCardViewController::actionSheetClicked(int tag, int buttonIndex)
     if (buttonIndex == 0) {
         auto *alert = new AlertView(QStringLiteral("修改"), QStringLiteral(" "), QStringLiteral("取消"), {QStringLiteral("修改")}, this);
         alert->setObjectName(QStringLiteral("renameAlert"));
+        keepRowSelected(alert);
         // What is typed is a remark, no secret: shown as it is typed.
         alert->setAlertViewStyle(AlertView::Style::PlainTextInput);
         alert->setTag(kRenameTag);
@@ -125,6 +149,7 @@ void ManageNewCardViewController::actionSheetClicked(int tag, int buttonIndex)
     } else if (buttonIndex == 1) {
         auto *alert = new AlertView(QStringLiteral("删除"), QStringLiteral("确认删除"), QStringLiteral("取消"), {QStringLiteral("确定")}, this);
         alert->setObjectName(QStringLiteral("deleteAlert"));
+        keepRowSelected(alert);
         alert->setTag(kDeleteTag);
         alert->setClickHandler([this](AlertView *chosen, int index) { alertViewClicked(chosen->tag(), index, QString()); });
         alert->show();
@@ -224,6 +249,7 @@ QWidget *ManageNewCardViewController::cellForRow(TableView *, const IndexPath &i
         cell->nameLabel->setText(card.discribe);
         cell->idLabel->setText(card.smartCardID);
         cell->cityId->setText(card.cityName);
+        cell->setSelected(m_openDialogs > 0 && indexPath.row == m_heldRow);
         return cell;
     }
     cell->setObjectName(QStringLiteral("addCardRow"));

@@ -46,10 +46,15 @@ public:
     QPointer<QWidget> addCardView;   // the add row's content, kept across reloads
 
 private:
+    // The row a press was held on shows selected while its menu and the dialog after it are open.
+    void keepRowSelected(QWidget *dialog);
+    void showRowSelected(bool selected);
     void send(int requestCode, const QString &remark = {});
     void takeAnswer(const QVariant &answer);
     void changeFailed();
     void relogin();
 
     bool m_busy = false;   // a rename or delete, or the login after it, is on the way
+    int m_heldRow = -1;     // the row the open menu or dialog acts on
+    int m_openDialogs = 0;
 };

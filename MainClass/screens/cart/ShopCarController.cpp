@@ -51,6 +51,7 @@ void ShopCarController::buildLayout()
     tittleGroundView = new QWidget(this);
     tittleGroundView->setObjectName(QStringLiteral("tittleGroundView"));
     auto *title = new QLabel(QStringLiteral("购物车"), tittleGroundView);
+    title->setTextFormat(Qt::PlainText);
     title->setObjectName(QStringLiteral("tittleLabel"));
     title->setAlignment(Qt::AlignCenter);
     title->setGeometry(0, 20, 320, 44);
@@ -66,6 +67,7 @@ void ShopCarController::buildLayout()
     TiShiImg->setObjectName(QStringLiteral("_TiShiImg"));
     TiShiImg->setContentMode(ImageView::ContentMode::ScaleAspectFit);
     TiShiLabel = new QLabel(QStringLiteral("购物车里还没有影片"), this);
+    TiShiLabel->setTextFormat(Qt::PlainText);
     TiShiLabel->setObjectName(QStringLiteral("_TiShiLabel"));
     TiShiLabel->setAlignment(Qt::AlignCenter);
     TiShiLabel->setStyleSheet(QStringLiteral("color: #656565; font-size: 15px;"));
@@ -82,6 +84,7 @@ void ShopCarController::buildLayout()
     connect(btnClickAll, &QPushButton::clicked, this, &ShopCarController::clickBtnAll);
 
     _labelAllPrice = new QLabel(allCountView);
+    _labelAllPrice->setTextFormat(Qt::PlainText);
     _labelAllPrice->setObjectName(QStringLiteral("_labelAllPrice"));
     _labelAllPrice->setGeometry(78, 0, 130, kBottomBarHeight);
     _labelAllPrice->setStyleSheet(QStringLiteral("color: %1;").arg(blueColor.name()));

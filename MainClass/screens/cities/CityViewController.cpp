@@ -25,6 +25,7 @@ void CityViewController::viewDidLoad()
     Painted::fill(this, Qt::white);
     tittleView = Painted::strip(this, QRect(0, 0, screen.width(), 69), backGroundColor, QStringLiteral("tittleView"));
     auto *title = new QLabel(QStringLiteral("选择城市"), tittleView);
+    title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
     title->setGeometry(60, 20, screen.width() - 120, 49);
     tableView = new TableView(this);

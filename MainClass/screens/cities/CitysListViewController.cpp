@@ -111,6 +111,7 @@ QWidget *CitysListViewController::gpsFailedCell()
     hint->setObjectName(QStringLiteral("gpsFailedImage"));
     hint->setGeometry(5, 16, 15, 15);
     auto *label = new QLabel(QStringLiteral("GPS定位城市失败，请选择城市"), cell);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(QStringLiteral("gpsFailedLabel"));
     label->setGeometry(27, 14, 193, 21);
     label->setStyleSheet(QStringLiteral("QLabel { color: grey; font-size: 13px; background: transparent; }"));

@@ -66,6 +66,7 @@ void CitysViewController::loadLayout()
     connect(backBtn, &QPushButton::clicked, this, &CitysViewController::backBtnClick);
 
     tittleLabel = new QLabel(QStringLiteral("选择城市"), tittleView);
+    tittleLabel->setTextFormat(Qt::PlainText);
     tittleLabel->setObjectName(QStringLiteral("tittleLabel"));
     tittleLabel->setAlignment(Qt::AlignCenter);
     tittleLabel->setGeometry(60, 20, screen.width() - 120, 49);
@@ -80,6 +81,7 @@ void CitysViewController::loadLayout()
     hint->setObjectName(QStringLiteral("gpsFailedImage"));
     hint->setGeometry(15, 17, 15, 15);
     auto *label = new QLabel(QStringLiteral("GPS定位城市失败，请选择城市"), gprsView);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(QStringLiteral("gpsFailedLabel"));
     label->setGeometry(37, 14, screen.width() - 50, 21);
     label->setStyleSheet(QStringLiteral("QLabel { color: grey; font-size: 13px; background: transparent; }"));

@@ -144,6 +144,7 @@ void MyFavors::loadLayout()
     tableView_->setBackgroundColor(Qt::white);
 
     TiShiLable = new QLabel(QStringLiteral("暂无电子券"), this);
+    TiShiLable->setTextFormat(Qt::PlainText);
     TiShiLable->setObjectName(QStringLiteral("TiShiLable"));
     TiShiLable->setGeometry(0, tableTop + 40, kWidth, 30);
     TiShiLable->setAlignment(Qt::AlignCenter);

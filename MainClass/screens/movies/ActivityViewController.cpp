@@ -70,6 +70,7 @@ void ActivityViewController::buildViews()
     activityTableView->setDelegate(this);
 
     notificationLabel = new QLabel(QStringLiteral("当前城市暂无活动"), this);
+    notificationLabel->setTextFormat(Qt::PlainText);
     notificationLabel->setObjectName(QStringLiteral("notificationLabel"));
     notificationLabel->setGeometry(0, 230, kWidth, 30);
     notificationLabel->setAlignment(Qt::AlignCenter);

@@ -83,8 +83,8 @@ void HomePageCell::showMovie(const HomePageModel &model, bool isNetWork)
         return;
     }
 
-    ImageLoader::shared().setImageWithURL(m_cellImageView, WidgetImages::urlFromText(model.movieImgUrl),
-                                          WidgetImages::imageNamed(kPosterPlaceholder));
+    ImageLoader::shared().setFittedImageWithURL(m_cellImageView, WidgetImages::urlFromText(model.movieImgUrl),
+                                                WidgetImages::imageNamed(kPosterPlaceholder));
     m_cellTitle->setText(model.name);
     m_cellDesc->setText(model.summaryshort);
     showBadge(m_hotImageView, model.hotImgTag);

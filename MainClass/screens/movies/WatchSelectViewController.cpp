@@ -36,12 +36,14 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTimer>
 
 namespace {
 
 const QString kWait = QStringLiteral("请稍候");
-const QString kNetworkTrouble = QStringLiteral("网络不给力，请稍候重试");
+const QString kNetworkTrouble = ShowingChoice::networkTroubleText();
 const QString kOptionColor = QStringLiteral("#656565");
 constexpr int kTitleBarHeight = 64;   // the host's title bar shows dimmed above the sheet
 constexpr int kConfirmBarHeight = 50;
@@ -54,6 +56,7 @@ constexpr int kLiftMs = 500;
 
 constexpr int kOptionFontPixels = 13;
 constexpr int kOptionSmallestPixels = 9;
+constexpr int kCardSmallestPixels = 11;   // below it a remark is shortened instead
 constexpr int kOptionPadding = 4;     // keeps the text off the button's frame
 
 QString optionStyle(bool highlighted, int fontPixels)
@@ -76,7 +79,58 @@ int fittedPixels(QFont font, const QString &text, int width)
     return pixels;
 }
 
+// An option button. Its text is the option's title as it stands; what it paints may be shorter:
+// a card's remark elided where the title is wider than the button, never its city.
+class OptionButton : public QPushButton
+{
+public:
+    OptionButton(const QString &title, const QString &shown, QWidget *parent) : QPushButton(parent), m_shown(shown)
+    {
+        setText(title);
+        setProperty("shownText", shown);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        // User and server texts as they are: "&" is no shortcut mark here.
+        option.text = QString(m_shown).replace(u'&', QStringLiteral("&&"));
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+
+private:
+    QString m_shown;
+};
+
+const QString kNoDates = QStringLiteral("     暂时没有观看日期");
+const QString kNoShowings = QStringLiteral("     暂时没有观看场次");
+
+// The text of a date or showing row without options: none listed, or why not.
+QString emptyListText(ShowingChoice::ListState state, const QString &none)
+{
+    switch (state) {
+    case ShowingChoice::ListState::Failed:
+        return QStringLiteral("     ") + ShowingChoice::networkTroubleText();
+    case ShowingChoice::ListState::Awaited:
+        return QString();
+    default:
+        return none;
+    }
+}
+
 } // namespace
+
+QString WatchSelectViewController::cardOptionText(const QFont &font, const QString &remark, const QString &city, int width)
+{
+    const QString kept = QStringLiteral("(") + city + QStringLiteral(")");
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(remark + kept) <= width)
+        return remark + kept;
+    return metrics.elidedText(remark, Qt::ElideRight, qMax(0, width - metrics.horizontalAdvance(kept))) + kept;
+}
 
 WatchSelectViewController::WatchSelectViewController(QWidget *parent) : CommandController(parent)
 {
@@ -110,15 +164,7 @@ void WatchSelectViewController::viewDidLoad()
     tabView->setDataSource(this);
     tabView->setDelegate(this);
     isAddView = false;
-    _arrayDate.clear();
-    _arrayTime.clear();
-    _arrayCard.clear();
     AppDelegate::getAppDelegate()->arrayOrders.clear();
-    dateStr = QStringLiteral("");
-    timeStr = QStringLiteral("");
-    dataTag = kFirstHighlight;
-    timeTag = kFirstHighlight;
-    cardTag = 0;
     tabView->reloadData();
 }
 
@@ -153,6 +199,7 @@ void WatchSelectViewController::buildLayout(int height)
     connect(ensureBtn, &QPushButton::clicked, this, &WatchSelectViewController::ensureAdd);
 
     m_tableY = kTitleBarHeight;
+    m_tableBottom = tabView->geometry().bottom() + 1;
     buildCardForm();
 
     // Made after the screen may already be on show: show them explicitly.
@@ -204,208 +251,96 @@ void WatchSelectViewController::buildCardForm()
 void WatchSelectViewController::viewWillAppear(bool animated)
 {
     CommandController::viewWillAppear(animated);
+    appear();
+}
+
+void WatchSelectViewController::appear()
+{
     AppDelegate *app = AppDelegate::getAppDelegate();
-    if (app->userModel.isEmpty())
-        return;
-    const QList<SmartCardModel> cards = AccountModel::cards(app->userModel);
-    if (cards.isEmpty())
-        return;
-
-    _arrayCard = cards.mid(0, SmartCardModel::kMaxCards);
-    const QString card = cards.first().id;
-    QString city = UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("currentCityId"));
-    if (city.isEmpty())
-        city = QString();
-    // A date, showing and price belong to the card and city they were chosen for: when appearing
-    // changes either, they go with it, so no row pairs one card with another card's showing.
-    if (card != selectCardId || city != cityId)
-        forgetShowing();
-    selectCardId = card;
-    cardTag = 0;
-    cityId = city;
+    const QList<SmartCardModel> cards = app->userModel.isEmpty() ? QList<SmartCardModel>() : AccountModel::cards(app->userModel);
+    m_choice.appear(cards, UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("currentCityId")));
     // The payment result page names the card the showing plays on.
-    app->currCardName = cards.first().discribe;
-    tabView->reloadData();
-
-    if (cityId.isEmpty()) {
-        showAllTextDialog(QStringLiteral("请选择您的城市"));
-        return;
-    }
-    send(kCastDates);
-    showProgressHUD(kWait);
+    if (!m_choice.cards().isEmpty())
+        app->currCardName = m_choice.cards().first().discribe;
+    choiceChanged();
 }
 
-void WatchSelectViewController::forgetShowing()
+void WatchSelectViewController::ask(const ShowingChoice::Request &request)
 {
-    _arrayDate.clear();
-    _arrayTime.clear();
-    dateStr = QStringLiteral("");
-    timeStr = QStringLiteral("");
-    price = QString();
-    strChannel = QStringLiteral("");
-    strCastdetailId = QStringLiteral("");
-    dataTag = kFirstHighlight;
-    timeTag = kFirstHighlight;
-}
-
-void WatchSelectViewController::send(int requestCode)
-{
-    const Asked asked{requestCode, cityId, selectCardId, dateStr, timeStr};
     const RequestMaker &maker = RequestMaker::sharedInstance();
-    NetworkRequestPtr request;
-    switch (requestCode) {
-    case kCastDates:
-        request = maker.getCastDetailAction_getCastDate(_netWorkState, model.programeid, cityId);
+    NetworkRequestPtr sent;
+    switch (request.ask) {
+    case ShowingChoice::Ask::Dates:
+        sent = maker.getCastDetailAction_getCastDate(_netWorkState, model.programeid, request.cityId);
         break;
-    case kCastNums:
-        request = maker.getCastDetailAction_getCastNums(_netWorkState, dateStr, model.programeid, cityId);
+    case ShowingChoice::Ask::Showings:
+        sent = maker.getCastDetailAction_getCastNums(_netWorkState, request.date, model.programeid, request.cityId);
         break;
-    case kChannelAndCastTime:
-        request = maker.getCastDetailAction_getChannelAndCastTime(_netWorkState, dateStr, model.programeid, cityId, timeStr);
+    case ShowingChoice::Ask::Price:
+        sent = maker.getCastDetailAction_getChannelAndCastTime(_netWorkState, request.date, model.programeid, request.cityId,
+                                                                request.time);
         break;
-    default:
-        return;
     }
-    ++m_inFlight;
-    // Each answer is held against the choice it was asked for: one that comes after the user
-    // changed that choice would set the dates, showings or price of another choice.
+    const int ticket = request.ticket;
     NetworkHelper::send(
-        request, this,
-        [this, asked](const QVariant &answer) {
-            --m_inFlight;
-            if (!stillCurrent(asked)) {
-                qDebug() << "late answer dropped, code" << asked.code;
-                if (m_inFlight == 0)
-                    hideProgressHUD();
-                return;
-            }
-            requestUserCallBack(answer, asked.code);
+        sent, this,
+        [this, ticket](const QVariant &answer) {
+            if (m_choice.takeAnswer(ticket, answer))
+                choiceChanged();
+            else if (!m_choice.awaitsAny())
+                hideProgressHUD();
         },
-        [this, asked](const QString &text, QNetworkReply *reply) {
-            --m_inFlight;
-            if (!stillCurrent(asked)) {
-                if (m_inFlight == 0)
-                    hideProgressHUD();
-                return;
-            }
-            requestOnComplete(QVariant(), text, asked.code, reply);
+        [this, ticket](const QString &, QNetworkReply *) {
+            if (m_choice.takeNoAnswer(ticket))
+                choiceChanged();
+            else if (!m_choice.awaitsAny())
+                hideProgressHUD();
         });
+    if (request.ask == ShowingChoice::Ask::Price)
+        showProgressHUD(kWait, 2);
+    else
+        showProgressHUD(kWait);
 }
 
-bool WatchSelectViewController::stillCurrent(const Asked &asked) const
+void WatchSelectViewController::say(const QString &text)
 {
-    if (asked.cityId != cityId || asked.card != selectCardId)
-        return false;
-    if (asked.code == kCastNums)
-        return asked.date == dateStr;
-    if (asked.code == kChannelAndCastTime)
-        return asked.date == dateStr && asked.time == timeStr;
-    return true;
+    showAllTextDialog(text);
 }
 
-void WatchSelectViewController::requestUserCallBack(const QVariant &answer, int requestCode)
+void WatchSelectViewController::choiceChanged()
 {
-    hideProgressHUD();
-    takeAnswerMessage(answer);
-    switch (requestCode) {
-    case kCastDates:
-        _arrayDate.clear();
-        _arrayTime.clear();
-        _arrayDate.append(CastDetailModel::optionTexts(Values::value(answer, QStringLiteral("castDates"))));
-        break;
-    case kCastNums:
-        _arrayTime.clear();
-        _arrayTime.append(CastDetailModel::optionTexts(Values::value(answer, QStringLiteral("castNums"))));
-        break;
-    case kChannelAndCastTime:
-        if (const auto detail = CastDetailModel::fromAnswer(answer)) {
-            strChannel = detail->channel;
-            strCastdetailId = detail->castdetailId;
-            price = detail->price;
-        }
-        break;
-    default:
-        break;
-    }
+    if (!m_choice.awaitsAny())
+        hideProgressHUD();
     tabView->reloadData();
-}
-
-void WatchSelectViewController::takeAnswerMessage(const QVariant &answer)
-{
-    // An answer that is no JSON object, or one the server marks as failed, is said to the user;
-    // the lists and the price then stay empty as the answer leaves them.
-    if (const QString text = CastDetailModel::failureText(answer, kNetworkTrouble); !text.isEmpty())
-        showAllTextDialog(text);
-}
-
-void WatchSelectViewController::requestOnComplete(const QVariant &result, const QString &text, int requestCode,
-                                                  QNetworkReply *request)
-{
-    CommandController::requestOnComplete(result, text, requestCode, request);
-    showAllTextDialog(kNetworkTrouble);
 }
 
 void WatchSelectViewController::selectDate(int tag)
 {
-    if (tag < 0 || tag >= _arrayDate.size())
-        return;
-    dataTag = tag;
-    dateStr = _arrayDate.at(tag);
-    timeTag = kNoHighlight;
-    price = QString();
-    tabView->reloadData();
-    send(kCastNums);
-    showProgressHUD(kWait);
+    m_choice.chooseDate(tag);
+    choiceChanged();
 }
 
 void WatchSelectViewController::selectTime(int tag)
 {
-    if (tag < 0 || tag >= _arrayTime.size())
-        return;
-    timeTag = tag;
-    timeStr = _arrayTime.at(tag);
-    tabView->reloadData();
-    requestPrice();
-}
-
-void WatchSelectViewController::requestPrice()
-{
-    if (dateStr.isEmpty() || timeStr.isEmpty() || cityId.isEmpty())
-        return;
-    strChannel = QStringLiteral("");
-    strCastdetailId = QStringLiteral("");
-    price = QString();
-    send(kChannelAndCastTime);
-    showProgressHUD(kWait, 2);
+    m_choice.chooseShowing(tag);
+    choiceChanged();
 }
 
 void WatchSelectViewController::selectCard(int tag)
 {
-    chooseCard(tag);
-}
-
-void WatchSelectViewController::chooseCard(int index)
-{
-    if (index < 0 || index >= _arrayCard.size())
-        return;
-    const SmartCardModel &card = _arrayCard.at(index);
-    cardTag = index;
-    selectCardId = card.id;
-    cityId = card.cityId;
-    AppDelegate *app = AppDelegate::getAppDelegate();
-    app->currCardName = card.discribe;
-    app->CardCityID = card.cityId;
-    price = QString();
-    dataTag = kNoHighlight;
-    timeTag = kNoHighlight;
-    tabView->reloadData();
-    send(kCastDates);
-    showProgressHUD(kWait);
+    m_choice.chooseCard(tag);
+    if (m_choice.cardIndex() == tag) {
+        AppDelegate *app = AppDelegate::getAppDelegate();
+        const SmartCardModel &card = m_choice.cards().at(tag);
+        app->currCardName = card.discribe;
+        app->CardCityID = card.cityId;
+    }
+    choiceChanged();
 }
 
 void WatchSelectViewController::addCardClickAction()
 {
-    if (_arrayCard.size() >= CardForm::kMaxCards) {
+    if (m_choice.cards().size() >= CardForm::kMaxCards) {
         showProgressHUD(QStringLiteral("您最多能绑定五个机顶盒卡号。"), 2);
         return;
     }
@@ -487,7 +422,7 @@ void WatchSelectViewController::confirmCard()
 void WatchSelectViewController::takeAddAnswer(const QVariant &answer, const QString &number)
 {
     hideProgressHUD();
-    qDebug() << "dict = " << answer;
+    qDebug().noquote() << "dict = " << AccountModel::loggable(answer);
     if (!Values::isMap(answer)) {
         addFailed(number);
         return;
@@ -546,19 +481,8 @@ void WatchSelectViewController::cardAdded()
     cardnumTextField->clear();
     cityTextField->clear();
     remarkTextField->clear();
-    tabView->reloadData();
-
     // The appearing steps again: the cards anew, the first one chosen, the dates asked again.
-    const QString card = selectCardId;
-    const QString city = cityId;
-    viewWillAppear(false);
-    // A showing chosen before belongs to the card and city it was chosen for.
-    if (selectCardId != card || cityId != city) {
-        price = QString();
-        dataTag = kNoHighlight;
-        timeTag = kNoHighlight;
-        tabView->reloadData();
-    }
+    appear();
 }
 
 bool WatchSelectViewController::eventFilter(QObject *watched, QEvent *event)
@@ -600,7 +524,9 @@ void WatchSelectViewController::moveTable(int y)
         running->stop();
         running->deleteLater();
     }
-    const QRect target(0, y, tabView->width(), tabView->height());
+    // The table's bottom stays on the confirm bar: no strip of the sheet opens under the lifted
+    // form for a tap to fall through to.
+    const QRect target(0, y, tabView->width(), m_tableBottom - y);
     if (!Animations::enabled()) {
         tabView->setGeometry(target);
         return;
@@ -612,27 +538,10 @@ void WatchSelectViewController::moveTable(int y)
     lift->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-bool WatchSelectViewController::listsHoldOptions() const
-{
-    return !_arrayDate.isEmpty() && !_arrayTime.isEmpty() && !_arrayCard.isEmpty();
-}
-
 void WatchSelectViewController::ensureAdd()
 {
-    if (dateStr.isEmpty()) {
-        showProgressHUD(QStringLiteral("请选择日期..."), 2);
-        return;
-    }
-    if (timeStr.isEmpty()) {
-        showProgressHUD(QStringLiteral("请选择场次..."), 2);
-        return;
-    }
-    if (selectCardId.isEmpty()) {
-        showProgressHUD(QStringLiteral("请选择客厅..."), 2);
-        return;
-    }
-    if (price.isEmpty()) {
-        showProgressHUD(QStringLiteral("暂未获取到价格..."), 2);
+    if (const QString problem = m_choice.confirmProblem(); !problem.isEmpty()) {
+        showProgressHUD(problem, 2);
         return;
     }
     if (ensureBtn->text() == kAddTitle)
@@ -646,11 +555,11 @@ void WatchSelectViewController::addToCart()
     QString userName = AccountModel::currentCartUserName();
     if (userName.isNull())
         userName = QStringLiteral("");
-    if (db.containsShowing(userName, model.programeid, dateStr, timeStr, selectCardId)) {
+    if (db.containsShowing(userName, model.programeid, dateStr(), timeStr(), selectCardId())) {
         showAllTextDialog(QStringLiteral("您的购物车已有当前场次!"));
         return;
     }
-    if (!listsHoldOptions()) {
+    if (!m_choice.listsHoldOptions()) {
         showProgressHUD(QStringLiteral("请选择观看时间"), 2);
         return;
     }
@@ -658,15 +567,15 @@ void WatchSelectViewController::addToCart()
     CommandModel item;
     item.userName = userName;
     item.command9 = model.name;
-    item.command5 = price;
-    item.command11 = cityId;
+    item.command5 = price();
+    item.command11 = cityId();
     item.command1 = model.programeid;
-    item.command2 = dateStr;
-    item.command3 = timeStr;
-    item.command4 = selectCardId;
-    item.command8 = strChannel;
+    item.command2 = dateStr();
+    item.command3 = timeStr();
+    item.command4 = selectCardId();
+    item.command8 = strChannel();
     item.setImageUrlText(imageUrl.isEmpty() ? QStringLiteral("") : imageUrl.toString(QUrl::FullyEncoded));
-    item.command10 = strCastdetailId;
+    item.command10 = strCastdetailId();
     item.hotImgTag = model.hotImgTag;
 
     // Success is said only for a row that was written.
@@ -676,26 +585,28 @@ void WatchSelectViewController::addToCart()
         return;
     }
     checkDateBase();
-    showProgressHUD(QStringLiteral("成功添加到购物车"), 2);
+    // Said on the screen that stays: the sheet slides away half a second later.
+    auto *stays = qobject_cast<CommandController *>(uithis.data());
+    (stays ? stays : this)->showProgressHUD(QStringLiteral("成功添加到购物车"), 2);
     QTimer::singleShot(500, this, &WatchSelectViewController::hiddenView);
 }
 
 void WatchSelectViewController::orderNow()
 {
-    if (!listsHoldOptions()) {
+    if (!m_choice.listsHoldOptions()) {
         showProgressHUD(QStringLiteral("请选择观看时间"), 2);
         return;
     }
     auto item = QSharedPointer<CommandModel>::create();
     item->command1 = model.programeid;
-    item->command2 = dateStr;
-    item->command3 = timeStr;
-    item->command4 = selectCardId;
-    item->command5 = price;
-    item->command8 = strChannel;
+    item->command2 = dateStr();
+    item->command3 = timeStr();
+    item->command4 = selectCardId();
+    item->command5 = price();
+    item->command8 = strChannel();
     item->command9 = model.name;
-    item->command10 = strCastdetailId;
-    item->command11 = cityId;
+    item->command10 = strCastdetailId();
+    item->command11 = cityId();
     item->imageUrl = imageUrl;
     item->hotImgTag = model.hotImgTag;
 
@@ -709,7 +620,7 @@ void WatchSelectViewController::orderNow()
         opening.isShopCar = false;
         opening.model = item;
         opening.items = {item};
-        opening.amountDue = Money::read(item->command5);
+        opening.amountDue = m_choice.priceCents();
         return make(opening);
     });
 }
@@ -752,10 +663,15 @@ void WatchSelectViewController::hiddenKeyBord()
 
 void WatchSelectViewController::mousePressEvent(QMouseEvent *event)
 {
+    event->accept();
+    // A press that the table or its rows left unhandled passes up to here: it is no touch on the
+    // sheet's own area, and never falls through to close it. Where it is comes from the window,
+    // as the table may have moved under it since (its field gave up the keyboard).
+    if (childAt(mapFrom(window(), event->scenePosition().toPoint())))
+        return;
     // A touch on the sheet's own area, outside the table and the confirm bar, closes it.
     hiddenView();
     hiddenKeyBord();
-    event->accept();
 }
 
 void WatchSelectViewController::paintEvent(QPaintEvent *event)
@@ -786,6 +702,7 @@ QWidget *WatchSelectViewController::viewForHeader(TableView *, int section)
     if (section <= 0 || section >= titles.size())
         return nullptr;
     auto *header = new QLabel(QStringLiteral("  ") + titles.at(section));
+    header->setTextFormat(Qt::PlainText);
     header->setObjectName(QStringLiteral("sectionHeader%1").arg(section));
     Painted::fill(header, backGroundColor);
     header->setStyleSheet(QStringLiteral("color: #303030; font-size: 14px;"));
@@ -808,13 +725,13 @@ int WatchSelectViewController::heightForRow(TableView *, const IndexPath &indexP
     case 0:
         return MovieDetailTableViewCell::kHeight;
     case 1:
-        return optionRowHeight(int(_arrayDate.size()), true);
+        return optionRowHeight(int(_arrayDate().size()), true);
     case 2:
-        return optionRowHeight(int(_arrayTime.size()), true);
+        return optionRowHeight(int(_arrayTime().size()), true);
     case 3:
         if (indexPath.row == 0)
-            return _arrayCard.isEmpty() ? addRow : optionRowHeight(int(_arrayCard.size()), false);
-        return _arrayCard.isEmpty() ? 0 : addRow;
+            return _arrayCard().isEmpty() ? addRow : optionRowHeight(int(_arrayCard().size()), false);
+        return _arrayCard().isEmpty() ? 0 : addRow;
     default:
         return 0;
     }
@@ -823,14 +740,31 @@ int WatchSelectViewController::heightForRow(TableView *, const IndexPath &indexP
 void WatchSelectViewController::placeOptions(QWidget *cell, const QStringList &titles, int highlight,
                                              void (WatchSelectViewController::*action)(int), const QString &namePrefix)
 {
+    const bool cards = action == &WatchSelectViewController::selectCard;
     for (int i = 0; i < titles.size(); ++i) {
-        // Server and user texts as they are: "&" is no shortcut mark here.
-        QString title = titles.at(i);
-        auto *button = new QPushButton(cell);
+        const QString &title = titles.at(i);
+        const QRect frame = optionButtonFrame(i);
+        const int room = frame.width() - 2 * kOptionPadding;
+        QString shown = title;
+        int pixels = kOptionFontPixels;
+        if (cards) {
+            // The title shrinks a little to fit; what still does not fit loses the end of its
+            // remark, and a smaller face keeps the start of a remark beside a long city.
+            const SmartCardModel &card = _arrayCard().at(i);
+            QFont font = this->font();
+            for (pixels = qMax(kCardSmallestPixels, fittedPixels(font, title, room));; --pixels) {
+                font.setPixelSize(pixels);
+                shown = cardOptionText(font, card.discribe, card.cityName, room);
+                const bool keepsRemark = card.discribe.isEmpty() || !shown.startsWith(QChar(0x2026));
+                if ((keepsRemark && QFontMetrics(font).horizontalAdvance(shown) <= room) || pixels <= kOptionSmallestPixels)
+                    break;
+            }
+        } else {
+            pixels = fittedPixels(font(), title, room);
+        }
+        auto *button = new OptionButton(title, shown, cell);
         button->setObjectName(namePrefix + QString::number(i));
-        button->setGeometry(optionButtonFrame(i));
-        const int pixels = fittedPixels(button->font(), title, button->width() - 2 * kOptionPadding);
-        button->setText(title.replace(u'&', QStringLiteral("&&")));
+        button->setGeometry(frame);
         button->setStyleSheet(optionStyle(i == highlight, pixels));
         button->setProperty("tag", i);
         button->setFocusPolicy(Qt::NoFocus);
@@ -844,17 +778,17 @@ QWidget *WatchSelectViewController::cellForRow(TableView *, const IndexPath &ind
         auto *cell = new MovieDetailTableViewCell;
         cell->movieName->setText(model.name);
         ViewParts::showBadge(cell->hotImageView, model.hotImgTag);
-        if (price.isEmpty()) {
+        if (price().isEmpty()) {
             cell->moviePrice->hide();
         } else {
-            cell->moviePrice->setText(QStringLiteral("￥") + Money::yuan(Money::read(price).value_or(0)));
+            cell->moviePrice->setText(QStringLiteral("￥") + Money::yuan(m_choice.priceCents().value_or(0)));
             cell->moviePrice->show();
         }
         ImageLoader::shared().setImageWithURL(cell->movieImage, imageUrl, WidgetImages::imageNamed(QStringLiteral("300300.png")));
         return cell;
     }
 
-    const bool addRowHere = indexPath.section == 3 && (indexPath.row == 1) != _arrayCard.isEmpty();
+    const bool addRowHere = indexPath.section == 3 && (indexPath.row == 1) != _arrayCard().isEmpty();
     if (addRowHere && isAddView) {
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("addCardRow"));
@@ -889,20 +823,20 @@ QWidget *WatchSelectViewController::cellForRow(TableView *, const IndexPath &ind
     cell->textLabel->setStyleSheet(QStringLiteral("color: %1;").arg(kOptionColor));
     switch (indexPath.section) {
     case 1:
-        if (_arrayDate.isEmpty())
-            cell->textLabel->setText(QStringLiteral("     暂时没有观看日期"));
-        placeOptions(cell, _arrayDate, dataTag, &WatchSelectViewController::selectDate, QStringLiteral("dateBtn"));
+        if (_arrayDate().isEmpty())
+            cell->textLabel->setText(emptyListText(m_choice.datesState(), kNoDates));
+        placeOptions(cell, _arrayDate(), dataTag(), &WatchSelectViewController::selectDate, QStringLiteral("dateBtn"));
         break;
     case 2:
-        if (_arrayTime.isEmpty())
-            cell->textLabel->setText(QStringLiteral("     暂时没有观看场次"));
-        placeOptions(cell, _arrayTime, timeTag, &WatchSelectViewController::selectTime, QStringLiteral("timeBtn"));
+        if (_arrayTime().isEmpty())
+            cell->textLabel->setText(emptyListText(m_choice.showingsState(), kNoShowings));
+        placeOptions(cell, _arrayTime(), timeTag(), &WatchSelectViewController::selectTime, QStringLiteral("timeBtn"));
         break;
     case 3: {
         QStringList titles;
-        for (const SmartCardModel &card : std::as_const(_arrayCard))
-            titles.append(card.discribe + QStringLiteral("(") + card.cityName + QStringLiteral(")"));
-        placeOptions(cell, titles, cardTag, &WatchSelectViewController::selectCard, QStringLiteral("cardBtn"));
+        for (const SmartCardModel &card : _arrayCard())
+            titles.append(card.discribe + QStringLiteral("(%1)").arg(card.cityName));
+        placeOptions(cell, titles, cardTag(), &WatchSelectViewController::selectCard, QStringLiteral("cardBtn"));
         break;
     }
     default:

@@ -19,9 +19,13 @@
 //
 // It appears (cards and dates loaded again) when its view first comes on screen and each time
 // its host comes back on screen; sliding in and out is no appearance.
+//
+// What is chosen, and what is asked for it, is held by a ShowingChoice (core/movies/); the
+// chooser sends what it asks, hands it the answers and draws it.
 #include "core/account/SmartCardModel.h"
 #include "ui/CommandController.h"
 #include "core/movies/HomePageModel.h"
+#include "core/movies/ShowingChoice.h"
 #include "Platform/ui/CodeReader.h"
 #include "Platform/ui/TableView.h"
 
@@ -35,7 +39,10 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-class WatchSelectViewController : public CommandController, public TableViewDataSource, public TableViewDelegate
+class WatchSelectViewController : public CommandController,
+                                  public TableViewDataSource,
+                                  public TableViewDelegate,
+                                  private ShowingChoice::Host
 {
     Q_OBJECT
 public:
@@ -49,9 +56,6 @@ public:
     };
     // The card form's buttons, by their tags.
     enum FormButton { kScanButton = 1, kCityButton = 2, kConfirmButton = 3 };
-    // Highlight indexes: the first appearance's, and "none" after a choice above changed.
-    static constexpr int kFirstHighlight = 100;
-    static constexpr int kNoHighlight = 1000;
     static constexpr int kSlideMs = 500;
 
     static inline const QString kAddTitle = QStringLiteral("确认添加");
@@ -92,9 +96,6 @@ public:
     void textFieldDidBeginEditing(QLineEdit *textField);
     void textFieldDidEndEditing(QLineEdit *textField);
 
-    void requestUserCallBack(const QVariant &answer, int requestCode) override;
-    void requestOnComplete(const QVariant &result, const QString &text, int requestCode, QNetworkReply *request) override;
-
     // Tables.
     int numberOfSections(TableView *tableView) override;
     int numberOfRows(TableView *tableView, int section) override;
@@ -122,25 +123,30 @@ public:
     QPointer<CodeReader> _reader;
     QPointer<QPushButton> _clickDism;
 
-    // Selection state.
-    QStringList _arrayDate;
-    QStringList _arrayTime;
-    QList<SmartCardModel> _arrayCard;
-    QString dateStr;
-    QString timeStr;
-    QString selectCardId;      // id of the chosen card (selectCard is its button's action)
-    QString cityId;            // the city whose showings are offered
-    QString price;             // null: no price
-    QString strChannel;
-    QString strCastdetailId;
-    int dataTag = kFirstHighlight;
-    int timeTag = kFirstHighlight;
-    int cardTag = 0;
+    // The choice, held by one owner that the screen draws; the Part's names read it.
+    const ShowingChoice &choice() const { return m_choice; }
+    const QStringList &_arrayDate() const { return m_choice.dates(); }
+    const QStringList &_arrayTime() const { return m_choice.showings(); }
+    const QList<SmartCardModel> &_arrayCard() const { return m_choice.cards(); }
+    const QString &dateStr() const { return m_choice.date(); }
+    const QString &timeStr() const { return m_choice.showing(); }
+    QString selectCardId() const { return m_choice.cardId(); }   // selectCard is its button's action
+    const QString &cityId() const { return m_choice.cityId(); }
+    const QString &price() const { return m_choice.price(); }   // null: no price
+    const QString &strChannel() const { return m_choice.channel(); }
+    const QString &strCastdetailId() const { return m_choice.castdetailId(); }
+    // Indexes of the highlighted date, showing and card button; -1 none.
+    int dataTag() const { return m_choice.dateIndex(); }
+    int timeTag() const { return m_choice.showingIndex(); }
+    int cardTag() const { return m_choice.cardIndex(); }
     bool isAddView = false;
 
     // Lines of option buttons and the row height they take (43 for an empty date or showing list).
     static int optionRowHeight(int count, bool emptyHasText);
     static QRect optionButtonFrame(int index);
+    // What a card's button paints: its remark and its city in parentheses, the remark elided where
+    // the two are wider than width, the city never.
+    static QString cardOptionText(const QFont &font, const QString &remark, const QString &city, int width);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -148,28 +154,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // What a request was asked for; its answer counts only while the choice it depends on stands.
-    struct Asked
-    {
-        int code = 0;
-        QString cityId;
-        QString card;
-        QString date;
-        QString time;
-    };
+    // ShowingChoice::Host
+    void ask(const ShowingChoice::Request &request) override;
+    void say(const QString &text) override;
 
     void buildLayout(int height);
-    void send(int requestCode);
-    bool stillCurrent(const Asked &asked) const;
-    void requestPrice();
-    void forgetShowing();
-    void chooseCard(int index);
+    void appear();
+    void choiceChanged();
     void addToCart();
     void orderNow();
-    bool listsHoldOptions() const;
     void placeOptions(QWidget *cell, const QStringList &titles, int highlight, void (WatchSelectViewController::*action)(int),
                       const QString &namePrefix);
-    void takeAnswerMessage(const QVariant &answer);
     void slideTo(int x);
     void buildCardForm();
     void confirmCard();
@@ -180,7 +175,8 @@ private:
     void moveTable(int y);
     int keyboardTop() const;
 
-    int m_inFlight = 0;   // requests sent and not yet answered or failed
+    ShowingChoice m_choice{*this};
     bool m_adding = false;   // an add or its re-login is on the way: confirm sends nothing
     int m_tableY = 0;        // where the table sits when no field is lifted
+    int m_tableBottom = 0;   // where it ends, on the confirm bar
 };

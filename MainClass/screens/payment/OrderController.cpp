@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kWidth = 320;
 constexpr int kTableTop = 110;
+constexpr int kNoticeStrip = 30;   // a failed list's notice over the orders it still shows
 constexpr int kTabBarHeight = 49;
 // The layout is made for the 568-point screen; a shorter one shortens the table at load.
 constexpr int kLayoutHeight = 568;
@@ -49,12 +50,12 @@ OrderController::~OrderController() = default;
 
 QString OrderController::loadFailedText()
 {
-    return QStringLiteral("获取订单失败，请稍后重试");
+    return OrderLists::kLoadFailed;
 }
 
 QString OrderController::networkFailedText()
 {
-    return QStringLiteral("网络不给力，请稍候重试");
+    return OrderLists::kNetworkFailed;
 }
 
 QString OrderController::cannotPayText()
@@ -75,6 +76,7 @@ void OrderController::viewDidLoad()
     tableViewOne->setTag(kPaidList);
     if (AppConfig::instance().screenSize().height() != 568)
         tableViewOne->resize(tableViewOne->width(), tableViewOne->height() - 88);
+    m_tableHeight = tableViewOne->height();
 }
 
 void OrderController::buildViews()
@@ -111,6 +113,7 @@ void OrderController::buildViews()
     tableViewOne->setDelegate(this);
 
     TiShiLable = new QLabel(QStringLiteral("暂无订单"), this);
+    TiShiLable->setTextFormat(Qt::PlainText);
     TiShiLable->setObjectName(QStringLiteral("TiShiLable"));
     TiShiLable->setGeometry(0, 230, kWidth, 30);
     TiShiLable->setAlignment(Qt::AlignCenter);
@@ -128,28 +131,28 @@ void OrderController::viewDidAppear(bool animated)
     CommandController::viewDidAppear(animated);
     AppDelegate *app = AppDelegate::getAppDelegate();
     if (!UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("userlogin"))) {
-        mArrayDataOne.clear();
-        mArrayDataTwo.clear();
+        lists.clear();
         tableViewOne->reloadData();
-        TiShiLable->show();
+        showNotice();
         showProgressHUD(QStringLiteral("请登录..."), 2);
         return;
     }
     userID = AccountModel::userId(app->userModel);
     if (!app->isUserLogin) {
-        TiShiLable->show();
+        showNotice();
         return;
     }
     if (userID.isEmpty())
         return;
     showProgressHUD(QStringLiteral("请稍候"));
     fetchOrders();
-    TiShiLable->hide();
+    showNotice();
 }
 
 void OrderController::fetchOrders()
 {
     m_failureShown = false;
+    lists.asking();
     RequestMaker &maker = RequestMaker::sharedInstance();
     getDataFromNetWork(maker.getOrderAction_selectOrderByStatus(_netWorkState, userID, QStringLiteral("1")), this, kPaidOrders);
     getDataFromNetWork(maker.getOrderAction_selectOrderByStatus(_netWorkState, userID, QStringLiteral("0")), this, kUnpaidOrders);
@@ -167,41 +170,27 @@ void OrderController::requestUserCallBack(const QVariant &answer, int requestCod
 
 void OrderController::takeUnpaidAnswer(const QVariant &answer)
 {
-    const OrderModel::ListAnswer read = OrderModel::readListAnswer(answer);
-    if (!read.readable) {
-        // An answer that cannot be read says nothing about the orders: keep what is listed.
+    if (!lists.takeAnswer(OrderLists::List::Unpaid, answer))
         showFailure(loadFailedText());
-        return;
-    }
-    mArrayDataTwo.clear();
-    TiShiLable->show();
-    if (read.success) {
-        mArrayDataTwo = read.orders;
-        TiShiLable->setHidden(!mArrayDataTwo.isEmpty());
-    }
     tableViewOne->reloadData();
+    showNotice();
 }
 
 void OrderController::takePaidAnswer(const QVariant &answer)
 {
-    const OrderModel::ListAnswer read = OrderModel::readListAnswer(answer);
-    if (!read.readable) {
+    if (!lists.takeAnswer(OrderLists::List::Paid, answer))
         showFailure(loadFailedText());
-        return;
-    }
-    if (!read.success) {
-        TiShiLable->show();
-        return;
-    }
-    mArrayDataOne = read.orders;
-    TiShiLable->setHidden(!mArrayDataOne.isEmpty());
     tableViewOne->reloadData();
+    showNotice();
 }
 
 void OrderController::requestOnComplete(const QVariant &result, const QString &text, int requestCode, QNetworkReply *request)
 {
     CommandController::requestOnComplete(result, text, requestCode, request);
+    if (requestCode == kPaidOrders || requestCode == kUnpaidOrders)
+        lists.failed(requestCode == kPaidOrders ? OrderLists::List::Paid : OrderLists::List::Unpaid);
     showFailure(networkFailedText());
+    showNotice();
 }
 
 void OrderController::showFailure(const QString &text)
@@ -217,13 +206,31 @@ void OrderController::btnClickAction(int tag)
     if (tag != 1 && tag != 2)
         return;
     const bool loggedIn = AppDelegate::getAppDelegate()->isUserLogin;
-    if (!loggedIn)
-        TiShiLable->show();
     sccessLabel->setVisible(tag == 1);
     noPayLabel->setVisible(tag == 2);
     tableViewOne->setTag(tag == 1 ? kPaidList : kUnpaidList);
     if (loggedIn)
         tableViewOne->reloadData();
+    showNotice();
+}
+
+OrderLists::List OrderController::shownKind() const
+{
+    return tableViewOne->tag() == kUnpaidList ? OrderLists::List::Unpaid : OrderLists::List::Paid;
+}
+
+void OrderController::showNotice()
+{
+    const OrderLists::List shown = shownKind();
+    const QString text = lists.notice(shown);
+    const bool strip = !text.isEmpty() && !lists.orders(shown).isEmpty();
+    TiShiLable->setText(text);
+    TiShiLable->setVisible(!text.isEmpty());
+    TiShiLable->setGeometry(strip ? QRect(0, kTableTop, kWidth, kNoticeStrip) : QRect(0, 230, kWidth, 30));
+    TiShiLable->setStyleSheet(strip ? QStringLiteral("font-size: 13px; color: #8a6d3b; background: #fcf3dd;")
+                                    : QStringLiteral("font-size: 15px; color: #bfbfbf;"));
+    tableViewOne->setGeometry(0, kTableTop + (strip ? kNoticeStrip : 0), kWidth, m_tableHeight - (strip ? kNoticeStrip : 0));
+    TiShiLable->raise();
 }
 
 void OrderController::logInBtnClick()

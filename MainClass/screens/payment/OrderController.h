@@ -2,6 +2,7 @@
 // The orders tab: the logged-in subscriber's paid and unpaid orders, fetched each time the tab is
 // shown, one section per order (a header with its number and price, a row per showing). The
 // price of an unpaid order opens the payment screen for it.
+#include "core/payment/OrderLists.h"
 #include "ui/CommandController.h"
 #include "Platform/ui/TableView.h"
 
@@ -60,10 +61,11 @@ public:
     static QString networkFailedText();
     static QString cannotPayText();
 
-    // State, as the screen keeps it.
+    // State, as the screen keeps it: the lists and what failed of them are the lists' own.
     QString userID;
-    QVariantList mArrayDataOne;   // paid orders
-    QVariantList mArrayDataTwo;   // unpaid orders
+    OrderLists lists;
+    QVariantList &mArrayDataOne = lists.paid;     // paid orders
+    QVariantList &mArrayDataTwo = lists.unpaid;   // unpaid orders
     QString orderId;
     QString orderNumber;
     QString strPrice;
@@ -85,8 +87,13 @@ private:
     void takePaidAnswer(const QVariant &answer);
     // One failure message per fetch, however many of its requests fail.
     void showFailure(const QString &text);
+    // The notice over the list on show, as the lists say (TiShiLable): in the middle of an empty
+    // page, or in a strip above the orders a failed list still shows.
+    void showNotice();
+    OrderLists::List shownKind() const;
     const QVariantList *shownList(TableView *tableView) const;
     void fillShowing(OrderShowingCell *cell, const QVariant &item);
 
     bool m_failureShown = false;
+    int m_tableHeight = 0;
 };

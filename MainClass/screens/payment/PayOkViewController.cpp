@@ -103,6 +103,7 @@ void PayOkViewController::loadLayout()
     successImage->setContentMode(ImageView::ContentMode::ScaleAspectFit);
 
     payLabel = new QLabel(QStringLiteral("订单支付成功！"), this);
+    payLabel->setTextFormat(Qt::PlainText);
     payLabel->setObjectName(QStringLiteral("payLabel"));
     payLabel->setGeometry(0, 176, kWidth, 28);
     payLabel->setAlignment(Qt::AlignCenter);
@@ -120,6 +121,7 @@ void PayOkViewController::loadLayout()
     shareView->setObjectName(QStringLiteral("shareView"));
     shareView->setGeometry(0, 264, kWidth, 70);
     auto *shareTitle = new QLabel(QStringLiteral("分享给好友"), shareView);
+    shareTitle->setTextFormat(Qt::PlainText);
     shareTitle->setGeometry(0, 0, kWidth, 22);
     shareTitle->setAlignment(Qt::AlignCenter);
     shareTitle->setStyleSheet(QStringLiteral("font-size: 13px; color: #656565;"));

@@ -55,6 +55,7 @@ PayCheckinCellTableViewCell::PayCheckinCellTableViewCell(QWidget *parent) : QWid
     title->setStyleSheet(QStringLiteral("color: #303030; font-size: 14px;"));
 
     _mytextbg = new QLabel(this);
+    _mytextbg->setTextFormat(Qt::PlainText);
     _mytextbg->setObjectName(QStringLiteral("_mytextbg"));
     _mytextbg->setGeometry(12, 32, 180, 34);
     _mytextbg->setStyleSheet(QStringLiteral("border: 1px solid #bfbfbf; border-radius: 4px; background: white;"));

@@ -256,10 +256,12 @@ void PaymentViewController::loadLayout()
                                   QStringLiteral("payBar"));
     Painted::strip(bottom, QRect(0, 0, kWidth, 1), cellBackGroundColor);
     auto *due = new QLabel(QStringLiteral("应付金额："), bottom);
+    due->setTextFormat(Qt::PlainText);
     due->setObjectName(QStringLiteral("dueLabel"));
     due->setGeometry(12, 8, 76, 24);
     due->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;").arg(textTittleColor.name()));
     priceLabel = new QLabel(bottom);
+    priceLabel->setTextFormat(Qt::PlainText);
     priceLabel->setObjectName(QStringLiteral("priceLabel"));
     priceLabel->setGeometry(88, 8, 120, 24);
     priceLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold; color: %1;").arg(blueColor.name()));
