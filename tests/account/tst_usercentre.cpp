@@ -282,6 +282,7 @@ private slots:
         QVERIFY(login);
         QCOMPARE(nav->viewControllers(), (QList<ViewController *>{root.data(), login}));
         QTRY_VERIFY(!centre);
+        QVERIFY(env.settle());
         QVERIFY(env.server.requests().isEmpty());
 
         QTRY_VERIFY(login->isVisible());

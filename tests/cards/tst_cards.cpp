@@ -268,14 +268,16 @@ private slots:
         fill(screen, QStringLiteral("ABC"), QStringLiteral("一二三四五六七八九十一二三"));
         QTest::mouseClick(screen->clickOk, Qt::LeftButton);
         QCOMPARE(hudText(screen), QStringLiteral("请限制在1至12个字以内"));
+        QVERIFY(env.settle());
         QCOMPARE(count("SmartCardAction_addSmartCard"), 0);
 
         // Any number is sent; the server's refusal is shown and the screen stays.
         fill(screen, QStringLiteral("ABC"), QStringLiteral("一二三四五六七八九十一二"));
+        const int logins = count("UserAction_login");
+        WidgetTest::ShownHuds refused(screen);
         QTest::mouseClick(screen->clickOk, Qt::LeftButton);
         QCOMPARE(hudText(screen), QStringLiteral("正在添加..."));
-        const int logins = count("UserAction_login");
-        QTRY_COMPARE(hudText(screen), QStringLiteral("请输入16位机顶盒卡号"));
+        QTRY_COMPARE(refused.texts, (QStringList{QStringLiteral("正在添加..."), QStringLiteral("请输入16位机顶盒卡号")}));
         QCOMPARE(lastInfo("SmartCardAction_addSmartCard")["smartCardID"].toString(), QStringLiteral("ABC"));
         QTRY_COMPARE(count("UserAction_login"), logins + 1);
 
@@ -285,9 +287,10 @@ private slots:
         QTest::mouseClick(screen->btnSaoMiao, Qt::LeftButton);
         QTRY_COMPARE(screen->textNewCard->text(), kNumber);
         WidgetTest::saveScreenshot(window.get(), "card-add");
+        WidgetTest::ShownHuds bound(screen);
         QTest::mouseClick(screen->clickOk, Qt::LeftButton);
-        QTRY_COMPARE(hudText(screen), QStringLiteral("添加成功"));
         QTRY_COMPARE(nav->topViewController(), static_cast<ViewController *>(list.data()));
+        QCOMPARE(bound.texts, (QStringList{QStringLiteral("正在添加..."), QStringLiteral("添加成功")}));
         QTRY_COMPARE(shownCards(), env.demoCardNumbers());
         QCOMPARE(shownCards().size(), 3);
         QVERIFY(shownCards().contains(kNumber));
@@ -330,8 +333,9 @@ private slots:
         CodeReader::scriptNextPicture(picture);
         QTest::mouseClick(screen->btnSaoMiao, Qt::LeftButton);
         QTRY_COMPARE(screen->textNewCard->text(), text);
+        WidgetTest::ShownHuds shown(screen);
         QTest::mouseClick(screen->clickOk, Qt::LeftButton);
-        QTRY_COMPARE(hudText(screen), QStringLiteral("请输入16位机顶盒卡号"));
+        QTRY_COMPARE(shown.texts, (QStringList{QStringLiteral("正在添加..."), QStringLiteral("请输入16位机顶盒卡号")}));
         const QJsonObject info = lastInfo("SmartCardAction_addSmartCard");
         QCOMPARE(info["smartCardID"].toString(), text);
         QCOMPARE(info["describe"].toString(), QStringLiteral("书房"));

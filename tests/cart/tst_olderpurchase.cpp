@@ -240,8 +240,9 @@ private slots:
         const QString firstShowing = watch->_strCastdetailId;   // the first showing's, on the card 客厅
         // The price of the second showing comes after the user changed his choice.
         // (The showing button asks the price of the showing as it stands.)
+        const int ended = env.endedExchanges(kChannel);
         QTest::mouseClick(watch->_btn2Time, Qt::LeftButton);
-        QTRY_COMPARE(env.endedExchanges(kChannel), int(env.server.requestsOf(kChannel).size()));
+        QTRY_COMPARE(env.endedExchanges(kChannel), ended + 1);
         const int before = int(env.server.requestsOf(kChannel).size());
         QVERIFY(env.server.injectFault(kChannel, "delay", 700, 1));
         sheet(WatchViewController::kTimeSheet)->clickButtonAtIndex(1);
@@ -257,15 +258,17 @@ private slots:
             sheet(WatchViewController::kCardSheet)->clickButtonAtIndex(1);
             sheet(WatchViewController::kBoundCardSheet)->clickButtonAtIndex(1);
         }
+        // The prices the change asks: the showing button's and its sheet's, or the card's; a date none.
+        const int more = change == "showing" ? 2 : change == "card" ? 1 : 0;
+        QTRY_COMPARE(int(env.server.requestsOf(kChannel).size()), asked + more);
         if (change == "showing") {
             kept = firstShowing;
         } else if (change == "card") {
-            QTRY_VERIFY(env.server.requestsOf(kChannel).size() > asked);
             QTRY_VERIFY(!watch->_strCastdetailId.isEmpty());
             kept = watch->_strCastdetailId;
         }
         // Every price asked has been answered, the late one too.
-        QTRY_COMPARE(env.endedExchanges(kChannel), int(env.server.requestsOf(kChannel).size()));
+        QTRY_COMPARE(env.endedExchanges(kChannel), ended + 2 + more);
         QCOMPARE(watch->_strCastdetailId, kept);
         QCOMPARE(watch->_strPrice.isEmpty(), kept.isEmpty());
     }

@@ -845,6 +845,7 @@ private slots:
         app->userModel = record;
         STEP(confirmCard());
         QCOMPARE(hudText(chooser), QStringLiteral("您最多可以绑定五个机顶盒卡号"));
+        QVERIFY(env.settle());
         QCOMPARE(count("SmartCardAction_addSmartCard"), 0);
 
         // With five listed (the chooser appears again over the record), the add row opens no form.

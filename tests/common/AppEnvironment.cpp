@@ -49,8 +49,34 @@ bool AppEnvironment::start(bool withServer)
     return true;
 }
 
+namespace {
+// The app's exchanges still open, the previous test's among them.
+QList<QNetworkReply *> openExchanges()
+{
+    QList<QNetworkReply *> open;
+    for (QNetworkReply *reply : NetworkQueueShared::accessManager()->findChildren<QNetworkReply *>())
+        if (!reply->isFinished())
+            open << reply;
+    return open;
+}
+} // namespace
+
+bool AppEnvironment::settle(int timeoutMs)
+{
+    // The server logs a request as it receives it: once the exchange ended, it is in the log.
+    return QTest::qWaitFor([] { return openExchanges().isEmpty(); }, timeoutMs);
+}
+
 void AppEnvironment::reset()
 {
+    // What the previous test started ends first, so that none of it comes into the server's log
+    // or its data after they were emptied for this one.
+    // One still open after a while (held by a delay) reached the server long ago; it is cancelled.
+    if (server.port() != 0)
+        server.clearFaults();
+    if (!settle(3000))
+        for (QNetworkReply *reply : openExchanges())
+            reply->abort();
     UserDefaults::standardUserDefaults().clear();
     QFile::remove(ShopCarStore::databasePath());
     CredentialStore::install(CredentialStore::makeInMemory());
@@ -75,10 +101,8 @@ void AppEnvironment::reset()
     app->resetSharedState();
     app->initDefault();
     app->remoteHoseStatus = Reachability::ReachableViaWiFi;
-    if (server.port() != 0) {
-        server.clearFaults();
+    if (server.port() != 0)
         server.clearRequests();
-    }
     m_ended.clear();
 }
 
@@ -93,7 +117,9 @@ QVariant AppEnvironment::ask(NetworkRequestPtr request, bool paymentCall, int ti
         AppDelegate::getAppDelegate()->isContentAliPay = true;
     QVariant answer;
     bool done = false;
-    // Its end drops an answer that comes after the wait.
+    // It waits for the app's own request, which only the app's event loop sends and answers, so it
+    // runs that loop (unlike the server's control calls); a test reads its baselines before it.
+    // The context's end drops an answer that comes after the wait.
     QObject context;
     NetworkHelper::send(request, &context, [&](const QVariant &a) { answer = a; done = true; },
                         [&](const QString &, QNetworkReply *) { done = true; });

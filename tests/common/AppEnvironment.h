@@ -29,7 +29,8 @@ public:
     // the settings at it, then reset(). False when the directory or the server did not come up.
     bool start(bool withServer = true);
 
-    // Preferences emptied and the cart file gone; a new in-memory password store with the usual
+    // The app's exchanges still open (the previous test's) ended or, after a while, cancelled; then
+    // preferences emptied and the cart file gone; a new in-memory password store with the usual
     // read time-out; every field of the delegate's shared state back to its first value, then the
     // launch defaults (initDefault); Wi-Fi for every reachability monitor and for the delegate's
     // status; the clock standing at FixedNow::moment() (the server's now too); no scripted payment
@@ -60,6 +61,11 @@ public:
     static RootViewController *launchShell(QWidget *window);
     // The device's position, from the settings' fixed coordinate ("lat,lon").
     static void locateAt(const QString &coordinate);
+
+    // Waits, running the app's event loop, until every exchange the app has open has ended; false
+    // when some were still open after timeoutMs. The app starts an exchange as it asks, so a test
+    // that checks that a step sent nothing reads the server's log after this.
+    bool settle(int timeoutMs = 15000);
 
     // How many of the app's exchanges whose address names the action have ended (answered or
     // failed) since the last reset: a test waits for a late answer by this, not by the time.

@@ -3,14 +3,12 @@
 #include "common/FixedNow.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 #include <QUrlQuery>
+
+#include <httplib.h>
 
 DevServer::~DevServer() { stop(); }
 
@@ -79,18 +77,24 @@ QString DevServer::baseUrl() const { return root() + QStringLiteral("epg/"); }
 
 QJsonDocument DevServer::control(const QByteArray &method, const QString &path, const QJsonObject &body)
 {
-    QNetworkAccessManager manager;
-    QNetworkRequest request(QUrl(root() + path));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setTransferTimeout(10000);
-    const QByteArray payload = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-    QNetworkReply *reply = manager.sendCustomRequest(request, method, payload);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray answer = reply->readAll();
-    reply->deleteLater();
-    return QJsonDocument::fromJson(answer);
+    // A blocking client of its own, not the app's event loop: while a test waits for the server,
+    // the app stands still, so what the test reads is the state at the moment it asked.
+    httplib::Client client("127.0.0.1", m_port);
+    client.set_connection_timeout(10);
+    client.set_read_timeout(10);
+    client.set_write_timeout(10);
+    client.set_url_encode(false);  // the path comes encoded
+    httplib::Request request;
+    request.method = method.toStdString();
+    request.path = "/" + path.toStdString();
+    if (!body.isEmpty()) {
+        request.body = QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
+        request.set_header("Content-Type", "application/json");
+    }
+    const httplib::Result answer = client.send(request);
+    if (!answer)
+        return {};
+    return QJsonDocument::fromJson(QByteArray::fromStdString(answer->body));
 }
 
 bool DevServer::injectFault(const QString &action, const QString &kind, int ms, int times)

@@ -40,7 +40,8 @@ public:
     bool clearRequests();
     QStringList smsCodes(const QString &phone);
 
-    // Plain HTTP helpers for tests (synchronous, with a local event loop).
+    // A request to the server that blocks without running the event loop: the app does not move on
+    // while a test waits for it. The answer as JSON, null when none came.
     QJsonDocument control(const QByteArray &method, const QString &path, const QJsonObject &body = {});
 
 private:

@@ -141,6 +141,29 @@ inline QStringList toastTexts(QWidget *screen)
     return texts;
 }
 
+// The texts of the progress HUDs ("_baseProgRessHUD") that come over a screen from now on, in
+// order, each as it appears. A screen's earlier timed hide also ends a later HUD, so an answer
+// that comes late may show for a moment only: a test that polls can miss it, this does not.
+class ShownHuds : public QObject
+{
+public:
+    explicit ShownHuds(QWidget *screen) { screen->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+        } else if (event->type() == QEvent::Show) {
+            auto *hud = qobject_cast<ProgressHUD *>(watched);
+            if (hud && hud->objectName() == QLatin1String("_baseProgRessHUD"))
+                texts << hud->labelText();
+        }
+        return false;
+    }
+};
+
 // The text of the screen's newest text-only HUD, showing or on its way out; empty without one.
 inline QString lastToast(QWidget *screen)
 {

@@ -82,10 +82,12 @@ class TestWallet : public QObject
         return qobject_cast<MyFavors *>(navigation->topViewController());
     }
 
-    // Both posts of an opening (load and appearance) answered.
+    // Both posts of an opening (load and appearance) answered: their ends, not their arrival at
+    // the server, which comes before the answers are taken.
     static void waitForLists(MyFavors *wallet, AppEnvironment &env, int posts = 2)
     {
-        QTRY_COMPARE(env.server.requestsOf(kListAction).size(), posts);
+        QTRY_COMPARE(env.endedExchanges(kListAction), posts);
+        QCOMPARE(env.server.requestsOf(kListAction).size(), posts);
         QTRY_VERIFY(!wallet->LoadingActivity->isAnimating());
     }
 
@@ -250,6 +252,7 @@ private slots:
         PlusFavors *plus = openCharge(wallet);
         charge(plus, QString());
         QCOMPARE(WidgetTest::lastToast(plus), QString::fromUtf8("电子券输入不正确..."));
+        QVERIFY(env.settle());
         QVERIFY(env.server.requestsOf(kChargeAction).isEmpty());
     }
 
