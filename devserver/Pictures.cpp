@@ -19,7 +19,9 @@ bool MainThread::call(const std::function<void()> &fn)
         return false;
     m_jobs.push_back(&job);
     m_wake.notify_all();
-    m_finished.wait(lock, [&] { return job.done || m_quit; });
+    // A job the loop has taken runs to its end even when the loop is told to stop meanwhile: its
+    // function writes into the caller's frame.
+    m_finished.wait(lock, [&] { return job.done || (m_quit && !job.running); });
     if (!job.done) {
         // The loop stopped first: take the job back if it never ran.
         for (auto it = m_jobs.begin(); it != m_jobs.end(); ++it)
@@ -40,6 +42,7 @@ void MainThread::loop()
             break;
         Job *job = m_jobs.front();
         m_jobs.pop_front();
+        job->running = true;
         lock.unlock();
         job->fn();
         lock.lock();

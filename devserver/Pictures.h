@@ -21,6 +21,7 @@ private:
     struct Job
     {
         std::function<void()> fn;
+        bool running = false; // taken by the loop: its caller waits for it whatever happens
         bool done = false;
     };
     std::mutex m_mutex;
