@@ -544,7 +544,7 @@ private slots:
         QTest::mouseClick(add->clickOk, Qt::LeftButton);
         QTRY_COMPARE(server.requestsOf("UserAction_login").size(), logins + 1);
         QTRY_VERIFY(log.all().contains("dict cards ="));
-        for (const QString &line : {"cards :", "urlString --------", "url = = =", "dict ="})
+        for (const char *line : {"cards :", "urlString --------", "url = = =", "dict ="})
             QVERIFY2(log.all().contains(line), qPrintable(line));
         QVERIFY(log.all().contains("************8901"));   // the number bound, by its last four
         QVERIFY(log.all().contains("************5678"));   // a demo card in the list
