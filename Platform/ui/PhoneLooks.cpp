@@ -141,7 +141,7 @@ void apply()
     app->setProperty("phoneLooks", true);
     QApplication::setStyle(new PhoneStyle);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const QString name : {QStringLiteral("qtbase"), QStringLiteral("qtmultimedia")}) {
+    for (const QString &name : {QStringLiteral("qtbase"), QStringLiteral("qtmultimedia")}) {
         auto *translator = new QTranslator(app);
         if (translator->load(QLocale(QLocale::Chinese, QLocale::China), name, QStringLiteral("_"), folder))
             QCoreApplication::installTranslator(translator);
@@ -166,12 +166,12 @@ void fitFileDialog(QFileDialog *dialog, QWidget *window)
     font.setPixelSize(14);
     dialog->setFont(font);
     // What picking one picture does not need: the list of places, a new folder, the list's look.
-    for (const QString name : {QStringLiteral("sidebar"), QStringLiteral("newFolderButton"), QStringLiteral("listModeButton"),
+    for (const QString &name : {QStringLiteral("sidebar"), QStringLiteral("newFolderButton"), QStringLiteral("listModeButton"),
                                QStringLiteral("detailModeButton")}) {
         if (auto *part = dialog->findChild<QWidget *>(name))
             part->hide();
     }
-    for (const QString name : {QStringLiteral("lookInCombo"), QStringLiteral("fileTypeCombo")}) {
+    for (const QString &name : {QStringLiteral("lookInCombo"), QStringLiteral("fileTypeCombo")}) {
         if (auto *combo = dialog->findChild<QComboBox *>(name)) {
             // However long the folder's path or the kinds' list, the combo may be narrow.
             combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
