@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLayout>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -10,6 +12,7 @@
 #include <QProxyStyle>
 #include <QStyleOptionSlider>
 #include <QStyleFactory>
+#include <QThreadPool>
 #include <QTranslator>
 
 namespace {
@@ -148,6 +151,22 @@ void apply()
         else
             delete translator;
     }
+}
+
+void prepareFonts()
+{
+    static bool started = false;
+    if (started || !QCoreApplication::instance())
+        return;
+    started = true;
+    // The font set is shared by all threads; the main thread that asks for it meanwhile waits for
+    // this read instead of starting its own.
+    QThreadPool::globalInstance()->start([] {
+        QFontDatabase::families();
+        QFont font;
+        font.setPixelSize(16);
+        QFontMetrics(font).horizontalAdvance(QStringLiteral("正在获取"));
+    });
 }
 
 void fitFileDialog(QFileDialog *dialog, QWidget *window)

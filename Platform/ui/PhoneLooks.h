@@ -11,6 +11,10 @@ namespace PhoneLooks {
 // Once the application exists; later calls do nothing.
 void apply();
 
+// Reads the system's font set and the fonts of Chinese text on a worker thread, so that the
+// first screen's first text does not wait for it on the main thread. Once the application exists.
+void prepareFonts();
+
 // The file picker inside window (a part of it, not a window of its own), at window's width: no
 // list of places or folder tools, narrow lists of folders and kinds, narrow margins, texts sized
 // in pixels.

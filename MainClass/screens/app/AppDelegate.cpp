@@ -1,5 +1,7 @@
 #include "screens/app/AppDelegate.h"
 
+#include "Platform/ui/PhoneLooks.h"
+
 #include "core/base/NotificationNames.h"
 #include "core/account/AccountModel.h"
 #include "screens/app/RootViewController.h"
@@ -74,7 +76,8 @@ bool AppDelegate::didFinishLaunching()
 {
     const AppConfig &config = AppConfig::instance();
 
-    // The large placeholders the first screens show are decoded on a worker meanwhile.
+    // The fonts and the large placeholders the first screens show are read on workers meanwhile.
+    PhoneLooks::prepareFonts();
     WidgetImages::preload({QStringLiteral("640900.png"), QStringLiteral("640300.png"), QStringLiteral("300300.png")});
 
     auto *root = new QWidget;
