@@ -7,6 +7,91 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace {
+
+// Writes a file whole, then puts it in place; the wait for the disk happens on a thread of its
+// own, so the event loop never stalls on it. One write at a time, in the order asked; a write
+// asked while another runs replaces any that still waits, since only the newest content counts.
+class BackgroundWriter
+{
+public:
+    ~BackgroundWriter() { wait(); }
+
+    void post(const QString &path, QByteArray content)
+    {
+        std::unique_lock lock(m_mutex);
+        m_next = Job{path, std::move(content)};
+        if (m_running)
+            return;
+        if (m_thread.joinable())
+            m_thread.join();  // ended already: it said so before it let go of the lock
+        m_running = true;
+        m_thread = std::thread([this] { run(); });
+    }
+
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return !m_running; });
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    static bool write(const QString &path, const QByteArray &content)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        // The preferences hold the account name: readable by their owner only.
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        file.write(content);
+        return file.commit();
+    }
+
+private:
+    struct Job
+    {
+        QString path;
+        QByteArray content;
+    };
+
+    void run()
+    {
+        for (;;) {
+            std::unique_lock lock(m_mutex);
+            if (!m_next) {
+                m_running = false;
+                m_idle.notify_all();
+                return;
+            }
+            const Job job = std::move(*m_next);
+            m_next.reset();
+            lock.unlock();
+            write(job.path, job.content);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_idle;
+    std::optional<Job> m_next;
+    bool m_running = false;
+    std::thread m_thread;
+};
+
+BackgroundWriter &writer()
+{
+    static BackgroundWriter w;
+    return w;
+}
+
+} // namespace
+
 UserDefaults &UserDefaults::standardUserDefaults()
 {
     static UserDefaults defaults;
@@ -17,12 +102,16 @@ UserDefaults::~UserDefaults()
 {
     if (m_writePending)
         synchronize();
+    else
+        writer().wait();
 }
 
 void UserDefaults::setStorageFile(const QString &path)
 {
     if (m_writePending)
         synchronize();
+    else
+        writer().wait();  // the file read below may be the one being written
     m_path = path;
     m_values = {};
     if (path.isEmpty())
@@ -114,24 +203,22 @@ void UserDefaults::changed()
     }
     m_writePending = true;
     QMetaObject::invokeMethod(app, [this] {
-        if (m_writePending)
-            synchronize();
+        if (!m_writePending)
+            return;
+        m_writePending = false;
+        if (!m_path.isEmpty())
+            writer().post(m_path, QJsonDocument(m_values).toJson(QJsonDocument::Indented));
     }, Qt::QueuedConnection);
 }
 
 bool UserDefaults::synchronize()
 {
     m_writePending = false;
+    // A write still under way would otherwise land after this one.
+    writer().wait();
     if (m_path.isEmpty())
         return true;
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // The preferences hold the account name: readable by their owner only.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(m_values).toJson(QJsonDocument::Indented));
-    return file.commit();
+    return BackgroundWriter::write(m_path, QJsonDocument(m_values).toJson(QJsonDocument::Indented));
 }
 
 void UserDefaults::clear()

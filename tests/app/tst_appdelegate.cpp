@@ -191,7 +191,7 @@ private slots:
         const QDir data(env.path());
         for (const QString &path : {defaults.storageFile(), ShopCarStore::databasePath(), cached, data.filePath("Documents"),
                                     data.filePath("Library/Caches/images"), data.filePath("Library/Preferences")}) {
-            QVERIFY2(QFile::exists(path), qPrintable(path));
+            QTRY_VERIFY2(QFile::exists(path), qPrintable(path));  // the preferences are written off the event loop
             QVERIFY2(!(QFile::permissions(path) & others), qPrintable(path));
         }
     }

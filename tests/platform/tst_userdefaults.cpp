@@ -74,6 +74,26 @@ private slots:
         QVERIFY(defaults.stringForKey("nothing").isNull());
     }
 
+    // Turns end with writes on another thread; neither they nor synchronize() let an older
+    // content land last, and the file read again holds the newest.
+    void theNewestContentStaysOnDisk()
+    {
+        for (int i = 0; i < 50; ++i) {
+            defaults.setObject(QString::number(i), "turn");
+            QCoreApplication::processEvents();  // the turn ends: its write goes out
+        }
+        defaults.setObject("last", "turn");
+        QVERIFY(defaults.synchronize());
+        QCOMPARE(onDisk()["turn"].toString(), "last");
+        QTest::qWait(50);
+        QCOMPARE(onDisk()["turn"].toString(), "last");
+
+        defaults.setObject("again", "turn");
+        QCoreApplication::processEvents();
+        defaults.setStorageFile(path());
+        QCOMPARE(defaults.stringForKey("turn"), "again");
+    }
+
     void pendingChangesAreWrittenBeforeTheFileChanges()
     {
         defaults.setObject("1", "islodding");
