@@ -419,6 +419,8 @@ private slots:
         QVERIFY(qobject_cast<CitysHeadTableViewCell *>(table->headerViewForSection(1)));
         QVERIFY(qobject_cast<ProviceTableViewCell *>(table->cellForRowAtIndexPath({1, 0})));
         const int guangdong = row("广东省");
+        // The answer waits: the tap runs the event loop, and an answer there already would be taken.
+        QVERIFY(env.server.injectFault("ProCityAction_listCity", "delay", 1000, 1));
         tap(table, {1, guangdong});
         QVERIFY(qobject_cast<CitysWatiTableViewCell *>(table->cellForRowAtIndexPath({1, guangdong})));
         QTRY_COMPARE(picker->loadCityStatue, 1);
