@@ -1,4 +1,5 @@
 #include "common/WidgetTest.h"
+#include "Platform/ui/Animations.h"
 #include "Platform/ui/ViewController.h"
 #include "ui/widgets/LQCycleScrollView.h"
 
@@ -176,6 +177,10 @@ void TestCycleScrollView::swipes_data()
     QTest::newRow("to the left: next page") << QPoint(250, 80) << QPoint(60, 80) << 2 << QStringList{"p0", "p1", "p2"};
     QTest::newRow("to the right: previous page, wrapping")
         << QPoint(60, 80) << QPoint(250, 80) << 3 << QStringList{"p1", "p2", "p0"};
+    // The page changes the moment the finger brings the one before whole into view; the rest of
+    // the swipe moves no further.
+    QTest::newRow("to the right, further than a page: one page")
+        << QPoint(5, 80) << QPoint(420, 80) << 3 << QStringList{"p1", "p2", "p0"};
 }
 
 void TestCycleScrollView::swipes()
@@ -194,11 +199,20 @@ void TestCycleScrollView::swipes()
     carousel.setCycleDelegate(&source);
     carousel.setDataSource(&source);
 
+    // Once the page has changed, the middle slot stays where it was put: nothing slides in from
+    // the edge the swipe reached (which, on a slow frame, could change the page once more).
+    QList<int> offsetsAfterTheChange;
+    connect(&carousel, &PagingScrollView::didScroll, &carousel, [&] {
+        if (carousel.curPage() == curPage)
+            offsetsAfterTheChange << carousel.contentOffset().x();
+    });
     WidgetTest::drag(carousel.viewport(), from, to, 8);
     QTRY_COMPARE(carousel.curPage(), curPage);
     QTRY_VERIFY(!carousel.isDragging() && !carousel.isDecelerating());
     QTRY_COMPARE(carousel.contentOffset(), QPoint(320, 0));
+    QTest::qWait(Animations::kTransitionMs + 50);
     QCOMPARE(carousel.curPage(), curPage);
+    QCOMPARE(offsetsAfterTheChange, QList<int>(offsetsAfterTheChange.size(), 320));
     QCOMPARE(source.shown(&carousel), shown);
 }
 

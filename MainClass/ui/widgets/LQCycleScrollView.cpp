@@ -17,8 +17,12 @@ LQCycleScrollView::LQCycleScrollView(QRect frame, QWidget *parent) : PagingScrol
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setPagingEnabled(true);
     connect(this, &PagingScrollView::didScroll, this, &LQCycleScrollView::scrolled);
-    connect(this, &PagingScrollView::didEndDecelerating, this,
-            [this] { setContentOffset(QPoint(width(), 0), true); });
+    connect(this, &PagingScrollView::didEndDecelerating, this, [this] {
+        // A page change stops the scroll and puts the middle slot in place itself: a slide from
+        // where the scroll stopped would show the slots moving, and could reach the edge again.
+        if (!m_recentring)
+            setContentOffset(QPoint(width(), 0), true);
+    });
 }
 
 LQCycleScrollView::~LQCycleScrollView()
@@ -149,7 +153,9 @@ void LQCycleScrollView::loadData()
     m_rebuilding = false;
     m_built = true;
     collectViews();
+    const bool wasRecentring = std::exchange(m_recentring, true);
     setContentOffset(QPoint(w, 0), false);
+    m_recentring = wasRecentring;
 }
 
 void LQCycleScrollView::scrolled()

@@ -100,6 +100,7 @@ private:
     int m_totalPage = 0;
     bool m_built = false;
     bool m_rebuilding = false;
+    bool m_recentring = false;  // the middle slot is being put in place after a page change
     QList<QPointer<QWidget>> m_curArray;
     QHash<QString, QPointer<QWidget>> m_totalDictionary;
     QList<QPointer<QWidget>> m_owned;
