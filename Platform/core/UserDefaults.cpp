@@ -94,6 +94,8 @@ BackgroundWriter &writer()
 
 UserDefaults &UserDefaults::standardUserDefaults()
 {
+    // The writer is made first so that it outlives the preferences, whose end still writes.
+    writer();
     static UserDefaults defaults;
     return defaults;
 }
