@@ -84,11 +84,6 @@ QSet<QString> declaredScreenClasses()
     return screens;
 }
 
-QString nameOf(QWidget *w)
-{
-    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-}
-
 } // namespace
 
 // Every screen class of the app, opened in the tab shell as the app opens it (pushed on a tab,
@@ -376,10 +371,10 @@ class TestScreens : public QObject
                 const QPoint before = area->widget()->pos();
                 area->ensureWidgetVisible(w, 0, 0);
                 if (area->widget()->pos() != before && !QScroller::hasScroller(area->viewport()))
-                    stuck << nameOf(area);
+                    stuck << WidgetTest::nameOf(area);
             }
             if (!stuck.isEmpty()) {
-                out << QStringLiteral("%1 in %2, which no drag scrolls").arg(nameOf(w), stuck.join(QStringLiteral(", ")));
+                out << QStringLiteral("%1 in %2, which no drag scrolls").arg(WidgetTest::nameOf(w), stuck.join(QStringLiteral(", ")));
                 continue;
             }
             const QRect shown(w->mapTo(top, QPoint(0, 0)), w->size());
@@ -388,8 +383,8 @@ class TestScreens : public QObject
             const QPoint centre = shown.center();
             QWidget *there = top->rect().contains(centre) ? top->childAt(centre) : nullptr;
             if (there != w && !w->isAncestorOf(there))
-                out << QStringLiteral("%1 at (%2, %3) %4").arg(nameOf(w)).arg(centre.x()).arg(centre.y())
-                           .arg(there ? QStringLiteral("under ") + nameOf(there) : QStringLiteral("outside the window"));
+                out << QStringLiteral("%1 at (%2, %3) %4").arg(WidgetTest::nameOf(w)).arg(centre.x()).arg(centre.y())
+                           .arg(there ? QStringLiteral("under ") + WidgetTest::nameOf(there) : QStringLiteral("outside the window"));
         }
         return out;
     }
@@ -481,7 +476,7 @@ private slots:
         QStringList markup;
         for (QLabel *label : window->findChildren<QLabel *>())
             if (label->textFormat() != Qt::PlainText)
-                markup << nameOf(label) + QStringLiteral(" \"") + label->text() + QLatin1Char('"');
+                markup << WidgetTest::nameOf(label) + QStringLiteral(" \"") + label->text() + QLatin1Char('"');
         QVERIFY2(markup.isEmpty(), qPrintable(markup.join(QStringLiteral("; "))));
     }
 

@@ -24,6 +24,12 @@
 
 namespace WidgetTest {
 
+// How a failure names a widget: its object name, else its class.
+inline QString nameOf(const QWidget *w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
 inline void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
@@ -49,9 +55,6 @@ inline void drag(QWidget *w, QPoint from, QPoint to, int steps = 10, int stepMs 
 inline void tap(QWidget *widget, std::optional<QPoint> at = {})
 {
     QVERIFY2(widget, "no widget to tap");
-    const auto nameOf = [](QWidget *w) {
-        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-    };
     QVERIFY2(widget->isVisible(), qPrintable(nameOf(widget) + QStringLiteral(" is hidden")));
     for (QWidget *above = widget->parentWidget(); above; above = above->parentWidget()) {
         auto *area = qobject_cast<QScrollArea *>(above);
