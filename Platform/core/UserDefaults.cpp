@@ -90,6 +90,11 @@ BackgroundWriter &writer()
     return w;
 }
 
+QByteArray fileContent(const QJsonObject &values)
+{
+    return QJsonDocument(values).toJson(QJsonDocument::Indented);
+}
+
 } // namespace
 
 UserDefaults &UserDefaults::standardUserDefaults()
@@ -209,7 +214,7 @@ void UserDefaults::changed()
             return;
         m_writePending = false;
         if (!m_path.isEmpty())
-            writer().post(m_path, QJsonDocument(m_values).toJson(QJsonDocument::Indented));
+            writer().post(m_path, fileContent(m_values));
     }, Qt::QueuedConnection);
 }
 
@@ -220,7 +225,7 @@ bool UserDefaults::synchronize()
     writer().wait();
     if (m_path.isEmpty())
         return true;
-    return BackgroundWriter::write(m_path, QJsonDocument(m_values).toJson(QJsonDocument::Indented));
+    return BackgroundWriter::write(m_path, fileContent(m_values));
 }
 
 void UserDefaults::clear()

@@ -2,8 +2,8 @@
 // The app's preferences: a JSON file written atomically. The changes made in one turn of the
 // event loop are written together once it ends, on a thread of their own (synchronize() writes at
 // once, after any such write; so does the end of the process); setting a value a key already
-// holds writes nothing. A missing key reads as an
-// invalid QVariant, an empty text as an empty QString; booleans and texts stay apart.
+// holds writes nothing. A missing key reads as an invalid QVariant, an empty text as an empty
+// QString; booleans and texts stay apart.
 #include <QJsonObject>
 #include <QString>
 #include <QVariant>

@@ -1,7 +1,5 @@
 #include "screens/app/AppDelegate.h"
 
-#include "Platform/ui/PhoneLooks.h"
-
 #include "core/base/NotificationNames.h"
 #include "core/account/AccountModel.h"
 #include "screens/app/RootViewController.h"
@@ -20,6 +18,7 @@
 #include "Platform/ui/ShareSheet.h"
 #include "Platform/ui/UnionPayClient.h"
 #include "Platform/core/UserDefaults.h"
+#include "Platform/ui/PhoneLooks.h"
 #include "service/FormPostRequest.h"
 #include "ui/widgets/Painted.h"
 #include "ui/widgets/WidgetImages.h"
