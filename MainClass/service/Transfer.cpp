@@ -129,5 +129,9 @@ QString Transfer::decodeAnswer(const QByteArray &body, const QByteArray &content
         if (decoder.isValid())
             return decoder.decode(body);
     }
-    return QString::fromLatin1(body);
+    // No charset the app knows: JSON is UTF-8, and many servers leave the charset out. Bytes that
+    // are no UTF-8 were meant as Latin-1, so a server that sends those still reads as before.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(body);
+    return utf8.hasError() ? QString::fromLatin1(body) : text;
 }

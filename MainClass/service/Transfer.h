@@ -16,7 +16,7 @@ class QObject;
 struct TransferResult
 {
     bool answered = false;    // a complete answer (any HTTP status); false: the exchange failed
-    QString text;             // the body decoded by its declared charset
+    QString text;             // the body as text (decodeAnswer)
     QByteArray body;
     int status = 0;           // the HTTP status, 0 when the exchange failed
     QString error;            // the transfer's error text
@@ -45,7 +45,8 @@ inline qint64 maxAnswerBytes = 4 * 1024 * 1024;
 // Whether an exchange that ended with this status (0: none) and this error is an answer.
 bool isAnswer(int status, QNetworkReply::NetworkError error);
 
-// Text decoded by the charset the answer declares, ISO-8859-1 when none is declared.
+// Text decoded by the charset the answer declares; with none (or one the app does not know) as
+// UTF-8, or as ISO-8859-1 when the bytes are not UTF-8.
 QString decodeAnswer(const QByteArray &body, const QByteArray &contentType);
 
 } // namespace Transfer

@@ -669,11 +669,20 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QString>("text");
-        const QByteArray utf8 = QString::fromUtf8("影片").toUtf8();
-        QTest::newRow("utf-8 declared") << utf8 << QByteArray("application/json; charset=utf-8") << QString::fromUtf8("影片");
-        QTest::newRow("quoted, upper case") << utf8 << QByteArray("text/plain; Charset=\"UTF-8\"") << QString::fromUtf8("影片");
-        QTest::newRow("none declared: Latin-1") << QByteArray("caf\xe9") << QByteArray("application/json") << QString::fromLatin1("caf\xe9");
-        QTest::newRow("no header") << utf8 << QByteArray() << QString::fromLatin1(utf8);
+        const QString city = QString::fromUtf8("深圳市");
+        const QByteArray utf8 = city.toUtf8();
+        const QByteArray gbk = QByteArray::fromHex("c9eedbdacad0");   // 深圳市
+        const QByteArray latin1 = QByteArray("caf\xe9 cr\xe8me");
+        QTest::newRow("utf-8 declared") << utf8 << QByteArray("application/json; charset=utf-8") << city;
+        QTest::newRow("quoted, upper case") << utf8 << QByteArray("text/plain; Charset=\"UTF-8\"") << city;
+        QTest::newRow("gbk declared") << gbk << QByteArray("application/json; charset=GBK") << city;
+        QTest::newRow("latin-1 declared") << latin1 << QByteArray("text/plain; charset=ISO-8859-1") << QString::fromLatin1(latin1);
+        QTest::newRow("none declared, UTF-8 bytes") << utf8 << QByteArray("application/json") << city;
+        QTest::newRow("no header, UTF-8 bytes") << utf8 << QByteArray() << city;
+        QTest::newRow("none declared, Latin-1 bytes") << latin1 << QByteArray("application/json") << QString::fromLatin1(latin1);
+        QTest::newRow("none declared, cut-off UTF-8") << utf8.left(4) << QByteArray("application/json") << QString::fromLatin1(utf8.left(4));
+        QTest::newRow("unknown declared, UTF-8 bytes") << utf8 << QByteArray("application/json; charset=x-unheard-of") << city;
+        QTest::newRow("unknown declared, Latin-1 bytes") << latin1 << QByteArray("text/plain; charset=x-unheard-of") << QString::fromLatin1(latin1);
     }
 
     void decodesByDeclaredCharset()
