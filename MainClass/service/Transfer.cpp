@@ -9,6 +9,10 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -57,8 +61,39 @@ QNetworkReply *start(QNetworkRequest request, const QByteArray &verb, const QByt
 
 using Start = std::function<QNetworkReply *()>;
 
+// The silence time-out does not end an answer that keeps trickling in: the deadline does, as a
+// time-out would. It counts from when the request has gone out (its body too: a slow upload is
+// not the answer's time), or from the answer's first line, whichever comes first.
+void armDeadline(QNetworkReply *reply)
+{
+    const int silence = reply->request().transferTimeout();
+    const int ms = Transfer::kDeadlineFactor * (silence > 0 ? silence : int(QNetworkRequest::DefaultTransferTimeoutConstant));
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    deadline->setInterval(ms);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, ms] {
+        qDebug().noquote() << "answer not complete" << ms << "ms after the request: ended";
+        reply->abort();
+    });
+    auto started = std::make_shared<bool>(false);
+    const auto begin = [deadline, started] {
+        if (!std::exchange(*started, true))
+            deadline->start();
+    };
+    if (reply->request().header(QNetworkRequest::ContentLengthHeader).toLongLong() > 0) {
+        QObject::connect(reply, &QNetworkReply::uploadProgress, deadline, [begin](qint64 sent, qint64 total) {
+            if (total > 0 && sent >= total)
+                begin();
+        });
+    } else {
+        QObject::connect(reply, &QNetworkReply::requestSent, deadline, begin);
+    }
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, deadline, begin);
+}
+
 void whenFinished(QNetworkReply *reply, QObject *receiver, Transfer::Done done, Start again = {})
 {
+    armDeadline(reply);
     // An answer past the limit is no answer the app can use: it is cut off as it comes, before
     // it fills the memory.
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {

@@ -2,7 +2,8 @@
 // The HTTP exchange under NetworkHelper and FormPostRequest (the service's own; screens use
 // those two). It decides, in one place, what counts as an answer: a complete HTTP answer,
 // whatever its status. A transfer that breaks (no connection, a time-out, an answer cut off or
-// stalled after its headers) is a failure, even when a status had arrived. A request that changes
+// stalled after its headers, or one still coming in at its deadline) is a failure, even when a
+// status had arrived. A request that changes
 // the server's state reaches it at most once: a connection lost before the answer is not followed
 // by a re-send. A read is sent once more when its connection closed before any answer.
 #include <QByteArray>
@@ -33,6 +34,11 @@ enum class Resend { Never, Once };
 
 // Connections stay open this long while idle: below the server's keep-alive time-out (5 s).
 constexpr int kIdleConnectionSeconds = 3;
+
+// Besides its silence time-out (the request's transfer time-out), an exchange has a deadline for
+// its whole answer, this many times the silence time-out: one that trickles in ends there, as a
+// time-out ends.
+constexpr int kDeadlineFactor = 3;
 
 // Starts the exchange on the app's access manager; done runs once on the main loop when it ends,
 // unless receiver is gone by then.

@@ -454,6 +454,7 @@ private slots:
         const QString retry = LoginViewController::kRetryText;
         QTest::newRow("phone, dropped") << "btnLogin" << "UserAction_login" << "drop" << retry;
         QTest::newRow("phone, time-out") << "btnLogin" << "UserAction_login" << "delay" << retry;
+        QTest::newRow("phone, trickled answer") << "btnLogin" << "UserAction_login" << "trickle" << retry;
         QTest::newRow("phone, not JSON") << "btnLogin" << "UserAction_login" << "nonjson" << retry;
         QTest::newRow("phone, HTTP 500") << "btnLogin" << "UserAction_login" << "http500" << "server error";
         QTest::newRow("QQ, dropped") << "btnQQLogin" << "UserAction_loginByQQ" << "drop" << retry;
@@ -468,7 +469,8 @@ private slots:
         QFETCH(QString, fault);
         QFETCH(QString, shown);
         NetworkHelper::timeOutMs = 400;
-        QVERIFY(env.server.injectFault(action, fault, 3000, -1));
+        // A delay past the time-out; a trickle of a byte within it each time, past the deadline.
+        QVERIFY(env.server.injectFault(action, fault, fault == "trickle" ? 100 : 3000, -1));
         LogCapture log;
         openLogin();
         typeLogin(kDemoPhone, kDemoPassword);
