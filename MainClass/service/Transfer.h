@@ -3,9 +3,9 @@
 // those two). It decides, in one place, what counts as an answer: a complete HTTP answer,
 // whatever its status. A transfer that breaks (no connection, a time-out, an answer cut off or
 // stalled after its headers, or one still coming in at its deadline) is a failure, even when a
-// status had arrived. A request that changes
-// the server's state reaches it at most once: a connection lost before the answer is not followed
-// by a re-send. A read is sent once more when its connection closed before any answer.
+// status had arrived. A request that changes the server's state reaches it at most once: a
+// connection lost before the answer is not followed by a re-send. A read is sent once more when
+// its connection closed before any answer.
 #include <QByteArray>
 #include <QNetworkReply>
 #include <QNetworkRequest>
