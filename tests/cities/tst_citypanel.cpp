@@ -349,7 +349,10 @@ private slots:
         const int guangdong = row("广东省");
         const int ended = env.endedExchanges("ProCityAction_listCity");
         tap(list->cityListTableView, {1, guangdong});
-        QTRY_COMPARE(env.endedExchanges("ProCityAction_listCity"), ended + 1);
+        // The request failed (a read is asked once more first): the row waits on.
+        QTRY_VERIFY(env.endedExchanges("ProCityAction_listCity") > ended);
+        QVERIFY(env.settle());
+        QCOMPARE(list->loadCityStatue, 0);
         const QVariantMap good{{"id", 101}, {"name", QString::fromUtf8("广州市")}};
         const QVariantMap bad{{"id", "7&x=1=2#"}, {"name", QString::fromUtf8("深圳市")}};
         list->requestUserCallBack(QVariantMap{{"errCode", 0}, {"list", QVariantList{good, bad}}}, CityListController::kCityList);
