@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -13,6 +14,8 @@ namespace {
 const char *kJson = "application/json; charset=utf-8";
 constexpr long long kMaxFaultMs = 600000;
 constexpr size_t kLogLength = 5000;
+// Carries a trickle fault's pace from the fault to the writing of the answer; never sent.
+const char *kTrickleMark = "X-Corvina-Trickle-Ms";
 
 // A whole number within [low, high], as a JSON number or a text of digits.
 bool boundedInteger(const Json &value, long long low, long long high, long long &out)
@@ -68,6 +71,10 @@ ControlFront::FaultOutcome ControlFront::applyFault(const std::string &action, c
         std::this_thread::sleep_for(std::chrono::milliseconds(fault.ms));
         return FaultOutcome::None;
     }
+    if (fault.kind == "trickle") {
+        res.set_header(kTrickleMark, std::to_string(fault.ms));
+        return FaultOutcome::None;
+    }
     if (fault.kind == "http500") {
         res.status = 500;
         res.set_content(R"({"errCode":-1,"msg":"server error"})", kJson);
@@ -80,6 +87,26 @@ ControlFront::FaultOutcome ControlFront::applyFault(const std::string &action, c
     }
     dropConnection(req);
     return FaultOutcome::Dropped;
+}
+
+void ControlFront::trickleIfMarked(httplib::Response &res)
+{
+    if (!res.has_header(kTrickleMark))
+        return;
+    const int ms = std::stoi(res.get_header_value(kTrickleMark));
+    res.headers.erase(kTrickleMark);
+    if (res.body.empty())
+        return;   // nothing to trickle (an answer from a provider of its own is left alone)
+    // The length was counted from the body already; the body now comes from a provider that
+    // writes one byte a call, after a pause each time. A client that goes away ends it.
+    auto body = std::make_shared<std::string>(std::move(res.body));
+    res.body.clear();
+    const std::string type = res.get_header_value("Content-Type");
+    res.headers.erase("Content-Type");
+    res.set_content_provider(body->size(), type, [body, ms](size_t offset, size_t, httplib::DataSink &sink) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return sink.write(body->data() + offset, 1);
+    });
 }
 
 // Shuts the socket of this request down, so the client gets no HTTP answer at all.
@@ -102,8 +129,8 @@ void ControlFront::serve(const std::string &path, const httplib::Request &req, c
         f.kind = j["kind"].text();
         if (action.empty())
             return bad("no action");
-        if (f.kind != "delay" && f.kind != "http500" && f.kind != "nonjson" && f.kind != "drop")
-            return bad("kind must be delay, http500, nonjson or drop");
+        if (f.kind != "delay" && f.kind != "trickle" && f.kind != "http500" && f.kind != "nonjson" && f.kind != "drop")
+            return bad("kind must be delay, trickle, http500, nonjson or drop");
         long long ms = 0, times = -1;
         if (j.find("ms") && !j["ms"].isNull() && !boundedInteger(j["ms"], 0, kMaxFaultMs, ms))
             return bad("ms must be a whole number from 0 to 600000");

@@ -27,8 +27,12 @@ public:
     // A request as received, secrets masked (the last 5000 are kept).
     void record(Json entry);
     // The fault set on an action, if any, acts on this request: a delay (then None), an answer
-    // given, or the connection shut.
+    // given, or the connection shut. A trickle leaves the answer to the route (None) and marks
+    // it to go out slowly.
     FaultOutcome applyFault(const std::string &action, const httplib::Request &req, httplib::Response &res);
+    // Run on every answer just before it is written: one marked by a trickle fault keeps its
+    // status and headers, which go out at once, and its body goes out a byte at a time.
+    static void trickleIfMarked(httplib::Response &res);
 
 private:
     struct Fault

@@ -292,6 +292,9 @@ HttpFront::HttpFront(Service &service, PaymentServices &services, Pictures &pict
         return refuseOversized(req, res) ? httplib::Server::HandlerResponse::Handled
                                          : httplib::Server::HandlerResponse::Unhandled;
     });
+    m_server.set_post_routing_handler([](const httplib::Request &, httplib::Response &res) {
+        ControlFront::trickleIfMarked(res);
+    });
     m_server.set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr) {
         res.status = 500;
         res.set_content(result(-1, "server error").dump(), kJson);

@@ -40,7 +40,7 @@ public:
 
     void startURLInBackground();
 
-    // Text decoded by the charset the answer declares, ISO-8859-1 when none is declared.
+    // The answer's text (Transfer::decodeAnswer).
     static QString decodeAnswer(const QByteArray &body, const QByteArray &contentType);
     static QString encodeURL(const QString &text);
     static QString decodeURL(const QString &text);

@@ -9,6 +9,10 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -57,8 +61,39 @@ QNetworkReply *start(QNetworkRequest request, const QByteArray &verb, const QByt
 
 using Start = std::function<QNetworkReply *()>;
 
+// The silence time-out does not end an answer that keeps trickling in: the deadline does, as a
+// time-out would. It counts from when the request has gone out (its body too: a slow upload is
+// not the answer's time), or from the answer's first line, whichever comes first.
+void armDeadline(QNetworkReply *reply)
+{
+    const int silence = reply->request().transferTimeout();
+    const int ms = Transfer::kDeadlineFactor * (silence > 0 ? silence : int(QNetworkRequest::DefaultTransferTimeoutConstant));
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    deadline->setInterval(ms);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, ms] {
+        qDebug().noquote() << "answer not complete" << ms << "ms after the request: ended";
+        reply->abort();
+    });
+    auto started = std::make_shared<bool>(false);
+    const auto begin = [deadline, started] {
+        if (!std::exchange(*started, true))
+            deadline->start();
+    };
+    if (reply->request().header(QNetworkRequest::ContentLengthHeader).toLongLong() > 0) {
+        QObject::connect(reply, &QNetworkReply::uploadProgress, deadline, [begin](qint64 sent, qint64 total) {
+            if (total > 0 && sent >= total)
+                begin();
+        });
+    } else {
+        QObject::connect(reply, &QNetworkReply::requestSent, deadline, begin);
+    }
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, deadline, begin);
+}
+
 void whenFinished(QNetworkReply *reply, QObject *receiver, Transfer::Done done, Start again = {})
 {
+    armDeadline(reply);
     // An answer past the limit is no answer the app can use: it is cut off as it comes, before
     // it fills the memory.
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
@@ -129,5 +164,9 @@ QString Transfer::decodeAnswer(const QByteArray &body, const QByteArray &content
         if (decoder.isValid())
             return decoder.decode(body);
     }
-    return QString::fromLatin1(body);
+    // No charset the app knows: JSON is UTF-8, and many servers leave the charset out. Bytes that
+    // are no UTF-8 were meant as Latin-1, so a server that sends those still reads as before.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(body);
+    return utf8.hasError() ? QString::fromLatin1(body) : text;
 }

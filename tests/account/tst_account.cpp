@@ -53,6 +53,28 @@ QVariant answer(const QVariant &errCode, const QVariant &userName = QStringLiter
 
 const QVariant kNull = QVariant::fromValue(nullptr);
 
+// A login-type answer with errCode 0 and its user changed: the user object given, or the user of
+// answer(0) with its userId given (invalid: no user at all; kNull: user null).
+QVariant withUser(const QVariant &user)
+{
+    QVariantMap a = answer(0).toMap();
+    if (!user.isValid())
+        a.remove("user");
+    else
+        a.insert("user", user);
+    return a;
+}
+
+QVariant withUserId(const QVariant &userId)
+{
+    QVariantMap user = answer(0).toMap().value("user").toMap();
+    if (userId.isValid())
+        user.insert("userId", userId);
+    else
+        user.remove("userId");
+    return withUser(user);
+}
+
 using WidgetTest::toastTexts;
 
 } // namespace
@@ -135,6 +157,20 @@ private slots:
         // the old nickname (a social one) moves to the new nickname with the password it has.
         QTest::newRow("nickname, errCode 0") << Kind::NicknameChange << answer(0) << false << S << true << "9" << 1 << "nick" << "oldpw" << false << false;
         QTest::newRow("nickname, errCode -1") << Kind::NicknameChange << answer(-1) << false << R << true << "1" << 1 << "old" << "oldpw" << false << false;
+        // An answer that says yes without a readable user id is a failed login: nothing of it is taken.
+        QTest::newRow("phone, errCode 0, userId as digits") << Kind::PhoneLogin << withUserId("9") << false << S << true << "9" << 2 << "138" << "typed" << false << false;
+        QTest::newRow("phone, errCode 0, no user") << Kind::PhoneLogin << withUser({}) << false << R << false << "1" << 1 << "old" << "oldpw" << false << false;
+        QTest::newRow("phone, errCode 0, user null") << Kind::PhoneLogin << withUser(kNull) << false << R << false << "1" << 1 << "old" << "oldpw" << false << false;
+        QTest::newRow("phone, errCode 0, userId missing") << Kind::PhoneLogin << withUserId({}) << false << R << false << "1" << 1 << "old" << "oldpw" << false << false;
+        QTest::newRow("phone, errCode 0, userId null") << Kind::PhoneLogin << withUserId(kNull) << false << R << false << "1" << 1 << "old" << "oldpw" << false << false;
+        QTest::newRow("phone, errCode 0, userId not a number") << Kind::PhoneLogin << withUserId("7&x=1") << false << R << false << "1" << 1 << "old" << "oldpw" << false << false;
+        QTest::newRow("phone, errCode 0, userId a fraction") << Kind::PhoneLogin << withUserId(9.5) << false << R << false << "1" << 1 << "old" << "oldpw" << false << false;
+        QTest::newRow("phone, errCode 0, userId true") << Kind::PhoneLogin << withUserId(true) << false << R << false << "1" << 1 << "old" << "oldpw" << false << false;
+        QTest::newRow("QQ, errCode 0, no user") << Kind::QQLogin << withUser({}) << true << R << true << "1" << 1 << "old" << "oldpw" << true << false;
+        QTest::newRow("Sina bind, errCode 0, userId 0") << Kind::SinaBind << withUserId(0) << true << R << true << "1" << 1 << "old" << "oldpw" << true << false;
+        QTest::newRow("registration, errCode 0, user null") << Kind::Registration << withUser(kNull) << false << R << true << "1" << 1 << "old" << "oldpw" << false << false;
+        QTest::newRow("refresh, errCode 0, userId null") << Kind::RefreshLogin << withUserId(kNull) << false << R << false << "1" << 1 << "old" << "oldpw" << false << false;
+        QTest::newRow("nickname, errCode 0, no user") << Kind::NicknameChange << withUser({}) << false << R << true << "1" << 1 << "old" << "oldpw" << false << false;
     }
 
     void effectOfAnswers()

@@ -283,6 +283,33 @@ private slots:
         QVERIFY(!app->isUserLogin);
     }
 
+    void yesWithoutAUserIsAFailedLogin_data()
+    {
+        QTest::addColumn<QVariant>("user");
+        QTest::newRow("no user") << QVariant();
+        QTest::newRow("user null") << QVariant::fromValue(nullptr);
+        QTest::newRow("userId null") << QVariant(QVariantMap{{"userId", QVariant::fromValue(nullptr)}, {"userName", "nick"}});
+    }
+
+    // An answer that says yes without a readable user id logs nobody in, and its message ("登录成功")
+    // is not shown: the user is told to try again. (The stand-in always names the user.)
+    void yesWithoutAUserIsAFailedLogin()
+    {
+        QFETCH(QVariant, user);
+        openLogin();
+        typeLogin(kDemoPhone, kDemoPassword);
+        QVariantMap answer{{"errCode", 0}, {"msg", QString::fromUtf8("登录成功")}, {"cards", QVariantList{}}};
+        if (user.isValid())
+            answer.insert("user", user);
+        login->requestUserCallBack(answer, LoginViewController::kPhoneLogin);
+        QVERIFY(toastTexts(login).contains(LoginViewController::kRetryText));
+        QVERIFY(hudText(login) != QString::fromUtf8("登录成功"));
+        QVERIFY(!app->isUserLogin);
+        QVERIFY(app->userModel.isEmpty());
+        QVERIFY(UserDefaults::standardUserDefaults().stringForKey("username").isNull());
+        QCOMPARE(nav->topViewController(), login.data());
+    }
+
     // The login answer in the debug log: neither the login key nor a card number.
     void loggedAnswerMasksCardNumbers()
     {
@@ -454,6 +481,7 @@ private slots:
         const QString retry = LoginViewController::kRetryText;
         QTest::newRow("phone, dropped") << "btnLogin" << "UserAction_login" << "drop" << retry;
         QTest::newRow("phone, time-out") << "btnLogin" << "UserAction_login" << "delay" << retry;
+        QTest::newRow("phone, trickled answer") << "btnLogin" << "UserAction_login" << "trickle" << retry;
         QTest::newRow("phone, not JSON") << "btnLogin" << "UserAction_login" << "nonjson" << retry;
         QTest::newRow("phone, HTTP 500") << "btnLogin" << "UserAction_login" << "http500" << "server error";
         QTest::newRow("QQ, dropped") << "btnQQLogin" << "UserAction_loginByQQ" << "drop" << retry;
@@ -468,7 +496,8 @@ private slots:
         QFETCH(QString, fault);
         QFETCH(QString, shown);
         NetworkHelper::timeOutMs = 400;
-        QVERIFY(env.server.injectFault(action, fault, 3000, -1));
+        // A delay past the time-out; a trickle of a byte within it each time, past the deadline.
+        QVERIFY(env.server.injectFault(action, fault, fault == "trickle" ? 100 : 3000, -1));
         LogCapture log;
         openLogin();
         typeLogin(kDemoPhone, kDemoPassword);

@@ -338,6 +338,33 @@ private slots:
         QCOMPARE(app->currCityID, QStringLiteral("2"));
     }
 
+    // A city answer that names a city wrongly is a failed answer: the row keeps waiting and
+    // offers nothing. (The stand-in names its cities well: the answer is handed to the panel.)
+    void cityAnswerWithABadCityIsAFailedAnswer()
+    {
+        openHome();
+        QVERIFY(env.server.injectFault("ProCityAction_listCity", "drop"));
+        CitysListViewController *list = openPanel();
+        QVERIFY(list);
+        const int guangdong = row("广东省");
+        const int ended = env.endedExchanges("ProCityAction_listCity");
+        tap(list->cityListTableView, {1, guangdong});
+        // The request failed (a read is asked once more first): the row waits on.
+        QTRY_VERIFY(env.endedExchanges("ProCityAction_listCity") > ended);
+        QVERIFY(env.settle());
+        QCOMPARE(list->loadCityStatue, 0);
+        const QVariantMap good{{"id", 101}, {"name", QString::fromUtf8("广州市")}};
+        const QVariantMap bad{{"id", "7&x=1=2#"}, {"name", QString::fromUtf8("深圳市")}};
+        list->requestUserCallBack(QVariantMap{{"errCode", 0}, {"list", QVariantList{good, bad}}}, CityListController::kCityList);
+        QCOMPARE(list->loadCityStatue, 0);
+        QVERIFY(list->cityListArray.isEmpty());
+        QVERIFY(qobject_cast<CityListWaitCell *>(list->cityListTableView->cellForRowAtIndexPath({1, guangdong})));
+        // The same list without the bad city fills the row.
+        list->requestUserCallBack(QVariantMap{{"errCode", 0}, {"list", QVariantList{good}}}, CityListController::kCityList);
+        QCOMPARE(list->loadCityStatue, 1);
+        QCOMPARE(list->cityIdArray, QStringList{"101"});
+    }
+
     void touchBesideTheListSecondPressAndAccountButtonClose()
     {
         openHome();

@@ -111,6 +111,7 @@ void DevServer::addFaultRows()
     QTest::newRow("not JSON") << QStringLiteral("nonjson");
     QTest::newRow("dropped connection") << QStringLiteral("drop");
     QTest::newRow("time-out") << QStringLiteral("delay");
+    QTest::newRow("trickled answer") << QStringLiteral("trickle");
 }
 
 bool DevServer::clearFaults()

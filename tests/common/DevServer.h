@@ -28,7 +28,8 @@ public:
     QString root() const;     // "http://127.0.0.1:PORT/"
     QString baseUrl() const;  // "http://127.0.0.1:PORT/epg/"
 
-    // Control endpoint. kind: "delay", "http500", "nonjson", "drop". times < 0: until cleared.
+    // Control endpoint. kind: "delay", "trickle" (the answer's body a byte every ms), "http500",
+    // "nonjson", "drop". times < 0: until cleared.
     // addFaultRows: in a _data() function, the column "fault" with a row for each kind.
     static void addFaultRows();
     bool injectFault(const QString &action, const QString &kind, int ms = 0, int times = -1);

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -544,6 +545,36 @@ private slots:
         QVERIFY(timer.elapsed() >= 380);
         QCOMPARE(late.object()["errCode"].toInt(), 0);
         QVERIFY(!late.object()["programes"].toArray().isEmpty());
+    }
+
+    // A trickled answer is the action's own answer: its status and headers at once, its body a
+    // byte at a time.
+    void trickleSendsTheAnswerAByteAtATime()
+    {
+        Client client(m_server);
+        const Answer plain = client.get("ProCityAction_listPro", {});
+        QVERIFY(plain.body.size() > 100);
+        QVERIFY(m_server.injectFault("ProCityAction_listPro", "trickle", 2, 1));
+        QNetworkAccessManager manager;
+        QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(m_server.baseUrl() + "ProCityAction_listPro.action?auth=%7B%7D")));
+        qint64 bodyWithHeaders = -1;
+        int pieces = 0;
+        QByteArray body;
+        connect(reply, &QNetworkReply::metaDataChanged, reply, [&] { bodyWithHeaders = reply->bytesAvailable(); });
+        connect(reply, &QNetworkReply::readyRead, reply, [&] {
+            ++pieces;
+            body += reply->readAll();
+        });
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(20000));
+        body += reply->readAll();
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("application/json; charset=utf-8"));
+        QVERIFY(!reply->hasRawHeader("X-Corvina-Trickle-Ms"));
+        QCOMPARE(body, plain.body);
+        QVERIFY(bodyWithHeaders >= 0 && bodyWithHeaders < plain.body.size());
+        QVERIFY2(pieces > 10, qPrintable(QString::number(pieces)));
+        reply->deleteLater();
     }
 
     void formPostsAreRecordedInOrder()

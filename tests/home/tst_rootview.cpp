@@ -196,6 +196,8 @@ private slots:
         QTest::addColumn<bool>("skipMark");
         QTest::newRow("skip mark from the last launch") << QString() << true;
         QTest::newRow("post fails now") << "drop" << false;
+        // A byte now and then, never the whole answer: the launch ends at the post's deadline.
+        QTest::newRow("post trickles") << "trickle" << false;
     }
 
     void emptyOrFailedListGoesToTabs()
@@ -207,14 +209,18 @@ private slots:
         if (skipMark)
             defaults.setObject("1", "islodding");
         if (!fault.isEmpty())
-            QVERIFY(env.server.injectFault("LoadingPicAction_listOnlinePic", fault));
+            QVERIFY(env.server.injectFault("LoadingPicAction_listOnlinePic", fault, 200));
+        AppDelegate::loddingTimeOutSeconds = 1;
+        const auto restore = qScopeGuard([] { AppDelegate::loddingTimeOutSeconds = FormPostRequest::defaultTimeOutSeconds; });
         launch();
         if (skipMark) {
             QVERIFY(hasTabs());
             QCOMPARE(defaults.stringForKey("islodding"), QStringLiteral("0"));
         } else {
             app->requestLoddingList();
-            QTRY_VERIFY(hasTabs());
+            QVERIFY(root->launchView);
+            QTRY_VERIFY_WITH_TIMEOUT(hasTabs(), 8000);
+            QVERIFY(!root->launchView);
             QCOMPARE(defaults.stringForKey("islodding"), QStringLiteral("1"));
         }
         QVERIFY(!root->scrollView);

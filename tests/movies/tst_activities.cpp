@@ -233,9 +233,10 @@ private slots:
         STEP(launchIn("北京市", "1"));
         STEP(showTab(3));
         root->setSelectedIndex(0);
-        if (fault == "delay") {
+        if (fault == "delay" || fault == "trickle") {
             NetworkHelper::timeOutMs = 300;
-            QVERIFY(env.server.injectFault(kListAction, fault, 2000, 1));
+            // Past the time-out; or a byte within it each time, past the deadline.
+            QVERIFY(env.server.injectFault(kListAction, fault, fault == "delay" ? 2000 : 100, 1));
         } else {
             QVERIFY(env.server.injectFault(kListAction, fault));
         }

@@ -529,6 +529,59 @@ private slots:
         QVERIFY2(log.lines().filter("device not open").isEmpty(), qPrintable(log.lines().join('\n')));
     }
 
+    void trickledAnswer_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<int>("silenceMs");
+        QTest::addColumn<int>("byteMs");
+        QTest::addColumn<bool>("answered");
+        // A byte well within the silence time-out each time, but the whole answer far past the
+        // deadline.
+        QTest::newRow("builder, past the deadline") << "builder" << 400 << 150 << false;
+        QTest::newRow("payment, past the deadline") << "payment" << 400 << 150 << false;
+        QTest::newRow("form, past the deadline") << "form" << 1000 << 150 << false;
+        // Longer in all than the silence time-out, complete well before the deadline.
+        QTest::newRow("builder, complete before the deadline") << "builder" << 1500 << 4 << true;
+    }
+
+    // An answer that keeps trickling in ends at its deadline as a time-out ends; a slow one that
+    // is complete before it is an answer.
+    void trickledAnswer()
+    {
+        QFETCH(QString, sender);
+        QFETCH(int, silenceMs);
+        QFETCH(int, byteMs);
+        QFETCH(bool, answered);
+        const QString action = sender == "payment" ? "PayAction_alipay"
+                               : sender == "form"  ? "EpkBatchForApkAction_orderCancelForEvcn"
+                                                   : "ProCityAction_listPro";
+        QVERIFY(server.injectFault(action, "trickle", byteMs, 1));
+        NetworkHelper::timeOutMs = silenceMs;
+        Listener listener;
+        bool posted = false, postFailed = false;
+        if (sender == "form") {
+            FormPostRequest *post = FormPostRequest::requestWithURL(QUrl(server.baseUrl() + action));
+            post->setPostValue("1", "orderId");
+            post->setTimeOutSeconds(silenceMs / 1000);
+            post->bulidFormBody();
+            post->setCompletionBlock([&] { posted = true; });
+            post->setFailedBlock([&] { postFailed = true; });
+            post->startAsynchronous();
+            QTRY_VERIFY_WITH_TIMEOUT(posted || postFailed, 3 * silenceMs + 3000);
+            QCOMPARE(posted, answered);
+        } else {
+            AppDelegateState::shared().isContentAliPay = sender == "payment";
+            send(sender == "payment" ? maker.getAliPayRSATrade("", "1", "1", "") : maker.getCityActionListPro(""), &listener, 100);
+            QTRY_COMPARE_WITH_TIMEOUT(listener.deliveries.size(), 1, 3 * silenceMs + 3000);
+            QCOMPARE(listener.deliveries[0].failed, answered == false);
+            if (answered)
+                QCOMPARE(Values::value(listener.deliveries[0].answer, "list").toList().size(), 10);
+            else
+                QCOMPARE(listener.deliveries[0].failure, QStringLiteral("网络连接失败..."));
+        }
+        QCOMPARE(server.actions(), QStringList{action});
+    }
+
     void answersComeInTheServersOrder()
     {
         QVERIFY(server.injectFault("ProgrameAction_selectHot", "delay", 600));
@@ -669,11 +722,20 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QString>("text");
-        const QByteArray utf8 = QString::fromUtf8("影片").toUtf8();
-        QTest::newRow("utf-8 declared") << utf8 << QByteArray("application/json; charset=utf-8") << QString::fromUtf8("影片");
-        QTest::newRow("quoted, upper case") << utf8 << QByteArray("text/plain; Charset=\"UTF-8\"") << QString::fromUtf8("影片");
-        QTest::newRow("none declared: Latin-1") << QByteArray("caf\xe9") << QByteArray("application/json") << QString::fromLatin1("caf\xe9");
-        QTest::newRow("no header") << utf8 << QByteArray() << QString::fromLatin1(utf8);
+        const QString city = QString::fromUtf8("深圳市");
+        const QByteArray utf8 = city.toUtf8();
+        const QByteArray gbk = QByteArray::fromHex("c9eedbdacad0");   // 深圳市
+        const QByteArray latin1 = QByteArray("caf\xe9 cr\xe8me");
+        QTest::newRow("utf-8 declared") << utf8 << QByteArray("application/json; charset=utf-8") << city;
+        QTest::newRow("quoted, upper case") << utf8 << QByteArray("text/plain; Charset=\"UTF-8\"") << city;
+        QTest::newRow("gbk declared") << gbk << QByteArray("application/json; charset=GBK") << city;
+        QTest::newRow("latin-1 declared") << latin1 << QByteArray("text/plain; charset=ISO-8859-1") << QString::fromLatin1(latin1);
+        QTest::newRow("none declared, UTF-8 bytes") << utf8 << QByteArray("application/json") << city;
+        QTest::newRow("no header, UTF-8 bytes") << utf8 << QByteArray() << city;
+        QTest::newRow("none declared, Latin-1 bytes") << latin1 << QByteArray("application/json") << QString::fromLatin1(latin1);
+        QTest::newRow("none declared, cut-off UTF-8") << utf8.left(4) << QByteArray("application/json") << QString::fromLatin1(utf8.left(4));
+        QTest::newRow("unknown declared, UTF-8 bytes") << utf8 << QByteArray("application/json; charset=x-unheard-of") << city;
+        QTest::newRow("unknown declared, Latin-1 bytes") << latin1 << QByteArray("text/plain; charset=x-unheard-of") << QString::fromLatin1(latin1);
     }
 
     void decodesByDeclaredCharset()

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -97,6 +98,17 @@ bool AccountModel::isSuccess(const QVariant &answer)
     return Values::errCodeIsZero(answer);
 }
 
+bool AccountModel::isLoginSuccess(const QVariant &answer)
+{
+    if (!isSuccess(answer))
+        return false;
+    const QVariant id = Values::value(Values::value(answer, kUser), QStringLiteral("userId"));
+    if (!Values::isNumber(id) && id.metaType().id() != QMetaType::QString)
+        return false;
+    static const QRegularExpression whole(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,17}")));
+    return whole.match(Values::describe(id)).hasMatch();
+}
+
 bool AccountModel::errCodeIs(const QVariant &answer, int code)
 {
     const QVariant v = Values::value(answer, QStringLiteral("errCode"));
@@ -107,7 +119,7 @@ AccountModel::Outcome AccountModel::takeLoginAnswer(LoginAnswer kind, const QVar
                                                     const QString &typedPassword)
 {
     AppDelegateState *app = &AppDelegateState::shared();
-    const bool ok = isSuccess(answer);
+    const bool ok = isLoginSuccess(answer);
 
     switch (kind) {
     case LoginAnswer::PhoneLogin:

@@ -39,8 +39,12 @@ public:
 
     // A new record from a login-type answer: its "user" and its "cards" as the answer gives them.
     static QVariantMap fromAnswer(const QVariant &answer);
-    // Success of a login-type answer: "errCode" present, not null, integer value 0.
+    // "errCode" present, not null, integer value 0: the server says yes.
     static bool isSuccess(const QVariant &answer);
+    // Success of a login-type answer: isSuccess, and a user whose "userId" reads as an id (a whole
+    // positive number, as a JSON number or as its digits). Any other answer is a failed login:
+    // a record without a user id would send requests for no user.
+    static bool isLoginSuccess(const QVariant &answer);
     // "errCode" present, not null, of that integer value.
     static bool errCodeIs(const QVariant &answer, int code);
 

@@ -1,10 +1,12 @@
 #pragma once
-// A province and a city of the service's city list. The JSON key of every field is the field's
-// own name (ModelMapper); a key an answer leaves out keeps "".
+// A province and a city of the service's city list, and the readers of the answers that bring
+// cities. The JSON key of every field is the field's own name (ModelMapper); a key an answer
+// leaves out keeps "".
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class CityListModel
 {
@@ -19,6 +21,10 @@ public:
 
     static CityListModel fromMap(const QVariant &map);
     static QList<CityListModel> listFrom(const QVariant &array);
+    // The provinces of a province-list answer, in its order (elements that are no object left
+    // out). None when the answer failed: errCode not 0, or a province whose id or name is not
+    // one (CityStore::isCityId, isCityName); nothing of such an answer is taken.
+    static std::optional<QList<CityListModel>> provincesOf(const QVariant &answer);
 
     // A name ending in "市" is a city in itself (a municipality): chosen with the province's id.
     bool isMunicipality() const;
@@ -47,4 +53,14 @@ public:
 
     static CitySubListModel fromMap(const QVariant &map);
     static QList<CitySubListModel> listFrom(const QVariant &array);
+    // The cities of a city-list answer that can be shown, in its order; a city without a name is
+    // left out. None when the answer failed: no JSON object, an errCode whose integer value is
+    // not 0 (a missing one reads as 0), or a named city whose id or name is not one; nothing of
+    // such an answer is taken.
+    static std::optional<QList<CitySubListModel>> citiesOf(const QVariant &answer);
 };
+
+// The city id an id lookup by name (OrderAction_getCityIdByName) answers: its "cityId" (blanks
+// around it dropped) when the answer is a JSON object whose errCode reads as 0 and the id is one
+// (CityStore::isCityId); "0", no city, for any other answer.
+QString cityIdOfLookup(const QVariant &answer);

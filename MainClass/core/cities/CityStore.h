@@ -14,11 +14,16 @@ struct City
     QString id;
 };
 
-// An id the service can know: not empty, not "0".
+// A city (or province) id as the service gives one: a whole positive number, in digits (no
+// sign, no leading zero, at most nine digits). "0" means no city.
 bool isCityId(const QString &id);
+// A city (or province) name to show and keep: plain text of at most kMaxNameLength characters,
+// not blank, without markup ("<", ">") and without control or invisible formatting characters.
+constexpr int kMaxNameLength = 30;
+bool isCityName(const QString &name);
 
 // The current city, in memory and in the preferences (synchronised). False, and nothing
-// written, for a city without a name or a usable id.
+// written, for a city whose name or id is not one (isCityName, isCityId).
 bool keepCurrentCity(const QString &name, const QString &id);
 // The first current city: when no current city id is stored yet, the name and id are stored
 // together (memory untouched). False, and nothing written, otherwise.
@@ -30,7 +35,7 @@ bool chooseCardCity(const QString &name, const QString &id);
 
 // The city found by GPS, when one was found and its id is known.
 std::optional<City> locatedCity();
-// Stores the GPS city with its id; a city whose id is not known is stored as none ("0").
+// Stores the GPS city with its id; a city whose name or id is not one is stored as none ("0").
 void storeLocatedCity(const QString &name, const QString &id);
 
 } // namespace CityStore

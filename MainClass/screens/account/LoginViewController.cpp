@@ -363,13 +363,14 @@ void LoginViewController::requestUserCallBack(const QVariant &answer, int reques
 
 void LoginViewController::takePhoneLoginAnswer(const QVariant &answer)
 {
-    // An answer that is no JSON object carries no message of its own.
-    if (isReadable(answer))
+    const auto outcome = AccountModel::takeLoginAnswer(AccountModel::LoginAnswer::PhoneLogin, answer, tfUserText->text(),
+                                                       tfUserPass->text());
+    // An answer that is no JSON object carries no message of its own; nor does one that says yes
+    // without a user to log in (its message would call a failed login a success).
+    if (isReadable(answer) && (outcome == AccountModel::Outcome::Success || !AccountModel::isSuccess(answer)))
         showProgressHUD(Values::shownText(answer, QStringLiteral("msg")), 2);
     else
         showAllTextDialog(kRetryText);
-    const auto outcome = AccountModel::takeLoginAnswer(AccountModel::LoginAnswer::PhoneLogin, answer, tfUserText->text(),
-                                                       tfUserPass->text());
     if (outcome == AccountModel::Outcome::Success)
         afterPhoneLogin();
     postUpDateMyView();

@@ -141,6 +141,7 @@ void AppDelegate::requestLoddingList()
     // The field name carries a blank; the value is a pretty-printed JSON object.
     post->setPostValue(QStringLiteral("{\n  \"user_id\" : \"\"\n}"), QStringLiteral("in fo"));
     post->setDelegate(this);
+    post->setTimeOutSeconds(loddingTimeOutSeconds);
     post->bulidFormBody();
     qDebug().noquote() << "formdata" << post->url().toString();
     post->setCompletionBlock([this, post] {

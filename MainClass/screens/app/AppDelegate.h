@@ -2,6 +2,7 @@
 // The application's delegate: start-up, the routing of returning URLs, and the one holder of the
 // state the screens share (its fields are AppDelegateState's, read here by the same names).
 #include "core/app/AppDelegateState.h"
+#include "service/FormPostRequest.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,6 +36,8 @@ public:
 
     // Starts the splash-list post; its answer fills the lodding lists.
     void requestLoddingList();
+    // The post's silence time-out; tests shorten it.
+    static inline int loddingTimeOutSeconds = FormPostRequest::defaultTimeOutSeconds;
     // Reads a splash-list answer (also used by tests).
     void takeLoddingAnswer(const QVariant &answer);
 

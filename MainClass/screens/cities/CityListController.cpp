@@ -1,7 +1,6 @@
 #include "screens/cities/CityListController.h"
 
 #include "core/base/Utils.h"
-#include "core/base/Values.h"
 #include "screens/cities/CityCells.h"
 #include "core/cities/CityStore.h"
 #include "Platform/ui/ActivityIndicatorView.h"
@@ -227,18 +226,14 @@ void CityListController::requestUserCallBack(const QVariant &answer, int request
 {
     if (requestCode != kCityList)
         return;
-    // Only an answer that is a JSON object counts; anything else leaves the row waiting.
-    if (!Values::isMap(answer))
+    // A failed answer (an error, or a city whose id or name is not one) leaves the row waiting.
+    const std::optional<QList<CitySubListModel>> cities = CitySubListModel::citiesOf(answer);
+    if (!cities)
         return;
-    if (Values::intValue(Values::value(answer, QStringLiteral("errCode"))) != 0)
-        return;
-    constArray = CitySubListModel::listFrom(Values::value(answer, QStringLiteral("list")));
+    constArray = *cities;
     cityListArray.clear();
     cityIdArray.clear();
     for (const CitySubListModel &city : std::as_const(constArray)) {
-        // A city without a name or an id cannot be shown or chosen.
-        if (city.name.isEmpty() || !CityStore::isCityId(city.id))
-            continue;
         cityListArray.append(city.name);
         cityIdArray.append(city.id);
     }

@@ -3,7 +3,6 @@
 #include "core/base/NotificationNames.h"
 #include "screens/app/AppDelegate.h"
 #include "core/base/AppConfig.h"
-#include "core/base/Values.h"
 #include "core/cities/CityStore.h"
 #include "Platform/ui/ActionSheet.h"
 #include "Platform/ui/NavigationController.h"
@@ -87,15 +86,12 @@ void CityViewController::didSelectRow(TableView *, const IndexPath &indexPath)
 
 void CityViewController::requestUserCallBack(const QVariant &answer, int requestCode)
 {
-    if (requestCode != kCityList || !Values::isMap(answer))
+    if (requestCode != kCityList)
         return;
-    if (Values::intValue(Values::value(answer, QStringLiteral("errCode"))) != 0)
+    const std::optional<QList<CitySubListModel>> shown = CitySubListModel::citiesOf(answer);
+    if (!shown)
         return;
-    constArray.clear();
-    for (const CitySubListModel &city : CitySubListModel::listFrom(Values::value(answer, QStringLiteral("list")))) {
-        if (!city.name.isEmpty() && CityStore::isCityId(city.id))
-            constArray.append(city);
-    }
+    constArray = *shown;
     auto *sheet = new ActionSheet(QStringLiteral("选择"), QString(), QStringLiteral("取消"), {}, this);
     sheet->setTag(10);
     for (const CitySubListModel &city : std::as_const(constArray))

@@ -248,17 +248,14 @@ void HomePageController::requestUserCallBack(const QVariant &answer, int request
 
 void HomePageController::takeProvinceAnswer(const QVariant &answer)
 {
-    m_askProvinces = !Values::errCodeIsZero(answer);
-    if (Values::errCodeIsZero(answer)) {
-        const QVariant list = Values::value(answer, QStringLiteral("list"));
-        if (!Values::isNull(list)) {
-            for (const QVariant &province : list.toList()) {
-                if (Values::isMap(province))
-                    _cityListArray.append(QSharedPointer<CityListModel>::create(CityListModel::fromMap(province)));
-            }
-            if (!_cityListArray.isEmpty())
-                AppDelegate::getAppDelegate()->arrayWithCity.append(_cityListArray);
-        }
+    // A failed answer (an error, or a province whose id or name is not one) is asked again later.
+    const std::optional<QList<CityListModel>> provinces = CityListModel::provincesOf(answer);
+    m_askProvinces = !provinces;
+    if (provinces) {
+        for (const CityListModel &province : *provinces)
+            _cityListArray.append(QSharedPointer<CityListModel>::create(province));
+        if (!_cityListArray.isEmpty())
+            AppDelegate::getAppDelegate()->arrayWithCity.append(_cityListArray);
     } else {
         showProgressHUD(Values::text(answer, QStringLiteral("msg")), 2);
     }

@@ -10,8 +10,8 @@
 
 #include "screens/app/AppDelegate.h"
 #include "core/base/AppConfig.h"
-#include "core/base/ModelMapper.h"
 #include "core/base/Values.h"
+#include "core/cities/CityListModel.h"
 #include "core/cities/CityStore.h"
 #include "Platform/ui/AlertView.h"
 #include "Platform/core/LocationService.h"
@@ -23,8 +23,6 @@
 #include <QPushButton>
 
 namespace {
-
-const QString kNoCity = QStringLiteral("0");
 
 // Where positions come from and whether location services are on: settings of the app.
 void applyLocationSettings()
@@ -83,8 +81,8 @@ void HomePageController::locationManager_didUpdateLocations(const QList<QGeoCoor
             const QString city = placemark.administrativeArea.endsWith(QStringLiteral("市")) ? placemark.administrativeArea
                                                                                               : placemark.locality;
             qDebug().noquote() << QStringLiteral("local city %1").arg(placemark.locality);
-            // A place without a city name gives no GPS city.
-            if (city.isEmpty())
+            // A place without a usable city name gives no GPS city.
+            if (!CityStore::isCityName(city))
                 continue;
             _currCity = city;
             lookUpCityId(city);
@@ -112,14 +110,9 @@ void HomePageController::lookUpCityId(const QString &cityName)
 
 void HomePageController::takeCityId(const QString &cityName, const QVariant &answer)
 {
-    // Only an answer that is a JSON object with errCode 0 and an id names the city; anything
-    // else (an error, a broken answer, no answer) leaves it unknown.
-    QString cityId;
-    if (Values::isMap(answer)
-        && Values::intValue(Values::value(answer, QStringLiteral("errCode"))) == 0)
-        cityId = ModelMapper::textFor(Values::value(answer, QStringLiteral("cityId"))).trimmed();
-    if (!CityStore::isCityId(cityId))
-        cityId = kNoCity;
+    // Only an answer with errCode 0 and a city id (a whole positive number) names the city;
+    // anything else (an error, a broken answer or id, no answer) leaves it unknown ("0").
+    const QString cityId = cityIdOfLookup(answer);
     _currCity = cityName;
     _currCityId = cityId;
     CityStore::storeLocatedCity(cityName, cityId);
