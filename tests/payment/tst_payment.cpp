@@ -283,6 +283,34 @@ class TestPayment : public QObject
         return {cell->_labelName->text(), cell->_labelDate->text(), cell->_labelTv->text()};
     }
 
+    // The order paid by the way, up to the payment service's sheet.
+    void upToTheSheet(PaymentViewController *screen, int way)
+    {
+        QTRY_VERIFY(!screen->orderId.isEmpty());
+        STEP(chooseWay(screen, way));
+        STEP(pay(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(sheetName(way)), 10000);
+    }
+
+    // The order paid by the way after all, on the success page.
+    void paidAfterAll(PaymentViewController *screen, int way)
+    {
+        QTRY_VERIFY(!screen->_baseProgRessHUD);
+        STEP(chooseWay(screen, way));
+        script(way, true);
+        STEP(pay(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        QVERIFY(resultPage()->isSuccess);
+    }
+
+    // A row per way to pay, in the column "way".
+    static void bothWays()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Alipay") << int(Ali);
+        QTest::newRow("UnionPay") << int(Bank);
+    }
+
     static QString sheetName(int way) { return way == Ali ? QStringLiteral("AlipayPaymentSheet") : QStringLiteral("UnionPayPaymentSheet"); }
 
     static QString payAction(int way) { return way == Ali ? QStringLiteral("PayAction_alipay") : QStringLiteral("servlet/PurchaseReceiver"); }
@@ -979,10 +1007,7 @@ private slots:
         const auto item = showing(14, 1, 2, 3);
         QVERIFY(item);
         PaymentViewController *screen = openOne(item);
-        QTRY_VERIFY(!screen->orderId.isEmpty());
-        STEP(chooseWay(screen, Bank));
-        STEP(pay(screen));
-        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(sheetName(Bank)), 10000);
+        STEP(upToTheSheet(screen, Bank));
         // The merchant's answer to the bank goes missing: the service reports a failure.
         QVERIFY(env.server.injectFault("unionpay/settle", "drop", 0, -1));
         QVERIFY(env.server.injectFault(held, "delay", 1500, times));
@@ -1001,9 +1026,7 @@ private slots:
     // unpaid, to be paid later.
     void paymentThatNeverStarted_data()
     {
-        QTest::addColumn<int>("way");
-        QTest::newRow("Alipay") << int(Ali);
-        QTest::newRow("UnionPay") << int(Bank);
+        bothWays();
     }
 
     void paymentThatNeverStarted()
@@ -1023,12 +1046,7 @@ private slots:
         QVERIFY(!screen->road()->underWay());
         QCOMPARE(orderState(screen->orderId), QStringLiteral("unpaid"));
         WidgetTest::saveScreenshot(window.get(), "payment-never-started");
-        QTRY_VERIFY(!screen->_baseProgRessHUD);
-        STEP(chooseWay(screen, way));
-        script(way, true);
-        STEP(pay(screen));
-        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
-        QVERIFY(resultPage()->isSuccess);
+        STEP(paidAfterAll(screen, way));
     }
 
     // A coupon refused for itself at the spend, or a number the server does not know, leaves the
@@ -1065,20 +1083,13 @@ private slots:
         QCOMPARE(field->text(), QString());
         QVERIFY(screen->PreEvnc.isEmpty());
         QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + Money::yuan(*Money::read(item->command5)));
-        QTRY_VERIFY(!screen->_baseProgRessHUD);
-        STEP(chooseWay(screen, Ali));
-        script(Ali, true);
-        STEP(pay(screen));
-        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
-        QVERIFY(resultPage()->isSuccess);
+        STEP(paidAfterAll(screen, Ali));
     }
 
     // An unpaid order with a coupon already on it: what it still owes is shown and charged.
     void unpaidOrderChargesTheAmountDue_data()
     {
-        QTest::addColumn<int>("way");
-        QTest::newRow("Alipay") << int(Ali);
-        QTest::newRow("UnionPay") << int(Bank);
+        bothWays();
     }
 
     void unpaidOrderChargesTheAmountDue()
@@ -1168,9 +1179,7 @@ private slots:
     // has come up under the finger meanwhile.
     void doubleTapActsOnOneDialog_data()
     {
-        QTest::addColumn<int>("way");
-        QTest::newRow("Alipay") << int(Ali);
-        QTest::newRow("UnionPay") << int(Bank);
+        bothWays();
     }
 
     void doubleTapActsOnOneDialog()
@@ -1277,10 +1286,7 @@ private slots:
         const auto item = showing(14, 101, 2, 3);
         QVERIFY(item);
         PaymentViewController *screen = openOne(item);
-        QTRY_VERIFY(!screen->orderId.isEmpty());
-        STEP(chooseWay(screen, way));
-        STEP(pay(screen));
-        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(sheetName(way)), 10000);
+        STEP(upToTheSheet(screen, way));
         // The answer goes missing: Alipay's to the app (it charges before it tells the merchant),
         // the merchant's to UnionPay; the server holds what it holds.
         const QString lost = way == Ali ? QStringLiteral("services/alipay/pay") : QStringLiteral("unionpay/settle");
