@@ -136,7 +136,7 @@ void AlipayClient::clearScript()
     script().reset();
 }
 
-void AlipayClient::pay(const QString &orderString, const QString &scheme, ResultBlock resultBlock)
+void AlipayClient::pay(const QString &orderString, const QString &scheme, ResultBlock resultBlock, std::function<void()> shown)
 {
     const std::optional<Order> order = readOrder(orderString);
     if (!order) {
@@ -156,6 +156,8 @@ void AlipayClient::pay(const QString &orderString, const QString &scheme, Result
                 finish(scheme, resultBlock, 4000, QStringLiteral("订单信息有误"));
                 return;
             }
+            if (shown)
+                shown();
             if (script()) {
                 const Outcome outcome = *script();
                 script().reset();

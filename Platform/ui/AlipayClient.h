@@ -18,7 +18,9 @@
 // inside pay()). The block's dictionary: "resultStatus" (text), "memo", "result".
 //
 // The dialog is an AlertView named "AlipayPaymentSheet", at the foot of the window: button 0
-// "取消" (cancel), 1 "确认支付" (pay), 2 "支付失败" (fail).
+// "取消" (cancel), 1 "确认支付" (pay), 2 "支付失败" (fail). `shown` runs when it comes up (or when
+// a test's scripted outcome stands in for the user's choice); an order refused before it never
+// runs it.
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -32,7 +34,7 @@ public:
     static AlipayClient &shared();
 
     using ResultBlock = std::function<void(const QVariantMap &resultDic)>;
-    void pay(const QString &orderString, const QString &scheme, ResultBlock resultBlock);
+    void pay(const QString &orderString, const QString &scheme, ResultBlock resultBlock, std::function<void()> shown = {});
 
     // A URL returning from the service's app (host "safepay"): its query is the result.
     void processOrderWithPaymentResult(const QUrl &url, const ResultBlock &completion);

@@ -85,7 +85,7 @@ void UnionPayClient::clearScript()
     script().reset();
 }
 
-bool UnionPayClient::startPay(const QString &tn, const QString &scheme, const QString &, QWidget *screen)
+bool UnionPayClient::startPay(const QString &tn, const QString &scheme, const QString &, QWidget *screen, std::function<void()> shown)
 {
     if (tn.isEmpty()) {
         script().reset();
@@ -102,6 +102,8 @@ bool UnionPayClient::startPay(const QString &tn, const QString &scheme, const QS
             returnToApp(scheme, QStringLiteral("fail"), tn);
             return;
         }
+        if (shown)
+            shown();
         if (script()) {
             const Outcome outcome = *script();
             script().reset();

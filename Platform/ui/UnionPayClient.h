@@ -14,7 +14,9 @@
 // dialog. Nothing returns when there is no scheme to return to.
 //
 // The dialog is an AlertView named "UnionPayPaymentSheet", at the foot of the window: button 0
-// "取消" (cancel), 1 "确认支付" (pay), 2 "支付失败" (fail).
+// "取消" (cancel), 1 "确认支付" (pay), 2 "支付失败" (fail). `shown` runs when it comes up (or when
+// a test's scripted outcome stands in for the user's choice); a payment that fails before it
+// never runs it.
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -31,7 +33,8 @@ public:
 
     // mode: "00" the service's production system, "01" its test system (both settle alike here).
     // False when nothing was started (no transaction number).
-    bool startPay(const QString &tn, const QString &scheme, const QString &mode, QWidget *screen);
+    bool startPay(const QString &tn, const QString &scheme, const QString &mode, QWidget *screen,
+                  std::function<void()> shown = {});
 
     using ResultBlock = std::function<void(const QString &code, const QVariantMap &data)>;
     // Offered every returning URL; reports the result when the URL is one of its own.

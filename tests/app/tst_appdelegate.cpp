@@ -308,11 +308,12 @@ private slots:
         QTest::addColumn<QString>("payResult");
         QTest::addColumn<QString>("takenBy");
         const QUrl alipay("velmoraAlipay://safepay/?resultStatus=9000");
-        const QUrl union_ok("velmoro1.0://uppayresult?code=success&data=x");
+        // The result goes on with the transaction number it is for.
+        const QUrl union_ok("velmoro1.0://uppayresult?code=success&tn=482019375520194837261");
         QTest::newRow("alipay") << false << alipay << QString() << "alipay+share";
         QTest::newRow("alipay during QQ login") << true << alipay << QString() << "qq";
-        QTest::newRow("unionpay success") << false << union_ok << "success" << "share";
-        QTest::newRow("unionpay success during QQ login") << true << union_ok << "success" << "qq";
+        QTest::newRow("unionpay success") << false << union_ok << "success 482019375520194837261" << "share";
+        QTest::newRow("unionpay success during QQ login") << true << union_ok << "success 482019375520194837261" << "qq";
         QTest::newRow("unionpay success without data") << false << QUrl("velmoro1.0://uppayresult?code=success") << QString() << "share";
         QTest::newRow("unionpay cancel") << false << QUrl("velmoro1.0://uppayresult?code=cancel") << "cancel" << "share";
         QTest::newRow("unionpay other code") << false << QUrl("velmoro1.0://uppayresult?code=odd") << QString() << "share";
@@ -328,7 +329,7 @@ private slots:
         AlipayClient::shared().lastResultURL.clear();
         QQLogin::shared().lastOpenedURL.clear();
         QString heard;
-        app->lisenUPPayResult = [&](const QString &code) { heard = code; };
+        app->lisenUPPayResult = [&](const QString &code, const QString &tn) { heard = tn.isEmpty() ? code : code + ' ' + tn; };
         app->isQQLogin = qqMark;
         app->openURL(url);
         QCOMPARE(heard, payResult);

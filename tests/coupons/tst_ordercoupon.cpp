@@ -63,6 +63,42 @@ private slots:
         QCOMPARE(OrderCoupon().rest(), std::nullopt);
     }
 
+    // The check of the number asked: only its own record, with a value that reads as money, is
+    // taken off the order; anything else is refused before any spend.
+    void checkOfOneNumber_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("verdict");
+        const int usable = int(EvcnModel::Verdict::Usable), unreadable = int(EvcnModel::Verdict::Unreadable),
+                  none = int(EvcnModel::Verdict::NotUnused);
+        const auto record = [](const char *id, const char *perval) {
+            return QStringLiteral(R"({"errCode":0,"evcnList":[{"evcnId":"%1","epkPerval":%2,"useStatus":0,"overTimeTag":0,"cityIdList":"1,5"}]})")
+                .arg(QLatin1String(id), QLatin1String(perval))
+                .toUtf8();
+        };
+        QTest::newRow("the number asked") << record("880000000001", "10") << usable;
+        QTest::newRow("value as text") << record("880000000001", "\"12.50\"") << usable;
+        QTest::newRow("another number") << record("880000000002", "20") << unreadable;
+        QTest::newRow("value 1e1") << record("880000000001", "\"1e1\"") << unreadable;
+        QTest::newRow("value -5") << record("880000000001", "\"-5\"") << unreadable;
+        QTest::newRow("value 0") << record("880000000001", "0") << unreadable;
+        QTest::newRow("no value") << record("880000000001", "null") << unreadable;
+        QTest::newRow("refused") << QByteArray(R"({"errCode":-1,"evcnList":[]})") << none;
+        QTest::newRow("not listed") << QByteArray(R"({"errCode":0,"evcnList":[]})") << none;
+    }
+
+    void checkOfOneNumber()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, verdict);
+        OrderCoupon order(3000);
+        const OrderCoupon::Checked checked = OrderCoupon::readCheck(Values::fromJson(answer), "880000000001");
+        const EvcnModel::Verdict taken = checked.coupon ? order.accept(*checked.coupon, {"1"}) : checked.verdict;
+        QCOMPARE(int(taken), verdict);
+        QCOMPARE(order.hasCoupon(), verdict == int(EvcnModel::Verdict::Usable));
+        QCOMPARE(order.rest(), std::optional<qint64>(order.hasCoupon() ? 3000 - order.share() : 3000));
+    }
+
     void spendOutcome_data()
     {
         QTest::addColumn<QByteArray>("answer");
@@ -74,6 +110,7 @@ private slots:
         const int unknown = int(OrderCoupon::Spend::Unknown);
         const QString failed = QString::fromUtf8("电子券支付失败!");
         QTest::newRow("spent") << QByteArray(R"({"errCode":"0","msgStatus":3})") << spent << QString();
+        QTest::newRow("spent, the rest told") << QByteArray(R"({"errCode":0,"msgStatus":3,"rest":"7.50"})") << spent << QString();
         QTest::newRow("number 0 counts as \"0\"") << QByteArray(R"({"errCode":0,"msgStatus":"3"})") << spent << QString();
         QTest::newRow("refused") << QByteArray(R"({"errCode":-1,"msg":"每张订单限用一张电子券"})") << refused << failed;
         QTest::newRow("null code") << QByteArray(R"({"errCode":null,"msgStatus":3})") << refused << failed;
@@ -94,6 +131,7 @@ private slots:
         const OrderCoupon::SpendOutcome outcome = OrderCoupon::spendOutcome(Values::fromJson(answer));
         QCOMPARE(int(outcome.kind), kind);
         QCOMPARE(outcome.text, text);
+        QCOMPARE(outcome.rest, answer.contains("rest") ? std::optional<qint64>(750) : std::nullopt);
     }
 };
 

@@ -23,6 +23,7 @@
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/NavigationController.h"
 #include "Platform/core/NotificationCenter.h"
+#include "Platform/core/ShareService.h"
 #include "Platform/ui/UnionPayClient.h"
 #include "service/NetworkHelper.h"
 #include "service/RequestMaker.h"
@@ -36,6 +37,7 @@
 #include <QJsonArray>
 #include <QLoggingCategory>
 #include <QScopeGuard>
+#include <QUrlQuery>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -279,6 +281,34 @@ class TestPayment : public QObject
         if (!cell)
             return {};
         return {cell->_labelName->text(), cell->_labelDate->text(), cell->_labelTv->text()};
+    }
+
+    // The order paid by the way, up to the payment service's sheet.
+    void upToTheSheet(PaymentViewController *screen, int way)
+    {
+        QTRY_VERIFY(!screen->orderId.isEmpty());
+        STEP(chooseWay(screen, way));
+        STEP(pay(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(sheetName(way)), 10000);
+    }
+
+    // The order paid by the way after all, on the success page.
+    void paidAfterAll(PaymentViewController *screen, int way)
+    {
+        QTRY_VERIFY(!screen->_baseProgRessHUD);
+        STEP(chooseWay(screen, way));
+        script(way, true);
+        STEP(pay(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        QVERIFY(resultPage()->isSuccess);
+    }
+
+    // A row per way to pay, in the column "way".
+    static void bothWays()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Alipay") << int(Ali);
+        QTest::newRow("UnionPay") << int(Bank);
     }
 
     static QString sheetName(int way) { return way == Ali ? QStringLiteral("AlipayPaymentSheet") : QStringLiteral("UnionPayPaymentSheet"); }
@@ -625,6 +655,9 @@ private slots:
         PaymentViewController *screen = openOne(item);
         QTRY_VERIFY(!screen->orderId.isEmpty());
         QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ 0.00"));
+        // Nothing to pay: no coupon goes on the order, and none is offered.
+        QVERIFY(!screen->paycheckincell->isEnabled());
+        QVERIFY(received("EpkBatchForApkAction_getEvcnInformationByUserId").isEmpty());
         if (settledBefore)
             QCOMPARE(Values::text(Values::fromJson(Values::text(ask(RequestMaker::sharedInstance().empowerPayZero("wifi", screen->orderId, "1"), true),
                                                                  "key").toUtf8()), "code"),
@@ -886,12 +919,177 @@ private slots:
         QCOMPARE(orderState(laterOrder), QStringLiteral("unpaid"));
     }
 
+    // A UnionPay result that comes back for an attempt that is over (its screen left) cancels
+    // nothing: neither another order paid under its open sheet meanwhile, nor the same order's
+    // next attempt; the screen holding that order only looks whether it is paid.
+    void lateUnionPayResultCancelsNothing_data()
+    {
+        QTest::addColumn<bool>("sameOrder");
+        QTest::newRow("another order's sheet open") << false;
+        QTest::newRow("the same order's next sheet open") << true;
+    }
+
+    void lateUnionPayResultCancelsNothing()
+    {
+        QFETCH(bool, sameOrder);
+        const auto item = showing(13, 1, 2, 4);
+        const auto other = showing(13, 1, 2, 5);
+        QVERIFY(item && other);
+        QString first;
+        QPointer<PaymentViewController> screen = openUnpaid(item, &first);
+        STEP(chooseWay(screen, Bank));
+        STEP(pay(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(QStringLiteral("UnionPayPaymentSheet")), 5000);
+        // 支付失败, and the service is slow to tell it; the user leaves the screen meanwhile.
+        QVERIFY(env.server.injectFault("services/unionpay/pay", "delay", 6000, 1));
+        ShareService::shared().lastOpenedURL.clear();
+        QTest::mouseClick(alertNamed(QStringLiteral("UnionPayPaymentSheet"))->buttonAtIndex(2), Qt::LeftButton);
+        nav->popViewController(false);
+        QTRY_VERIFY(!screen);
+
+        // Then pays again: the same order from the orders tab, or another showing at once.
+        PaymentViewController *payer = nullptr;
+        if (sameOrder) {
+            payer = qobject_cast<PaymentViewController *>(ScreenRegistry::shared().paymentScreen(unpaidOpening(first, QString())));
+            nav->pushViewController(payer, false);
+        } else {
+            payer = openOne(other);
+        }
+        QTRY_VERIFY(!payer->orderId.isEmpty());
+        STEP(chooseWay(payer, Bank));
+        STEP(pay(payer));
+        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(QStringLiteral("UnionPayPaymentSheet")), 5000);
+        QPointer<AlertView> sheet = alertNamed(QStringLiteral("UnionPayPaymentSheet"));
+        QVERIFY2(ShareService::shared().lastOpenedURL.isEmpty(), "the held result came back before the second sheet was up");
+        QTRY_VERIFY(!payer->_baseProgRessHUD);
+        QVERIFY(env.settle());
+        env.server.clearRequests();
+
+        // The first attempt's "fail" comes back under the open sheet.
+        QTRY_COMPARE_WITH_TIMEOUT(QUrlQuery(ShareService::shared().lastOpenedURL).queryItemValue("code"), QStringLiteral("fail"), 15000);
+        if (sameOrder)
+            QTRY_COMPARE(received("OrderAction_selectOrderByStatus").size(), 1);
+        QVERIFY(env.settle());
+        QVERIFY(received("EpkBatchForApkAction_orderCancelForEvcn").isEmpty());
+        QCOMPARE(nav->topViewController(), payer);
+        QVERIFY(sheet && sheet->isVisible());
+        QVERIFY(payer->road()->underWay());
+        QVERIFY(messages(payer).isEmpty());
+        WidgetTest::saveScreenshot(window.get(), "payment-late-result-other-sheet");
+        QCOMPARE(orderState(first), QStringLiteral("unpaid"));
+        QCOMPARE(orderState(payer->orderId), QStringLiteral("unpaid"));
+
+        // The open sheet pays its own order.
+        QTest::mouseClick(sheet->buttonAtIndex(1), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        QVERIFY(resultPage()->isSuccess);
+        QCOMPARE(orderState(payer->orderId), QStringLiteral("paid"));
+        QVERIFY(received("EpkBatchForApkAction_orderCancelForEvcn").isEmpty());
+        if (!sameOrder)
+            QCOMPARE(orderState(first), QStringLiteral("unpaid"));
+    }
+
+    // The bank's settlement lands while the app reads the order back after a failure the service
+    // reported: the order the server books paid is shown paid, never closed. Held between the
+    // two lists, or while the cancel is on its way (the cancel refused: the order is read back).
+    void resultReadBackWhileItTurnsPaid_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<int>("times");
+        QTest::newRow("between the unpaid and the paid list") << "OrderAction_selectOrderByStatus" << 2;
+        QTest::newRow("while the cancel is on its way") << "EpkBatchForApkAction_orderCancelForEvcn" << 1;
+    }
+
+    void resultReadBackWhileItTurnsPaid()
+    {
+        QFETCH(QString, held);
+        QFETCH(int, times);
+        const auto item = showing(14, 1, 2, 3);
+        QVERIFY(item);
+        PaymentViewController *screen = openOne(item);
+        STEP(upToTheSheet(screen, Bank));
+        // The merchant's answer to the bank goes missing: the service reports a failure.
+        QVERIFY(env.server.injectFault("unionpay/settle", "drop", 0, -1));
+        QVERIFY(env.server.injectFault(held, "delay", 1500, times));
+        env.server.clearRequests();
+        QTest::mouseClick(alertNamed(sheetName(Bank))->buttonAtIndex(1), Qt::LeftButton);
+        // The last held request is on the server: the settlement is booked before it answers.
+        QTRY_COMPARE_WITH_TIMEOUT(received(held).size(), times, 10000);
+        STEP(sql(QStringLiteral("UPDATE orders SET status = 1, pay_way = 'unionpay' WHERE id = %1").arg(screen->orderId)));
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        QVERIFY(resultPage()->isSuccess);
+        QCOMPARE(orderState(screen->orderId), QStringLiteral("paid"));
+        env.server.clearFaults();
+    }
+
+    // A payment service that fails before its sheet comes up started nothing: the order stays
+    // unpaid, to be paid later.
+    void paymentThatNeverStarted_data()
+    {
+        bothWays();
+    }
+
+    void paymentThatNeverStarted()
+    {
+        QFETCH(int, way);
+        const auto item = showing(14, 1, 2, 4);
+        QVERIFY(item);
+        PaymentViewController *screen = openOne(item);
+        QTRY_VERIFY(!screen->orderId.isEmpty());
+        QVERIFY(env.server.injectFault(way == Ali ? "services/alipay/trade" : "services/unionpay/trade", "http500", 0, 1));
+        STEP(chooseWay(screen, way));
+        STEP(pay(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(messages(screen).contains(PaymentRoad::notStartedText()), 10000);
+        QVERIFY(env.settle());
+        QVERIFY(received("EpkBatchForApkAction_orderCancelForEvcn").isEmpty());
+        QCOMPARE(nav->topViewController(), screen);
+        QVERIFY(!screen->road()->underWay());
+        QCOMPARE(orderState(screen->orderId), QStringLiteral("unpaid"));
+        WidgetTest::saveScreenshot(window.get(), "payment-never-started");
+        STEP(paidAfterAll(screen, way));
+    }
+
+    // A coupon refused for itself at the spend, or a number the server does not know, leaves the
+    // field empty for another: the next 确认支付 is not stopped by the old number.
+    void droppedCouponLeavesTheField_data()
+    {
+        QTest::addColumn<bool>("atTheSpend");
+        QTest::newRow("used before the spend: 电子券已被使用") << true;
+        QTest::newRow("charged, unknown: 电子券不存在") << false;
+    }
+
+    void droppedCouponLeavesTheField()
+    {
+        QFETCH(bool, atTheSpend);
+        const auto item = showing(3, 2, 2, 3);
+        QVERIFY(item);
+        PaymentViewController *screen = openOne(item);
+        QLineEdit *field = screen->paycheckincell->_inputNum;
+        // (The wallet's coupon unspent again afterwards.)
+        auto restore = qScopeGuard([this] { sql(QStringLiteral("UPDATE evcns SET use_status = 0 WHERE id = '880000000001'")); });
+        if (atTheSpend) {
+            STEP(walletCoupon(screen, "880000000001"));
+            STEP(sql(QStringLiteral("UPDATE evcns SET use_status = 1 WHERE id = '880000000001'")));
+            STEP(chooseWay(screen, Ali));
+            STEP(pay(screen));
+            QTRY_COMPARE(screen->payPriceLabel->text(), QStringLiteral("电子券已被使用"));
+        } else {
+            QTRY_VERIFY(!screen->orderId.isEmpty());
+            QTRY_VERIFY(!screen->_baseProgRessHUD);
+            field->setText(QStringLiteral("880000000999"));
+            QTest::mouseClick(screen->paycheckincell->_inputConfirm, Qt::LeftButton);
+            QTRY_COMPARE(screen->payPriceLabel->text(), QStringLiteral("电子券不存在"));
+        }
+        QCOMPARE(field->text(), QString());
+        QVERIFY(screen->PreEvnc.isEmpty());
+        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + Money::yuan(*Money::read(item->command5)));
+        STEP(paidAfterAll(screen, Ali));
+    }
+
     // An unpaid order with a coupon already on it: what it still owes is shown and charged.
     void unpaidOrderChargesTheAmountDue_data()
     {
-        QTest::addColumn<int>("way");
-        QTest::newRow("Alipay") << int(Ali);
-        QTest::newRow("UnionPay") << int(Bank);
+        bothWays();
     }
 
     void unpaidOrderChargesTheAmountDue()
@@ -981,9 +1179,7 @@ private slots:
     // has come up under the finger meanwhile.
     void doubleTapActsOnOneDialog_data()
     {
-        QTest::addColumn<int>("way");
-        QTest::newRow("Alipay") << int(Ali);
-        QTest::newRow("UnionPay") << int(Bank);
+        bothWays();
     }
 
     void doubleTapActsOnOneDialog()
@@ -1090,10 +1286,7 @@ private slots:
         const auto item = showing(14, 101, 2, 3);
         QVERIFY(item);
         PaymentViewController *screen = openOne(item);
-        QTRY_VERIFY(!screen->orderId.isEmpty());
-        STEP(chooseWay(screen, way));
-        STEP(pay(screen));
-        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(sheetName(way)), 10000);
+        STEP(upToTheSheet(screen, way));
         // The answer goes missing: Alipay's to the app (it charges before it tells the merchant),
         // the merchant's to UnionPay; the server holds what it holds.
         const QString lost = way == Ali ? QStringLiteral("services/alipay/pay") : QStringLiteral("unionpay/settle");
@@ -1147,9 +1340,10 @@ private slots:
         QTRY_VERIFY(!screen->_baseProgRessHUD);
         screen->paycheckincell->_inputNum->setText(number);
         QTest::mouseClick(screen->paycheckincell->_inputConfirm, Qt::LeftButton);
-        QTRY_COMPARE(screen->payPriceLabel->text(), QStringLiteral("该票可以使用，请享受您的影院时光"));
-        QCOMPARE(screen->PreEvnc, number);
+        // The check's waiting display goes with its answer (a charge's answer starts the check).
         QTRY_VERIFY(!screen->_baseProgRessHUD);
+        QCOMPARE(screen->payPriceLabel->text(), QStringLiteral("该票可以使用，请享受您的影院时光"));
+        QCOMPARE(screen->PreEvnc, number);
     }
 
     QString spentOn(const QString &number)
@@ -1212,24 +1406,30 @@ private slots:
         QCOMPARE(spentOn("880000000101"), screen->orderId);
     }
 
+    // A spend the server refuses on an order that carries no coupon gives the order up: it is
+    // cancelled, and the failure page follows the server's confirmation.
     void refusedSpendCancelsTheOrder()
     {
         const auto item = showing(5, 1, 2, 2);
         QVERIFY(item);
         PaymentViewController *screen = openOne(item);
         STEP(applyCoupon(screen, "880000000102"));
-        // Meanwhile the order got a coupon of its own: the server takes one per order.
-        STEP(sql(QStringLiteral("UPDATE orders SET evcn_id = '880000000003', evcn_price = 1 WHERE id = %1").arg(screen->orderId)));
+        // Meanwhile the coupon no longer serves the order's city: the server refuses it.
+        STEP(sql(QStringLiteral("UPDATE evcns SET city_ids = '7' WHERE id = '880000000102'")));
+        // (Every city again afterwards, as the coupon beside it.)
+        auto restore = qScopeGuard([this] {
+            sql(QStringLiteral("UPDATE evcns SET city_ids = (SELECT city_ids FROM evcns WHERE id = '880000000101') WHERE id = '880000000102'"));
+        });
         STEP(chooseWay(screen, Ali));
         STEP(pay(screen));
         QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
         QVERIFY(!resultPage()->isSuccess);
+        QCOMPARE(received("EpkBatchForApkAction_orderCancelForEvcn").size(), 1);
         QTRY_VERIFY(WidgetTest::toastTexts(screen).contains(QStringLiteral("电子券支付失败!订单已取消")));
-        QTRY_COMPARE(orderState(screen->orderId), QString());
+        QCOMPARE(orderState(screen->orderId), QString());
         QVERIFY(received("PayAction_alipay").isEmpty());
         QCOMPARE(spentOn("880000000102"), QStringLiteral("0"));
     }
-
 
     void couponPostFaults_data()
     {
@@ -1426,21 +1626,27 @@ private slots:
     }
 
     // The spend lands after the app gave up on it and found the coupon not spent: the next try,
-    // refused, reads the order back and goes on from what the server holds.
+    // refused, reads the order back and goes on from what the server holds. An order that carries
+    // the landed coupon is never cancelled: its rest is shown, with the coupon row closed, and is
+    // paid with the user's next tap.
     void spendSlowerThanItsTimeOut_data()
     {
         QTest::addColumn<QString>("coupon");
+        QTest::addColumn<QString>("next");   // the coupon tried next; "" the same one
         QTest::addColumn<int>("way");
-        QTest::newRow("with a rest") << "880000000101" << int(Ali);
-        QTest::newRow("without a rest") << "880000000103" << 0;
+        QTest::newRow("with a rest, the same coupon again") << "880000000101" << "" << int(Ali);
+        QTest::newRow("with a rest, another coupon next") << "880000000101" << "880000000102" << int(Bank);
+        QTest::newRow("without a rest") << "880000000103" << "" << 0;
     }
 
     void spendSlowerThanItsTimeOut()
     {
         QFETCH(QString, coupon);
+        QFETCH(QString, next);
         QFETCH(int, way);
         const auto item = showing(3, 2, 2, 4);
         QVERIFY(item);
+        const qint64 rest = *Money::read(item->command5) - 1000;
         PaymentViewController *screen = openOne(item);
         STEP(walletCoupon(screen, coupon));
         PaymentViewController::spendTimeOutSeconds = 1;
@@ -1452,10 +1658,22 @@ private slots:
         QTRY_VERIFY(!screen->road()->underWay());
         QTRY_COMPARE_WITH_TIMEOUT(spentOn(coupon), screen->orderId, 10000);   // the held spend lands
         QTRY_VERIFY(!screen->_baseProgRessHUD);
+        if (!next.isEmpty())
+            STEP(walletCoupon(screen, next));
 
         if (way) {
             STEP(chooseWay(screen, way));
             script(way, true);
+            env.server.clearRequests();
+            STEP(pay(screen));
+            QTRY_COMPARE_WITH_TIMEOUT(screen->payPriceLabel->text(), PaymentRoad::restToPayText(), 10000);
+            QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + Money::yuan(rest));
+            QVERIFY(!screen->paycheckincell->isEnabled());
+            QCOMPARE(screen->paycheckincell->_inputNum->text(), next.isEmpty() ? coupon : QString());
+            QVERIFY(received(payAction(way)).isEmpty());
+            WidgetTest::saveScreenshot(window.get(), "payment-rest-after-refusal");
+            // The spend's reload of the table forgot the way: it is chosen again.
+            STEP(chooseWay(screen, way));
         }
         STEP(pay(screen));
         QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
@@ -1463,6 +1681,10 @@ private slots:
         QCOMPARE(orderState(screen->orderId), QStringLiteral("paid"));
         QVERIFY(received("EpkBatchForApkAction_orderCancelForEvcn").isEmpty());
         QCOMPARE(spentOn(coupon), screen->orderId);
+        if (!next.isEmpty())
+            QCOMPARE(spentOn(next), QStringLiteral("0"));
+        if (way == Bank)
+            QCOMPARE(received("servlet/PurchaseReceiver").value(0)["info"].toObject()["totalFee"].toString(), Money::yuan(rest));
     }
 
     // The same order paid from a second screen while the first screen's payment is held back:

@@ -1,5 +1,6 @@
 // The payment of one order driven without a screen: a host that records what the road asks for
 // and answers given by hand, for the three ways in.
+#include "core/base/AppConfig.h"
 #include "core/base/Money.h"
 #include "core/base/Values.h"
 #include "core/payment/PaymentRoad.h"
@@ -47,6 +48,15 @@ QVariant listWith(int orderId, const char *status = "0", const char *firstTime =
     return QVariantList{QVariantMap{{"errCode", 0}, {"orders", QVariantList{order}}}};
 }
 
+// A trade answer of the Alipay trade request for that order number and fee.
+QVariant trade(const QString &number, const QString &fee)
+{
+    const QString content = QStringLiteral("partner%3D%22P%22%26seller%3D%22S%22%26out_trade_no%3D%22") + number
+                            + QStringLiteral("%22%26subject%3D%22a%22%26body%3D%22b%22%26total_fee%3D%22") + fee
+                            + QStringLiteral("%22%26notify_url%3D%22http://127.0.0.1/n%22");
+    return QVariantMap{{"key", QStringLiteral(R"({"errCode":0,"result":"<result><content>%1</content></result>"})").arg(content)}};
+}
+
 const QVariant kEmptyList = QVariantList{QVariantMap{{"errCode", 0}, {"orders", QVariantList{}}}};
 
 // An orders list holding order 9 alone, its coupon share and rest in yuan.
@@ -88,6 +98,7 @@ struct Host : PaymentRoad::Host
     }
     void couponRefused(const QString &text) override { said << QStringLiteral("refused ") + text; }
     void couponDropped(const QString &text) override { said << QStringLiteral("dropped ") + text; }
+    void restShown(const QString &text) override { said << QStringLiteral("rest ") + text; }
     void payAlipay(const QString &) override { asked << QStringLiteral("alipay"); }
     void payUnionPay(const QString &tn) override { asked << QStringLiteral("unionpay ") + tn; }
     void askCloseShowing(int code) override { asked << QStringLiteral("close %1").arg(code); }
@@ -108,7 +119,61 @@ class TestPaymentRoad : public QObject
 
     const QList<QSharedPointer<CommandModel>> cartRows{showing("71", "19:30", "1"), showing("72", "21:00", "2")};
 
+    static int bank() { return PaymentRoad::PayBank; }
+
+    // A payment of order 9 by the way, its service's sheet shown, and the service's result
+    // ("success" or "fail"); the host's log then starts after it.
+    void resultOf(PaymentRoad &road, Host &host, int way, const QString &result)
+    {
+        QVERIFY(road.pay(way));
+        if (way == PaymentRoad::PayBank) {
+            road.takeAnswer(PaymentRoad::kUnionPayOrder, raw(R"({"errCode":0,"tn":"123"})"));
+            QCOMPARE(host.asked.last(), "unionpay 123");
+            road.sheetShown(road.attempt());
+            host.asked.clear();
+            PaymentRoad::routeUnionPayResult("123", result);
+        } else {
+            road.takeAnswer(PaymentRoad::kAlipayTrade, trade("20300102000009", "15.00"));
+            QCOMPARE(host.asked.last(), "alipay");
+            road.sheetShown(road.attempt());
+            host.asked.clear();
+            road.alipayResult(result == QLatin1String("success") ? 9000 : 4000, road.attempt());
+        }
+    }
+
+    // Answers what the road asks, in turn: each orders list as the server holds order 9 at that
+    // moment ("unpaid", "paid", "gone"; "" no answer), a cancel with cancelAnswer.
+    void answerAsked(PaymentRoad &road, Host &host, QStringList states, const QByteArray &cancelAnswer)
+    {
+        for (qsizetype i = 0; i < host.asked.size(); ++i) {
+            const QString asked = host.asked.at(i);
+            if (asked == QLatin1String("cancel 9")) {
+                road.takeAnswer(PaymentRoad::kCancel, Values::fromJson(cancelAnswer));
+                continue;
+            }
+            if (!asked.startsWith(QLatin1String("list")))
+                continue;
+            QVERIFY(!states.isEmpty());
+            const QString state = states.takeFirst();
+            const bool paidList = asked.endsWith(QLatin1String(" 1"));
+            const int code = paidList ? PaymentRoad::kPaidBack : PaymentRoad::kUnpaidBack;
+            if (state.isEmpty())
+                road.takeNoAnswer(code);
+            else if (state == (paidList ? "paid" : "unpaid"))
+                road.takeAnswer(code, listWith(9, paidList ? "1" : "0"));
+            else
+                road.takeAnswer(code, kEmptyList);
+        }
+        QVERIFY(states.isEmpty());
+    }
+
 private slots:
+    // The merchant key the build makes signs the trades handed to Alipay.
+    void initTestCase()
+    {
+        AppConfig::instance().setValue("alipay_private_key_file", qEnvironmentVariable("CORVINA_ALIPAY_PRIVATE_KEY_FILE"));
+    }
+
     // The three ways in: what is created, and for how much.
     void waysIn()
     {
@@ -139,15 +204,17 @@ private slots:
     }
 
     // A coupon on the order is spent first, in the same attempt; then the rest is paid, or the
-    // purchase ends. Without a usable answer, or refused, the order says what became of the
-    // coupon: a refusal cancels only an order that does not carry this coupon.
+    // purchase ends. Without a usable answer, or refused, the order read back says what became
+    // of the coupon: a refusal cancels only an order that carries no coupon; an order carrying
+    // one (this or an earlier one) shows its rest and waits for the user, as does a spend whose
+    // rest is not the one shown.
     void couponSpentFirst_data()
     {
         QTest::addColumn<qint64>("value");              // the coupon's, in cents; the order owes 1500
         QTest::addColumn<int>("way");
         QTest::addColumn<QByteArray>("spendAnswer");   // empty: no answer
-        QTest::addColumn<QVariant>("paidList");         // the lists read back, when asked (invalid: no answer)
-        QTest::addColumn<QVariant>("unpaidList");
+        QTest::addColumn<QVariant>("unpaidList");       // the lists read back, when asked (invalid: no answer)
+        QTest::addColumn<QVariant>("paidList");
         QTest::addColumn<QStringList>("asked");
         QTest::addColumn<int>("paid");
         QTest::addColumn<QString>("said");
@@ -156,33 +223,44 @@ private slots:
         const QVariant none;
         const QByteArray oneAnOrder(R"({"errCode":-1,"msg":"每张订单限用一张电子券"})");
         const QString failed = QString::fromUtf8("refused 电子券支付失败!");
+        const QString rest = QStringLiteral("rest ") + PaymentRoad::restToPayText();
+        const QStringList refusedAndRead{"spend 9 C1 1", "list 510 0", "list 520 1"};
         QTest::newRow("covers the order") << qint64(2000) << int(PaymentRoad::PayNone) << QByteArray(R"({"errCode":"0","msgStatus":3})")
                                           << none << none << QStringList{"spend 9 C1 0"} << 1 << QString() << qint64(0) << true;
-        QTest::newRow("the rest by Alipay") << qint64(1000) << int(PaymentRoad::PayAli) << QByteArray(R"({"errCode":0,"msgStatus":3})")
+        QTest::newRow("the rest by Alipay") << qint64(1000) << int(PaymentRoad::PayAli) << QByteArray(R"({"errCode":0,"msgStatus":3,"rest":"5.00"})")
                                             << none << none << QStringList{"spend 9 C1 1", "pay 112 9"} << 0 << QString() << qint64(500) << true;
-        QTest::newRow("refused for the order") << qint64(1000) << int(PaymentRoad::PayBank) << oneAnOrder << kEmptyList << listWithCoupon(1, 14)
-                                               << QStringList{"spend 9 C1 1", "list 520 1", "list 510 0", "cancel 9"} << 0 << failed
-                                               << qint64(1500) << false;
-        QTest::newRow("refused, this coupon on the order") << qint64(1000) << int(PaymentRoad::PayAli) << oneAnOrder << kEmptyList
-                                                           << listWithCoupon(10, 5)
-                                                           << QStringList{"spend 9 C1 1", "list 520 1", "list 510 0", "pay 112 9"} << 0
-                                                           << QString() << qint64(500) << true;
+        QTest::newRow("spent, another rest than shown") << qint64(1000) << int(PaymentRoad::PayAli)
+                                                        << QByteArray(R"({"errCode":0,"msgStatus":3,"rest":"7.00"})") << none << none
+                                                        << QStringList{"spend 9 C1 1"} << 0 << rest << qint64(700) << true;
+        QTest::newRow("spent, nothing rests") << qint64(1000) << int(PaymentRoad::PayAli) << QByteArray(R"({"errCode":0,"msgStatus":3,"rest":0})")
+                                              << none << none << QStringList{"spend 9 C1 1"} << 1 << QString() << qint64(0) << true;
+        QTest::newRow("refused for an order without a coupon") << qint64(1000) << int(PaymentRoad::PayBank) << oneAnOrder << listWithCoupon(0, 15)
+                                                               << kEmptyList << refusedAndRead + QStringList{"cancel 9"} << 0 << failed
+                                                               << qint64(1500) << false;
+        QTest::newRow("refused, an earlier coupon on the order") << qint64(1000) << int(PaymentRoad::PayBank) << oneAnOrder
+                                                                 << listWithCoupon(1, 14) << kEmptyList << refusedAndRead << 0 << rest
+                                                                 << qint64(1400) << false;
+        QTest::newRow("refused, this coupon on the order") << qint64(1000) << int(PaymentRoad::PayAli) << oneAnOrder << listWithCoupon(10, 5)
+                                                           << kEmptyList << refusedAndRead << 0 << rest << qint64(500) << true;
         QTest::newRow("refused, the order paid") << qint64(2000) << int(PaymentRoad::PayNone)
-                                                 << QByteArray(R"({"errCode":-1,"msg":"订单已支付"})") << listWith(9, "1") << none
-                                                 << QStringList{"spend 9 C1 0", "list 520 1"} << 1 << QString() << qint64(0) << true;
+                                                 << QByteArray(R"({"errCode":-1,"msg":"订单已支付"})") << kEmptyList << listWith(9, "1")
+                                                 << QStringList{"spend 9 C1 0", "list 510 0", "list 520 1"} << 1 << QString() << qint64(0) << true;
         QTest::newRow("refused, the orders cannot be read") << qint64(1000) << int(PaymentRoad::PayAli) << oneAnOrder << none << none
-                                                            << QStringList{"spend 9 C1 1", "list 520 1"} << 0 << PaymentRoad::unknownStateText()
+                                                            << QStringList{"spend 9 C1 1", "list 510 0"} << 0 << PaymentRoad::unknownStateText()
                                                             << qint64(500) << true;
         QTest::newRow("coupon used") << qint64(1000) << int(PaymentRoad::PayBank) << QByteArray(R"({"errCode":0,"msgStatus":1})") << none
                                      << none << QStringList{"spend 9 C1 1"} << 0 << QString::fromUtf8("dropped 电子券已被使用") << qint64(1500)
                                      << false;
-        QTest::newRow("no answer, spent") << qint64(1000) << int(PaymentRoad::PayAli) << QByteArray() << none << listWithCoupon(10, 5)
-                                          << QStringList{"spend 9 C1 1", "list 550 0", "pay 112 9"} << 0 << QString() << qint64(500) << true;
-        QTest::newRow("no answer, not spent") << qint64(1000) << int(PaymentRoad::PayAli) << QByteArray("<html>") << none << listWithCoupon(0, 15)
-                                              << QStringList{"spend 9 C1 1", "list 550 0"} << 0 << QString::fromUtf8("电子券未使用，请重试")
-                                              << qint64(500) << true;
-        QTest::newRow("no answer, order paid") << qint64(2000) << int(PaymentRoad::PayNone) << QByteArray() << listWith(9, "1") << kEmptyList
-                                               << QStringList{"spend 9 C1 0", "list 550 0", "list 520 1"} << 1 << QString() << qint64(0) << true;
+        QTest::newRow("no answer, spent") << qint64(1000) << int(PaymentRoad::PayAli) << QByteArray() << listWithCoupon(10, 5) << kEmptyList
+                                          << QStringList{"spend 9 C1 1", "list 510 0", "list 520 1", "pay 112 9"} << 0 << QString()
+                                          << qint64(500) << true;
+        QTest::newRow("no answer, spent, another rest") << qint64(1000) << int(PaymentRoad::PayAli) << QByteArray() << listWithCoupon(10, 7)
+                                                        << kEmptyList << refusedAndRead << 0 << rest << qint64(700) << true;
+        QTest::newRow("no answer, not spent") << qint64(1000) << int(PaymentRoad::PayAli) << QByteArray("<html>") << listWithCoupon(0, 15)
+                                              << kEmptyList << refusedAndRead << 0 << QString::fromUtf8("电子券未使用，请重试") << qint64(500)
+                                              << true;
+        QTest::newRow("no answer, order paid") << qint64(2000) << int(PaymentRoad::PayNone) << QByteArray() << kEmptyList << listWith(9, "1")
+                                               << QStringList{"spend 9 C1 0", "list 510 0", "list 520 1"} << 1 << QString() << qint64(0) << true;
     }
 
     void couponSpentFirst()
@@ -190,8 +268,8 @@ private slots:
         QFETCH(qint64, value);
         QFETCH(int, way);
         QFETCH(QByteArray, spendAnswer);
-        QFETCH(QVariant, paidList);
         QFETCH(QVariant, unpaidList);
+        QFETCH(QVariant, paidList);
         Host host;
         PaymentRoad road(host, PaymentRoad::WayIn::UnpaidOrder, cartRows, 1500, "9", "20300102000009");
         QCOMPARE(road.takeCoupon(coupon("C1", value), {"1"}), EvcnModel::Verdict::Usable);
@@ -201,17 +279,17 @@ private slots:
             road.takeNoAnswer(PaymentRoad::kCouponSpend);
         else
             road.takeAnswer(PaymentRoad::kCouponSpend, Values::fromJson(spendAnswer));
-        // The lists read back, each once, in the order asked.
+        // The lists read back and the cancel, each once, in the order asked.
         for (qsizetype answered = 1; answered < host.asked.size(); ++answered) {
             const QString last = host.asked.at(answered);
-            if (last == "list 550 0")
-                road.takeAnswer(PaymentRoad::kCouponBack, unpaidList);
-            else if (last == "list 510 0")
-                road.takeAnswer(PaymentRoad::kUnpaidBack, unpaidList);
-            else if (last == "list 520 1" && paidList.isValid())
-                road.takeAnswer(PaymentRoad::kPaidBack, paidList);
-            else if (last == "list 520 1")
-                road.takeNoAnswer(PaymentRoad::kPaidBack);
+            const QVariant list = last == "list 510 0" ? unpaidList : last == "list 520 1" ? paidList : QVariant();
+            const int code = last == "list 510 0" ? PaymentRoad::kUnpaidBack : PaymentRoad::kPaidBack;
+            if (last == "cancel 9")
+                road.takeAnswer(PaymentRoad::kCancel, json(R"({"errCode":0,"msg":"订单已取消"})"));
+            else if (last.startsWith("list") && list.isValid())
+                road.takeAnswer(code, list);
+            else if (last.startsWith("list"))
+                road.takeNoAnswer(code);
         }
         QTEST(host.asked, "asked");
         QTEST(host.paidCount, "paid");
@@ -222,6 +300,13 @@ private slots:
         QFETCH(bool, couponKept);
         QCOMPARE(road.coupon().isEmpty(), !couponKept);
         QCOMPARE(host.failedCount, 0);
+        if (host.said.value(host.said.size() - 1) == QStringLiteral("rest ") + PaymentRoad::restToPayText()) {
+            // The coupon row is closed; the rest is paid with the user's next tap, and only then.
+            QVERIFY(!road.couponOpen());
+            QVERIFY(!road.underWay());
+            QVERIFY(road.pay(PaymentRoad::PayBank));
+            QCOMPARE(host.asked.last(), QStringLiteral("pay 212 9 ") + Money::yuan(road.rest().value_or(-1)));
+        }
     }
 
     // A creation answer that comes after a coupon was accepted keeps the coupon off the server's
@@ -254,14 +339,73 @@ private slots:
         QVERIFY(other.pay(PaymentRoad::PayBank));   // the first attempt ended
         second.shown = false;
         other.takeAnswer(PaymentRoad::kUnionPayOrder, raw(R"({"errCode":0,"tn":"123"})"));
-        QCOMPARE(second.asked, (QStringList{"pay 212 9 15.00", "list 520 1"}));   // no sheet: read back
+        QCOMPARE(second.asked, (QStringList{"pay 212 9 15.00", "list 510 0"}));   // no sheet: read back
         QVERIFY(!one->pay(PaymentRoad::PayAli));
-        other.takeAnswer(PaymentRoad::kPaidBack, kEmptyList);
         other.takeAnswer(PaymentRoad::kUnpaidBack, listWith(9));
+        other.takeAnswer(PaymentRoad::kPaidBack, kEmptyList);
         QVERIFY(!other.underWay());
         QVERIFY(one->pay(PaymentRoad::PayAli));
         one.reset();
         QVERIFY(!PaymentRoad::attemptOpen("9"));
+    }
+
+    // A UnionPay result belongs to the attempt its transaction number was issued for: a late
+    // result of an attempt that is over cancels nothing, neither another order under its open
+    // sheet nor the same order's next attempt; the road holding that order only looks whether it
+    // is paid now. A number no attempt of this run holds is dropped.
+    void unionPayResultsByTransaction()
+    {
+        const auto payBank = [](PaymentRoad &road, const char *tn) {
+            QVERIFY(road.pay(PaymentRoad::PayBank));
+            road.takeAnswer(PaymentRoad::kUnionPayOrder, raw(QStringLiteral(R"({"errCode":0,"tn":"%1"})").arg(tn).toUtf8()));
+            road.sheetShown(road.attempt());
+        };
+        Host first, other, again, later;
+        auto orderA = std::make_unique<PaymentRoad>(first, PaymentRoad::WayIn::UnpaidOrder, cartRows, 1500, "9", "20300102000009");
+        payBank(*orderA, "111");
+        orderA.reset();   // the user leaves its screen, its sheet still up
+        PaymentRoad orderB(other, PaymentRoad::WayIn::UnpaidOrder, cartRows, 1000, "10", "20300102000010");
+        payBank(orderB, "222");
+        auto orderAAgain = std::make_unique<PaymentRoad>(again, PaymentRoad::WayIn::UnpaidOrder, cartRows, 1500, "9", "20300102000009");
+        payBank(*orderAAgain, "333");
+        if (QTest::currentTestFailed())
+            return;
+
+        PaymentRoad::routeUnionPayResult("111", "fail");
+        QCOMPARE(other.asked, (QStringList{"pay 212 10 10.00", "unionpay 222"}));
+        QCOMPARE(again.asked.last(), "list 560 1");
+        orderAAgain->takeAnswer(PaymentRoad::kPaidAside, kEmptyList);
+        QVERIFY(orderB.underWay() && orderAAgain->underWay());
+        PaymentRoad::routeUnionPayResult("999", "fail");
+        QCOMPARE(again.asked.size(), 3);
+        QCOMPARE(again.paidCount + again.failedCount + other.paidCount + other.failedCount, 0);
+
+        // Each sheet's own result reaches its own attempt.
+        PaymentRoad::routeUnionPayResult("222", "success");
+        QCOMPARE(other.asked.last(), "list 510 0");
+        // A late success of an attempt that is over: the screen holding the order finds it paid.
+        orderAAgain.reset();
+        PaymentRoad holding(later, PaymentRoad::WayIn::UnpaidOrder, cartRows, 1500, "9", "20300102000009");
+        PaymentRoad::routeUnionPayResult("111", "success");
+        QCOMPARE(later.asked, QStringList{"list 560 1"});
+        holding.takeAnswer(PaymentRoad::kPaidAside, listWith(9, "1"));
+        QCOMPARE(later.paidCount, 1);
+        QVERIFY(!later.asked.contains("cancel 9"));
+    }
+
+    // A payment service that ends without showing its sheet started nothing: the order stays
+    // unpaid, nothing is read back or cancelled.
+    void paymentThatNeverStarted()
+    {
+        Host host;
+        PaymentRoad road(host, PaymentRoad::WayIn::UnpaidOrder, cartRows, 1500, "9", "20300102000009");
+        QVERIFY(road.pay(PaymentRoad::PayBank));
+        road.takeAnswer(PaymentRoad::kUnionPayOrder, raw(R"({"errCode":0,"tn":"abc"})"));
+        PaymentRoad::routeUnionPayResult("abc", "fail");
+        QCOMPARE(host.asked, (QStringList{"pay 212 9 15.00", "unionpay abc"}));
+        QCOMPARE(host.said.last(), PaymentRoad::notStartedText());
+        QVERIFY(!road.underWay());
+        QCOMPARE(host.failedCount, 0);
     }
 
     // One attempt at a time: until its result is settled nothing else is sent.
@@ -278,54 +422,79 @@ private slots:
         QVERIFY(road.pay(PaymentRoad::PayBank));
         road.takeAnswer(PaymentRoad::kUnionPayOrder, raw(R"({"errCode":0,"tn":"123"})"));
         QVERIFY(!road.pay(PaymentRoad::PayBank));
-        road.unionPayResult("cancel");
+        road.sheetShown(road.attempt());
+        PaymentRoad::routeUnionPayResult("123", "cancel");
         QVERIFY(!road.pay(PaymentRoad::PayBank));   // the read-back is part of the attempt
-        QCOMPARE(host.asked, (QStringList{"pay 112 9", "pay 212 9 15.00", "unionpay 123", "list 520 1"}));
+        QCOMPARE(host.asked, (QStringList{"pay 112 9", "pay 212 9 15.00", "unionpay 123", "list 510 0"}));
     }
 
-    // A service's result is checked with the server: paid only when it holds the order paid;
-    // cancelled only when it holds it unpaid; nothing decided when it does not answer.
+    // A service's result is checked with the server, the unpaid list read first and the paid
+    // list second: paid when it holds the order paid (also when it turns paid between the two
+    // reads); cancelled only when it holds it unpaid after a failure, and the failure told only
+    // once the cancel is confirmed; nothing decided when it does not answer. A charge the server
+    // has not booked yet is never followed by a cancel.
     void resultsReadBack_data()
     {
+        QTest::addColumn<int>("way");
         QTest::addColumn<bool>("servicePaid");
-        QTest::addColumn<QVariant>("paidList");     // invalid: no answer
-        QTest::addColumn<QVariant>("unpaidList");
+        QTest::addColumn<QStringList>("states");    // the order on the server as each list is read ("": no answer)
+        QTest::addColumn<QByteArray>("cancelAnswer");
         QTest::addColumn<QStringList>("after");     // asked after the service's result
         QTest::addColumn<int>("paid");
         QTest::addColumn<int>("failed");
         QTest::addColumn<QString>("said");
-        QTest::newRow("paid, held paid") << true << listWith(9, "1") << QVariant() << QStringList{"list 520 1"} << 1 << 0 << "请稍候";
-        QTest::newRow("paid, held unpaid") << true << kEmptyList << listWith(9) << QStringList{"list 520 1", "list 510 0"} << 0 << 0
-                                           << "订单尚未支付，请重试";
-        QTest::newRow("failed, held paid") << false << listWith(9, "1") << QVariant() << QStringList{"list 520 1"} << 1 << 0 << "请稍候";
-        QTest::newRow("failed, held unpaid") << false << kEmptyList << listWith(9) << QStringList{"list 520 1", "list 510 0", "cancel 9"}
+        const int ali = PaymentRoad::PayAli, bank = PaymentRoad::PayBank;
+        const QByteArray cancelled(R"({"errCode":0,"msg":"订单已取消"})");
+        const QByteArray paidMeanwhile(R"({"errCode":-1,"msg":"已支付的订单不能取消"})");
+        const QStringList both{"list 510 0", "list 520 1"};
+        QTest::newRow("paid, held paid") << bank << true << QStringList{"paid", "paid"} << QByteArray() << both << 1 << 0 << "请稍候";
+        QTest::newRow("9000, turns paid while it reads") << ali << true << QStringList{"unpaid", "paid"} << QByteArray() << both << 1 << 0
+                                                         << "请稍候";
+        QTest::newRow("fail, turns paid while it reads") << bank << false << QStringList{"unpaid", "paid"} << QByteArray() << both << 1 << 0
+                                                         << "请稍候";
+        QTest::newRow("failed, held unpaid") << bank << false << QStringList{"unpaid", "unpaid"} << cancelled << both + QStringList{"cancel 9"}
                                              << 0 << 1 << "请稍候";
-        QTest::newRow("failed, no answer") << false << QVariant() << QVariant() << QStringList{"list 520 1"} << 0 << 0
+        QTest::newRow("failed, paid before the cancel") << ali << false << QStringList{"unpaid", "unpaid", "paid", "paid"} << paidMeanwhile
+                                                        << both + QStringList{"cancel 9"} + both << 1 << 0 << "请稍候";
+        QTest::newRow("failed, cancel not confirmed") << bank << false << QStringList{"unpaid", "unpaid", "unpaid", "unpaid"} << QByteArray("<html>")
+                                                      << both + QStringList{"cancel 9"} + both << 0 << 0 << QString::fromUtf8("失败");
+        QTest::newRow("failed, gone") << bank << false << QStringList{"gone", "gone"} << QByteArray() << both << 0 << 1 << "请稍候";
+        QTest::newRow("failed, no answer") << bank << false << QStringList{""} << QByteArray() << QStringList{"list 510 0"} << 0 << 0
                                            << PaymentRoad::unknownStateText();
+        QTest::newRow("9000, held unpaid") << ali << true << QStringList{"unpaid", "unpaid"} << QByteArray() << both << 0 << 0
+                                           << PaymentRoad::chargePendingText();
+        QTest::newRow("success, held unpaid") << bank << true << QStringList{"unpaid", "unpaid"} << QByteArray() << both << 0 << 0
+                                              << PaymentRoad::chargePendingText();
     }
 
     void resultsReadBack()
     {
+        QFETCH(int, way);
         QFETCH(bool, servicePaid);
-        QFETCH(QVariant, paidList);
-        QFETCH(QVariant, unpaidList);
+        QFETCH(QStringList, states);
+        QFETCH(QByteArray, cancelAnswer);
         Host host;
         PaymentRoad road(host, PaymentRoad::WayIn::UnpaidOrder, cartRows, 1500, "9", "20300102000009");
-        QVERIFY(road.pay(PaymentRoad::PayBank));
-        road.takeAnswer(PaymentRoad::kUnionPayOrder, raw(R"({"errCode":0,"tn":"123"})"));
-        host.asked.clear();
-        road.unionPayResult(servicePaid ? "success" : "fail");
-        if (!paidList.isValid())
-            road.takeNoAnswer(PaymentRoad::kPaidBack);
-        else
-            road.takeAnswer(PaymentRoad::kPaidBack, paidList);
-        if (unpaidList.isValid())
-            road.takeAnswer(PaymentRoad::kUnpaidBack, unpaidList);
+        resultOf(road, host, way, servicePaid ? "success" : "fail");
+        answerAsked(road, host, states, cancelAnswer);
+        if (QTest::currentTestFailed())
+            return;
         QTEST(host.asked, "after");
         QTEST(host.paidCount, "paid");
         QTEST(host.failedCount, "failed");
         QTEST(host.said.last(), "said");
         QVERIFY(!road.underWay());
+        if (host.said.last() != PaymentRoad::chargePendingText())
+            return;
+        // The charge stays the order's for the run: no later failure cancels it.
+        host.asked.clear();
+        resultOf(road, host, bank(), "fail");
+        answerAsked(road, host, {"unpaid", "unpaid"}, {});
+        QCOMPARE(host.asked, (QStringList{"list 510 0", "list 520 1"}));
+        QCOMPARE(host.said.last(), PaymentRoad::chargePendingText());
+        QCOMPARE(host.failedCount, 0);
+        road.cancel();
+        QVERIFY(!host.asked.contains("cancel 9"));
     }
 
     // A creation without a usable answer reads the unpaid orders back and goes on with the order
@@ -403,11 +572,7 @@ private slots:
         Host host;
         PaymentRoad road(host, PaymentRoad::WayIn::UnpaidOrder, cartRows, 1500, "9", "20300102000009");
         QVERIFY(road.pay(PaymentRoad::PayAli));
-        const QString content = QStringLiteral("partner%3D%22P%22%26seller%3D%22S%22%26out_trade_no%3D%22") + number
-                                + QStringLiteral("%22%26subject%3D%22a%22%26body%3D%22b%22%26total_fee%3D%22") + fee
-                                + QStringLiteral("%22%26notify_url%3D%22http://127.0.0.1/n%22");
-        const QString text = QStringLiteral(R"({"errCode":0,"result":"<result><content>%1</content></result>"})").arg(content);
-        road.takeAnswer(PaymentRoad::kAlipayTrade, QVariantMap{{"key", text}});
+        road.takeAnswer(PaymentRoad::kAlipayTrade, trade(number, fee));
         QCOMPARE(host.asked, QStringList{"pay 112 9"});
         QCOMPARE(host.said.last(), PaymentRoad::tradeMismatchText());
         QVERIFY(!road.underWay());

@@ -120,7 +120,7 @@ class TestPaymentStandIns : public QObject
     std::shared_ptr<Heard> listenUnionPay()
     {
         auto heard = std::make_shared<Heard>();
-        AppDelegate::getAppDelegate()->lisenUPPayResult = [heard](const QString &code) {
+        AppDelegate::getAppDelegate()->lisenUPPayResult = [heard](const QString &code, const QString &) {
             heard->code = code;
             heard->done = true;
         };

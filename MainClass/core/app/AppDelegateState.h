@@ -38,7 +38,8 @@ public:
     bool isContentAliPay = false;        // the next builder request is a payment call
     bool isBuyPayOk = false;
     bool isOrderBuy = false;
-    std::function<void(const QString &)> lisenUPPayResult;
+    // The UnionPay result code and the transaction number it is for.
+    std::function<void(const QString &code, const QString &tn)> lisenUPPayResult;
     QString currCardName;
     QString CardCityID;
     bool isQQLogin = false;

@@ -47,7 +47,9 @@ public:
     // True when one part of cityArray equals cityId exactly.
     static bool checkTicketWithString(const QString &cityId, const QStringList &cityArray);
 
-    enum class Verdict { Usable, NotUnused, Expired, WrongCity };
+    // Unreadable: not the coupon asked for, or a value that is not money (the order's check
+    // alone gives it).
+    enum class Verdict { Usable, NotUnused, Expired, WrongCity, Unreadable };
     // Whether the coupon may go on an order whose showings lie in these cities: unspent, not
     // run out, and every showing's city among the coupon's.
     Verdict checkFor(const QStringList &showingCityIds) const;

@@ -1,5 +1,6 @@
 #include "core/coupons/OrderCoupon.h"
 
+#include "core/base/Money.h"
 #include "core/base/Values.h"
 
 std::optional<qint64> OrderCoupon::rest() const
@@ -11,10 +12,13 @@ std::optional<qint64> OrderCoupon::rest() const
 
 EvcnModel::Verdict OrderCoupon::accept(const EvcnModel &coupon, const QStringList &showingCityIds)
 {
+    const std::optional<qint64> value = Money::read(coupon.record().value(QStringLiteral("epkPerval")));
+    if (!value || *value <= 0 || coupon.evcnId().isEmpty())
+        return EvcnModel::Verdict::Unreadable;
     const EvcnModel::Verdict verdict = coupon.checkFor(showingCityIds);
-    if (verdict == EvcnModel::Verdict::Usable && !coupon.evcnId().isEmpty()) {
+    if (verdict == EvcnModel::Verdict::Usable) {
         m_evcnId = coupon.evcnId();
-        m_value = coupon.pervalCents();
+        m_value = *value;
     }
     return verdict;
 }
@@ -40,15 +44,28 @@ OrderCoupon::SpendOutcome OrderCoupon::spendOutcome(const QVariant &answer)
     const QVariant errCode = Values::value(answer, QStringLiteral("errCode"));
     // The code is compared as text: a number 0 counts as "0", null or missing do not.
     if (!Values::isPresent(errCode) || Values::describe(errCode) != QLatin1String("0"))
-        return {Spend::Refused, QStringLiteral("电子券支付失败!")};
+        return {Spend::Refused, QStringLiteral("电子券支付失败!"), {}};
     const QVariant status = Values::value(answer, QStringLiteral("msgStatus"));
     if (Values::isNull(status))
         return {};
     switch (Values::intValue(status)) {
-    case 0: return {Spend::CouponVerdict, QStringLiteral("电子券已过期")};
-    case 1: return {Spend::CouponVerdict, QStringLiteral("电子券已被使用")};
-    case 2: return {Spend::CouponVerdict, QStringLiteral("电子券不存在")};
-    case 3: return {Spend::Spent, {}};
+    case 0: return {Spend::CouponVerdict, QStringLiteral("电子券已过期"), {}};
+    case 1: return {Spend::CouponVerdict, QStringLiteral("电子券已被使用"), {}};
+    case 2: return {Spend::CouponVerdict, QStringLiteral("电子券不存在"), {}};
+    case 3: return {Spend::Spent, {}, Money::read(Values::value(answer, QStringLiteral("rest")))};
     default: return {};
     }
+}
+
+OrderCoupon::Checked OrderCoupon::readCheck(const QVariant &answer, const QString &askedId)
+{
+    const QVariant errCode = Values::value(answer, QStringLiteral("errCode"));
+    if (Values::isPresent(errCode) && !Values::errCodeIsZero(answer))
+        return {};
+    const QList<EvcnModel> found = EvcnModel::listFrom(Values::value(answer, QStringLiteral("evcnList")));
+    if (found.isEmpty())
+        return {};
+    if (found.first().evcnId() != askedId)
+        return {std::nullopt, EvcnModel::Verdict::Unreadable};
+    return {found.first(), EvcnModel::Verdict::Usable};
 }

@@ -21,6 +21,8 @@ public:
     std::optional<qint64> rest() const;
 
     // Checks the coupon against the order's cities; a usable one replaces any coupon before it.
+    // A coupon whose value does not read as money above zero is Unreadable: the server would
+    // take its own value off the order, not the one shown.
     EvcnModel::Verdict accept(const EvcnModel &coupon, const QStringList &showingCityIds);
     // No coupon on the order any more.
     void drop();
@@ -38,9 +40,20 @@ public:
     struct SpendOutcome
     {
         Spend kind = Spend::Unknown;
-        QString text;   // what the user is told
+        QString text;                  // what the user is told
+        std::optional<qint64> rest;    // a spent coupon: what the server says rests, when it says
     };
     static SpendOutcome spendOutcome(const QVariant &answer);
+
+    // The check of one coupon number (the coupon list asked for that number): its record, or
+    // none with the verdict. Refused, none listed: NotUnused; a record of another number than
+    // the one asked: Unreadable.
+    struct Checked
+    {
+        std::optional<EvcnModel> coupon;
+        EvcnModel::Verdict verdict = EvcnModel::Verdict::NotUnused;
+    };
+    static Checked readCheck(const QVariant &answer, const QString &askedId);
 
 private:
     std::optional<qint64> m_due;

@@ -9,6 +9,8 @@
 #include "core/payment/OrderModel.h"
 #include "core/payment/PaymentAnswers.h"
 
+#include <QDebug>
+#include <QHash>
 #include <QSet>
 
 #include <utility>
@@ -17,11 +19,26 @@ namespace {
 
 const QString kRequestError = QStringLiteral("请求错误，请重新选择...");
 
-// The orders with a payment attempt open, whichever screen's road opened it.
-QSet<QString> &openAttempts()
+// The payment attempts of the whole app.
+struct Registry
 {
-    static QSet<QString> orders;
-    return orders;
+    QHash<QString, PaymentRoad *> open;   // an order -> the road whose attempt is open on it
+    QList<PaymentRoad *> roads;           // every road there is, oldest first
+    struct Transaction
+    {
+        QString orderId;
+        const PaymentRoad *road;   // compared only, with the attempt: the road may be gone
+        quint64 attempt;
+    };
+    QHash<QString, Transaction> transactions;   // a UnionPay number -> the attempt it was issued for
+    QSet<QString> charged;   // orders a payment service said it charged while the server listed them unpaid
+    quint64 lastAttempt = 0;
+};
+
+Registry &registry()
+{
+    static Registry r;
+    return r;
 }
 
 // The newest order in an unpaid list that holds exactly these showings (date, time, channel and
@@ -64,18 +81,21 @@ PaymentRoad::PaymentRoad(Host &host, WayIn wayIn, QList<QSharedPointer<CommandMo
                          const QString &orderId, const QString &orderNum)
     : m_host(host), m_wayIn(wayIn), m_items(std::move(items)), m_coupon(amountDue), m_orderId(orderId), m_orderNum(orderNum)
 {
+    registry().roads.append(this);
 }
 
 PaymentRoad::~PaymentRoad()
 {
     // A road that goes (its screen closed) leaves the order payable elsewhere.
-    if (m_underWay)
-        openAttempts().remove(m_orderId);
+    Registry &r = registry();
+    if (m_underWay && r.open.value(m_orderId) == this)
+        r.open.remove(m_orderId);
+    r.roads.removeOne(this);
 }
 
 bool PaymentRoad::attemptOpen(const QString &orderId)
 {
-    return !orderId.isEmpty() && openAttempts().contains(orderId);
+    return !orderId.isEmpty() && registry().open.contains(orderId);
 }
 
 bool PaymentRoad::heldElsewhere() const
@@ -98,6 +118,11 @@ QString PaymentRoad::payRequestFailedText()
     return QStringLiteral("支付请求失败，请稍后重试");
 }
 
+QString PaymentRoad::notStartedText()
+{
+    return QStringLiteral("支付请求失败，请稍后在订单中支付");
+}
+
 QString PaymentRoad::tradeMismatchText()
 {
     return QStringLiteral("支付信息与订单不符，未支付");
@@ -106,6 +131,21 @@ QString PaymentRoad::tradeMismatchText()
 QString PaymentRoad::unknownStateText()
 {
     return QStringLiteral("无法确认订单状态，请在订单中查看");
+}
+
+QString PaymentRoad::chargePendingText()
+{
+    return QStringLiteral("支付结果确认中，请稍后在订单中查看");
+}
+
+QString PaymentRoad::restToPayText()
+{
+    return QStringLiteral("该订单已使用电子券，请支付余额");
+}
+
+bool PaymentRoad::charged() const
+{
+    return registry().charged.contains(m_orderId);
 }
 
 EvcnModel::Verdict PaymentRoad::takeCoupon(const EvcnModel &coupon, const QStringList &showingCityIds)
@@ -128,8 +168,12 @@ void PaymentRoad::dropCoupon()
 
 void PaymentRoad::begin()
 {
+    Registry &r = registry();
     m_underWay = true;
-    openAttempts().insert(m_orderId);
+    m_attempt = ++r.lastAttempt;
+    m_atSheet = false;
+    m_sheetShown = false;
+    r.open.insert(m_orderId, this);
     m_host.attemptChanged(true);
 }
 
@@ -138,7 +182,12 @@ void PaymentRoad::end()
     if (!m_underWay)
         return;
     m_underWay = false;
-    openAttempts().remove(m_orderId);
+    m_atSheet = false;
+    m_awaited = 0;
+    m_cancelling = false;
+    Registry &r = registry();
+    if (r.open.value(m_orderId) == this)
+        r.open.remove(m_orderId);
     m_host.attemptChanged(false);
 }
 
@@ -183,6 +232,12 @@ void PaymentRoad::adopt(const QString &orderId, const QString &orderNum, std::op
     if (due) {
         m_coupon.setAmountDue(due);
         m_host.amountChanged();
+        // Nothing to pay: a coupon would be spent for nothing.
+        if (*due == 0 && m_coupon.hasCoupon() && !m_couponSpent) {
+            m_coupon.drop();
+            m_host.amountChanged();
+            m_host.couponDropped(QStringLiteral("该订单无需使用电子券"));
+        }
     }
     m_host.orderCreated(m_wayIn == WayIn::Cart);
 }
@@ -231,7 +286,7 @@ void PaymentRoad::takeCreatedBack(const QVariant &answer)
 
 bool PaymentRoad::pay(int payWay)
 {
-    if (m_underWay)
+    if (m_underWay || m_paid)
         return false;
     if (heldElsewhere()) {
         m_host.say(orderBusyText(), 2);
@@ -278,8 +333,11 @@ bool PaymentRoad::pay(int payWay)
 
 void PaymentRoad::cancel()
 {
-    if (!m_orderId.isEmpty())
-        m_host.sendCancel(m_orderId);
+    if (m_orderId.isEmpty() || m_underWay || m_paid || charged())
+        return;
+    begin();
+    m_way = PayNone;
+    cancelAfter(Claim::Failed);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -308,12 +366,16 @@ bool PaymentRoad::takeAnswer(int requestCode, const QVariant &answer)
     case kCouponSpend:
         takeCouponSpend(answer);
         break;
-    case kCouponBack:
-        takeCouponBack(answer);
+    case kCancel:
+        // Cancelled, or cancelled before; anything else is read back.
+        takeCancel(Values::errCodeIsZero(answer));
         break;
     case kUnpaidBack:
     case kPaidBack:
         takeReadBack(requestCode, answer);
+        break;
+    case kPaidAside:
+        takePaidAside(answer);
         break;
     default:
         break;
@@ -334,20 +396,30 @@ void PaymentRoad::takeNoAnswer(int requestCode)
         break;
     case kPayZero:
         // The settlement may or may not have happened: ask the server.
-        readBack(Claim::Paid, PayNone);
+        if (m_underWay)
+            readBack(Claim::Paid, PayNone);
         break;
     case kCouponSpend:
         // The coupon may or may not be spent: the order says.
-        m_host.say(QStringLiteral("请稍候"), 0);
-        m_host.sendOrderList(kCouponBack, QStringLiteral("0"));
+        if (m_underWay)
+            readBack(Claim::SpendUnknown, PayWay(m_way));
+        break;
+    case kCancel:
+        takeCancel(false);
         break;
     case kUnpaidBack:
     case kPaidBack:
-    case kCouponBack:
+        if (requestCode != m_awaited)
+            break;
         m_host.say(unknownStateText(), 2);
         end();
         break;
+    case kPaidAside:
+        m_asideReading = false;
+        break;
     default:
+        if (!m_underWay)
+            break;
         m_host.say(QStringLiteral("网络不给力，请稍候重试"), 2);
         end();
         break;
@@ -356,6 +428,8 @@ void PaymentRoad::takeNoAnswer(int requestCode)
 
 void PaymentRoad::takeTrade(const QVariant &answer)
 {
+    if (!m_underWay)
+        return;
     const std::optional<QVariantMap> trade = AlipayTrade::fromAnswer(answer);
     if (!trade || !AlipayTrade::checkAlipayDict(trade)) {
         m_host.say(refusalText(answer), 2);
@@ -380,13 +454,28 @@ void PaymentRoad::takeTrade(const QVariant &answer)
         readBack(Claim::Paid, PayNone);
         return;
     }
+    m_atSheet = true;
     m_host.payAlipay(signature.orderString);
 }
 
-void PaymentRoad::alipayResult(int resultStatus)
+void PaymentRoad::sheetShown(quint64 attempt)
 {
-    if (!m_underWay)
+    if (m_underWay && m_atSheet && attempt == m_attempt)
+        m_sheetShown = true;
+}
+
+void PaymentRoad::notStarted()
+{
+    // No sheet came up: nothing was paid and the user chose nothing; the order stays unpaid.
+    end();
+    m_host.say(notStartedText(), 2);
+}
+
+void PaymentRoad::alipayResult(int resultStatus, quint64 attempt)
+{
+    if (!m_underWay || !m_atSheet || attempt != m_attempt)
         return;
+    m_atSheet = false;
     switch (resultStatus) {
     case 9000:
         readBack(Claim::Paid, PayAli);
@@ -396,13 +485,18 @@ void PaymentRoad::alipayResult(int resultStatus)
         end();
         break;
     default:
-        readBack(Claim::Failed, PayAli);
+        if (!m_sheetShown)
+            notStarted();
+        else
+            readBack(Claim::Failed, PayAli);
         break;
     }
 }
 
 bool PaymentRoad::takeReceiver(const QVariant &answer)
 {
+    if (!m_underWay)
+        return true;
     const PaymentAnswers::Receiver read = PaymentAnswers::readReceiver(answer);
     switch (read.kind) {
     case PaymentAnswers::Receiver::Kind::TimeOver:
@@ -421,22 +515,78 @@ bool PaymentRoad::takeReceiver(const QVariant &answer)
         readBack(Claim::Paid, PayNone);
         return true;
     }
+    registry().transactions.insert(read.tn, Registry::Transaction{m_orderId, this, m_attempt});
+    m_atSheet = true;
     m_host.payUnionPay(read.tn);
     return true;
 }
 
+void PaymentRoad::routeUnionPayResult(const QString &tn, const QString &code)
+{
+    const Registry &r = registry();
+    const auto found = r.transactions.constFind(tn);
+    if (tn.isEmpty() || found == r.transactions.cend()) {
+        // Issued before this run, or never: no attempt to settle.
+        qDebug().noquote() << "UnionPay result" << code << "for a transaction no payment attempt holds: dropped";
+        return;
+    }
+    const Registry::Transaction issued = *found;
+    for (PaymentRoad *road : r.roads) {
+        if (road == issued.road && road->m_underWay && road->m_atSheet && road->m_attempt == issued.attempt) {
+            road->unionPayResult(code);
+            return;
+        }
+    }
+    // Its attempt is over: the result cancels nothing. The road holding the order (the one with
+    // an attempt open on it, else the newest) looks whether the order is paid now.
+    PaymentRoad *holder = r.open.value(issued.orderId);
+    for (auto it = r.roads.crbegin(); !holder && it != r.roads.crend(); ++it)
+        if ((*it)->m_orderId == issued.orderId)
+            holder = *it;
+    if (holder)
+        holder->readBackAside();
+}
+
 void PaymentRoad::unionPayResult(const QString &code)
 {
-    if (!m_underWay)
+    m_atSheet = false;
+    if (code == QLatin1String("success"))
+        readBack(Claim::Paid, PayBank);
+    else if (!m_sheetShown)
+        notStarted();
+    else
+        readBack(Claim::Failed, PayBank);
+}
+
+void PaymentRoad::readBackAside()
+{
+    if (m_asideReading || m_paid || m_orderId.isEmpty())
         return;
-    readBack(code == QLatin1String("success") ? Claim::Paid : Claim::Failed, PayBank);
+    m_asideReading = true;
+    m_host.sendOrderList(kPaidAside, QStringLiteral("1"));
+}
+
+void PaymentRoad::takePaidAside(const QVariant &answer)
+{
+    if (!std::exchange(m_asideReading, false))
+        return;
+    // Only a paid order changes anything; an attempt under way finds it out by its own result.
+    const PaymentAnswers::Listed listed = PaymentAnswers::findOrder(answer, m_orderId);
+    if (!listed.found || m_underWay || m_paid)
+        return;
+    registry().charged.remove(m_orderId);
+    m_paid = true;
+    m_host.paid(PaidBy::ReadBack);
 }
 
 void PaymentRoad::takeZeroPrice(const QVariant &answer)
 {
+    if (!m_underWay)
+        return;
     switch (PaymentAnswers::readZeroPrice(answer)) {
     case PaymentAnswers::ZeroPrice::Settled:
         end();
+        m_paid = true;
         m_host.paid(PaidBy::ZeroPrice);
         break;
     case PaymentAnswers::ZeroPrice::Refused:
@@ -451,98 +601,212 @@ void PaymentRoad::takeZeroPrice(const QVariant &answer)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The order's state read back: the paid list first, then the unpaid one.
+// The order's state read back. An order only goes from unpaid to paid or to gone, so the unpaid
+// list is read first and the paid list second, and only both answers decide: in the paid list
+// it is paid, in the unpaid list alone unpaid, in neither gone.
 
 void PaymentRoad::readBack(Claim claim, PayWay way)
 {
     m_claim = claim;
     m_way = way;
+    m_unpaid = {};
+    m_awaited = kUnpaidBack;
     m_host.say(QStringLiteral("请稍候"), 0);
-    m_host.sendOrderList(kPaidBack, QStringLiteral("1"));
+    m_host.sendOrderList(kUnpaidBack, QStringLiteral("0"));
 }
 
 void PaymentRoad::takeReadBack(int requestCode, const QVariant &answer)
 {
+    if (!m_underWay || requestCode != m_awaited)
+        return;
     const PaymentAnswers::Listed listed = PaymentAnswers::findOrder(answer, m_orderId);
     if (!listed.readable) {
         m_host.say(unknownStateText(), 2);
         end();
         return;
     }
-    if (requestCode == kPaidBack) {
-        if (listed.found) {
-            end();
-            m_host.paid(m_claim == Claim::SpendRefused ? PaidBy::Coupon
-                        : m_way == PayAli                ? PaidBy::Alipay
-                        : m_way == PayBank               ? PaidBy::UnionPay
-                                                         : PaidBy::ReadBack);
-            return;
-        }
-        m_host.say(QStringLiteral("请稍候"), 0);
-        m_host.sendOrderList(kUnpaidBack, QStringLiteral("0"));
+    if (requestCode == kUnpaidBack) {
+        m_unpaid = listed;
+        m_awaited = kPaidBack;
+        m_host.sendOrderList(kPaidBack, QStringLiteral("1"));
         return;
     }
-    if (m_claim == Claim::SpendRefused) {
-        // Refused, yet the order may carry this very coupon: an earlier spend that answered too
-        // late. Then the rest is paid; otherwise the order is given up.
-        if (listed.found && spentOn(listed.order))
-            return;
+    m_awaited = 0;
+    if (listed.found) {
         end();
-        if (listed.found)
-            cancel();
-        m_coupon.drop();
-        m_host.amountChanged();
-        m_host.couponRefused(std::exchange(m_refusal, QString()));
+        registry().charged.remove(m_orderId);
+        m_paid = true;
+        const bool byCoupon = m_claim == Claim::SpendRefused || m_claim == Claim::SpendUnknown
+                              || (m_claim == Claim::Cancelled && m_failure == Claim::SpendRefused);
+        m_host.paid(byCoupon ? PaidBy::Coupon : m_way == PayAli ? PaidBy::Alipay : m_way == PayBank ? PaidBy::UnionPay : PaidBy::ReadBack);
+        return;
+    }
+    decide(std::exchange(m_unpaid, {}));
+}
+
+void PaymentRoad::decide(const PaymentAnswers::Listed &unpaid)
+{
+    switch (m_claim) {
+    case Claim::Paid:
+        end();
+        if (!unpaid.found) {
+            m_host.say(QStringLiteral("订单已过期或已取消"), 2);
+        } else if (m_way != PayNone) {
+            // The service charged the buyer and the server has not booked it yet: no later
+            // failure of this order cancels it.
+            registry().charged.insert(m_orderId);
+            m_host.say(chargePendingText(), 2);
+        } else {
+            m_host.say(unpaid.timeover ? QStringLiteral("该订单已过期") : QStringLiteral("订单尚未支付，请重试"), 2);
+        }
+        return;
+    case Claim::Failed:
+        m_failure = Claim::Failed;
+        if (!unpaid.found) {
+            // Closed already: nothing to cancel.
+            end();
+            tellFailure();
+        } else if (charged()) {
+            end();
+            m_host.say(chargePendingText(), 2);
+        } else {
+            cancelAfter(Claim::Failed);
+        }
+        return;
+    case Claim::SpendRefused:
+        // Refused, yet the order may carry a coupon: this one (an earlier spend that answered too
+        // late) or another. Then its rest is shown; only an order without one is given up.
+        m_failure = Claim::SpendRefused;
+        if (unpaid.found && OrderModel::carriesCoupon(unpaid.order)) {
+            takeCarriedCoupon(unpaid.order, false);
+        } else if (unpaid.found && !charged()) {
+            cancelAfter(Claim::SpendRefused);
+        } else {
+            end();
+            if (unpaid.found)
+                m_host.say(chargePendingText(), 2);
+            else
+                tellFailure();
+        }
+        return;
+    case Claim::SpendUnknown:
+        if (!unpaid.found) {
+            end();
+            m_host.say(QStringLiteral("订单已过期或已取消"), 2);
+        } else if (OrderModel::carriesCoupon(unpaid.order)) {
+            takeCarriedCoupon(unpaid.order, true);
+        } else {
+            end();
+            m_host.say(QStringLiteral("电子券未使用，请重试"), 2);
+        }
+        return;
+    case Claim::Cancelled:
+        end();
+        if (!unpaid.found) {
+            tellFailure();
+            return;
+        }
+        // The cancel did not take: the order stays open, to be paid again.
+        if (m_failure == Claim::SpendRefused) {
+            m_coupon.drop();
+            m_host.amountChanged();
+            m_host.couponDropped(std::exchange(m_refusal, QString()));
+        } else {
+            m_host.say(m_way == PayAli ? QStringLiteral("支付失败") : QStringLiteral("失败"), 2);
+        }
+        return;
+    }
+}
+
+void PaymentRoad::cancelAfter(Claim failure)
+{
+    m_failure = failure;
+    m_cancelling = true;
+    m_host.say(QStringLiteral("请稍候"), 0);
+    m_host.sendCancel(m_orderId);
+}
+
+void PaymentRoad::takeCancel(bool confirmed)
+{
+    if (!m_underWay || !std::exchange(m_cancelling, false))
+        return;
+    if (!confirmed) {
+        // Refused (the order paid meanwhile?) or not answered: the order says.
+        readBack(Claim::Cancelled, PayWay(m_way));
         return;
     }
     end();
-    if (m_claim == Claim::Failed && m_way != PayNone) {
-        // Not paid: an open order is closed; one already gone is closed too.
-        if (listed.found)
-            cancel();
+    tellFailure();
+}
+
+void PaymentRoad::tellFailure()
+{
+    if (m_failure == Claim::SpendRefused) {
+        m_coupon.drop();
+        m_host.amountChanged();
+        m_host.couponRefused(std::exchange(m_refusal, QString()));
+    } else {
         m_host.failed(PayWay(m_way));
-        return;
     }
-    if (listed.found)
-        m_host.say(listed.timeover ? QStringLiteral("该订单已过期") : QStringLiteral("订单尚未支付，请重试"), 2);
-    else
-        m_host.say(QStringLiteral("订单已过期或已取消"), 2);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The coupon spent on the order, first in the attempt.
 
-bool PaymentRoad::spentOn(const QVariant &order)
+void PaymentRoad::takeCarriedCoupon(const QVariant &order, bool goOnIfShown)
 {
+    const std::optional<Money::Cents> shown = rest();
     const std::optional<Money::Cents> owed = OrderModel::amountDue(order);
-    if (!m_coupon.hasCoupon() || m_coupon.share() <= 0 || OrderModel::couponShare(order) != m_coupon.share() || !owed)
-        return false;
-    m_couponSpent = true;
+    // The list does not name the coupon: its share tells this one from another.
+    const bool ours = m_coupon.hasCoupon() && m_coupon.share() > 0 && OrderModel::couponShare(order) == m_coupon.share();
+    if (ours) {
+        m_couponSpent = true;
+    } else {
+        m_coupon.drop();
+        m_couponClosed = true;
+    }
+    m_serverRest = true;
     m_spentRest = owed;
+    m_refusal.clear();
     end();
-    m_host.say({}, 0);
     m_host.amountChanged();
-    pay(m_way);
-    return true;
+    if (goOnIfShown && ours && owed && owed == shown) {
+        m_host.say({}, 0);
+        pay(m_way);
+        return;
+    }
+    m_host.restShown(restToPayText());
 }
 
 void PaymentRoad::takeCouponSpend(const QVariant &answer)
 {
+    if (!m_underWay)
+        return;
     if (!Values::isMap(answer)) {
-        takeNoAnswer(kCouponSpend);
+        readBack(Claim::SpendUnknown, PayWay(m_way));
         return;
     }
     const OrderCoupon::SpendOutcome outcome = OrderCoupon::spendOutcome(answer);
     switch (outcome.kind) {
     case OrderCoupon::Spend::Spent: {
+        const std::optional<Money::Cents> shown = rest();
         m_couponSpent = true;
         end();
+        // The server's rest, where it gives one, is what is owed.
+        if (outcome.rest) {
+            m_serverRest = true;
+            m_spentRest = outcome.rest;
+        }
         m_host.amountChanged();
         const std::optional<Money::Cents> owed = rest();
-        if (owed && *owed == 0)
+        if (owed && *owed == 0) {
+            m_paid = true;
             m_host.paid(PaidBy::Coupon);
-        else
+        } else if (owed != shown) {
+            m_host.restShown(restToPayText());
+        } else {
             pay(m_way);
+        }
         return;
     }
     case OrderCoupon::Spend::Refused:
@@ -557,27 +821,7 @@ void PaymentRoad::takeCouponSpend(const QVariant &answer)
         m_host.couponDropped(outcome.text);
         return;
     case OrderCoupon::Spend::Unknown:
-        takeNoAnswer(kCouponSpend);
+        readBack(Claim::SpendUnknown, PayWay(m_way));
         return;
-    }
-}
-
-void PaymentRoad::takeCouponBack(const QVariant &answer)
-{
-    const PaymentAnswers::Listed listed = PaymentAnswers::findOrder(answer, m_orderId);
-    if (!listed.readable) {
-        m_host.say(unknownStateText(), 2);
-        end();
-        return;
-    }
-    if (!listed.found) {
-        // Not among the unpaid orders: paid by the coupon, or gone.
-        readBack(Claim::Paid, PayNone);
-        return;
-    }
-    // Unpaid with this coupon on it: the coupon was spent, the rest is paid now.
-    if (!spentOn(listed.order)) {
-        end();
-        m_host.say(QStringLiteral("电子券未使用，请重试"), 2);
     }
 }

@@ -181,13 +181,15 @@ void AppDelegate::takeLoddingAnswer(const QVariant &answer)
 
 bool AppDelegate::openURL(const QUrl &url, const QString &sourceApplication, const QVariant &annotation)
 {
+    // The result goes with the transaction number it is for: it belongs to that payment alone.
     UnionPayClient::shared().handlePaymentResult(url, [this](const QString &code, const QVariantMap &data) {
+        const QString tn = data.value(QStringLiteral("tn")).toString();
         if (code == QLatin1String("success") && !data.isEmpty()) {
             if (lisenUPPayResult)
-                lisenUPPayResult(QStringLiteral("success"));
+                lisenUPPayResult(QStringLiteral("success"), tn);
         } else if (code == QLatin1String("fail") || code == QLatin1String("cancel")) {
             if (lisenUPPayResult)
-                lisenUPPayResult(code);
+                lisenUPPayResult(code, tn);
         }
     });
     if (isQQLogin)

@@ -43,30 +43,6 @@ constexpr int kItemHeight = 110;
 constexpr int kCouponHeight = 75;
 constexpr int kWayHeight = 150;
 
-// The UnionPay payment under way: the screen that started it and the order it pays. The result
-// of the payment goes to that screen alone, whichever screen installed the result block last.
-struct UnionPayRoute
-{
-    QPointer<PaymentViewController> screen;
-    QString orderId;
-};
-
-UnionPayRoute &unionPayUnderWay()
-{
-    static UnionPayRoute route;
-    return route;
-}
-
-void routeUnionPayResult(const QString &code)
-{
-    const UnionPayRoute route = std::exchange(unionPayUnderWay(), UnionPayRoute());
-    if (!route.screen || route.screen->orderId != route.orderId) {
-        qDebug().noquote() << "UnionPay result" << code << "dropped: its payment screen is gone";
-        return;
-    }
-    route.screen->takeUPPayResult(code);
-}
-
 } // namespace
 
 using namespace ViewParts;
@@ -87,9 +63,8 @@ PaymentViewController::PaymentViewController(const PaymentOpening &opening, QWid
     m_openingItems = opening.items;
     m_openingDue = opening.amountDue;
     m_openingCarriesCoupon = opening.carriesCoupon;
-    strShopPrice = opening.amountDue ? Money::yuan(*opening.amountDue) : QString();
-    orderId = opening.orderId;
-    orderNum = opening.orderNum;
+    m_openingOrderId = opening.orderId;
+    m_openingOrderNum = opening.orderNum;
     // Its pay button sits where the tab bar would be.
     setHidesBottomBarWhenPushed(true);
 }
@@ -185,7 +160,7 @@ void PaymentViewController::viewDidLoad()
     QList<QSharedPointer<CommandModel>> handed = m_openingItems;
     if (handed.isEmpty())
         handed = isOrder ? app->arrayOrders : isShopCar ? app->arrayShopCarSelect : items();
-    const std::optional<Money::Cents> due = m_openingDue ? m_openingDue : Money::read(strShopPrice);
+    const std::optional<Money::Cents> due = m_openingDue;
     const PaymentRoad::WayIn wayIn = isOrder ? PaymentRoad::WayIn::UnpaidOrder
                                              : isShopCar ? PaymentRoad::WayIn::Cart : PaymentRoad::WayIn::OneShowing;
     if (isOrder)
@@ -193,9 +168,11 @@ void PaymentViewController::viewDidLoad()
     else if (isShopCar)
         shopCarOfArray = handed;
     PaymentRoad::Host &host = *this;
-    m_road = std::make_unique<PaymentRoad>(host, wayIn, handed, due, orderId, orderNum);
+    m_road = std::make_unique<PaymentRoad>(host, wayIn, handed, due, m_openingOrderId, m_openingOrderNum);
     if (m_openingCarriesCoupon)
         m_road->closeCoupon();
+    orderId = m_road->orderId();
+    orderNum = m_road->orderNum();
     amountChanged();
 
     tableView->setTag(isOrder ? kTableOrder : kTableItems);
@@ -361,33 +338,47 @@ void PaymentViewController::sendOrderList(int requestCode, const QString &status
 
 void PaymentViewController::sendCancel(const QString &id)
 {
-    FormPostRequest *post = FormPostRequest::requestWithURL(QUrl(AppConfig::instance().baseUrl()
-                                                                 + QStringLiteral("EpkBatchForApkAction_orderCancelForEvcn")));
-    post->setPostValue(id, QStringLiteral("orderId"));
-    post->setDelegate(this);
-    qDebug().noquote() << "formdata =" << post->url().toString();
-    post->bulidFormBody();
-    // The answer is not read: the order is cancelled or was never payable.
-    post->startAsynchronous();
+    couponPost(QStringLiteral("EpkBatchForApkAction_orderCancelForEvcn"), {{QStringLiteral("orderId"), id}},
+               FormPostRequest::defaultTimeOutSeconds,
+               [this](const QVariant &answer) {
+                   if (m_road)
+                       m_road->takeAnswer(PaymentRoad::kCancel, answer);
+               },
+               [this] {
+                   if (m_road)
+                       m_road->takeNoAnswer(PaymentRoad::kCancel);
+               });
 }
 
 void PaymentViewController::payAlipay(const QString &orderString)
 {
     const QString scheme = AppConfig::instance().value(QStringLiteral("alipay_scheme"), QStringLiteral("velmoraAlipay"));
-    AlipayClient::shared().pay(orderString, scheme, [self = QPointer<PaymentViewController>(this)](const QVariantMap &result) {
-        if (self)
-            self->alipayResult(result);
-    });
+    // The result and the sheet belong to this attempt alone.
+    const quint64 attempt = m_road->attempt();
+    const QPointer<PaymentViewController> self(this);
+    AlipayClient::shared().pay(
+        orderString, scheme,
+        [self, attempt](const QVariantMap &result) {
+            if (self && self->m_road)
+                self->m_road->alipayResult(Values::intValue(result.value(QStringLiteral("resultStatus"))), attempt);
+        },
+        [self, attempt] {
+            if (self && self->m_road)
+                self->m_road->sheetShown(attempt);
+        });
 }
 
 void PaymentViewController::payUnionPay(const QString &tn)
 {
     const QString scheme = AppConfig::instance().value(QStringLiteral("unionpay_scheme"), QStringLiteral("velmoro1.0"));
-    unionPayUnderWay() = UnionPayRoute{this, orderId};
-    if (!UnionPayClient::shared().startPay(tn, scheme, QStringLiteral("00"), this)) {
-        unionPayUnderWay() = UnionPayRoute();
-        m_road->unionPayResult(QStringLiteral("fail"));
-    }
+    const quint64 attempt = m_road->attempt();
+    const QPointer<PaymentViewController> self(this);
+    const bool started = UnionPayClient::shared().startPay(tn, scheme, QStringLiteral("00"), this, [self, attempt] {
+        if (self && self->m_road)
+            self->m_road->sheetShown(attempt);
+    });
+    if (!started)
+        PaymentRoad::routeUnionPayResult(tn, QStringLiteral("fail"));
 }
 
 void PaymentViewController::askCloseShowing(int requestCode)
@@ -566,17 +557,15 @@ void PaymentViewController::clickBtnPayment()
 
 void PaymentViewController::alipayResult(const QVariantMap &resultDic)
 {
-    m_road->alipayResult(Values::intValue(resultDic.value(QStringLiteral("resultStatus"))));
+    m_road->alipayResult(Values::intValue(resultDic.value(QStringLiteral("resultStatus"))), m_road->attempt());
 }
 
 void PaymentViewController::UPPayResult()
 {
-    AppDelegate::getAppDelegate()->lisenUPPayResult = [](const QString &code) { routeUnionPayResult(code); };
-}
-
-void PaymentViewController::takeUPPayResult(const QString &code)
-{
-    m_road->unionPayResult(code);
+    // The result goes to the payment its transaction number belongs to, whichever screen that is.
+    AppDelegate::getAppDelegate()->lisenUPPayResult = [](const QString &code, const QString &tn) {
+        PaymentRoad::routeUnionPayResult(tn, code);
+    };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -627,12 +616,6 @@ void PaymentViewController::PayOkView()
         delete page;
 }
 
-void PaymentViewController::cancelOrderWithoutview()
-{
-    if (m_road)
-        m_road->cancel();
-}
-
 void PaymentViewController::pushResultPage(bool success)
 {
     PayOkViewController *page = resultPage(success);
@@ -644,8 +627,9 @@ void PaymentViewController::pushResultPage(bool success)
 
 void PaymentViewController::cancelOrder()
 {
-    cancelOrderWithoutview();
-    pushResultPage(false);
+    // The road cancels the order and, once the server confirms it, shows the failure page.
+    if (m_road)
+        m_road->cancel();
 }
 
 void PaymentViewController::clickBtnBack()
@@ -812,22 +796,30 @@ void PaymentViewController::clickInputTicket()
     }
     showProgressHUD(QStringLiteral("请求中..."));
     couponPost(QStringLiteral("EpkBatchForApkAction_evcnRecharge"), {{QStringLiteral("userId"), userID}, {QStringLiteral("evcnId"), number}},
-               FormPostRequest::defaultTimeOutSeconds, [this](const QVariant &answer) { takeCharge(answer); },
+               FormPostRequest::defaultTimeOutSeconds, [this, number](const QVariant &answer) { takeCharge(answer, number); },
                [this] { couponPostFailed(); });
 }
 
-void PaymentViewController::takeCharge(const QVariant &answer)
+void PaymentViewController::takeCharge(const QVariant &answer, const QString &number)
 {
     hideProgressHUD();
     const EvcnCharge::Verdict verdict = EvcnCharge::verdictOf(answer);
     showVerdict(verdict.readable && verdict.message.isEmpty() ? QStringLiteral("请求错误") : verdict.message);
     if (verdict.msgStatus == 3 && verdict.readable) {
-        const QString charged = Values::shownText(answer, QStringLiteral("evcnId"));
+        const QString named = Values::shownText(answer, QStringLiteral("evcnId"));
+        const QString charged = named.isEmpty() ? number : named;
+        if (charged != number) {
+            // The answer is for another coupon than the one typed.
+            showVerdict(QStringLiteral("电子券信息有误"));
+            tableView->reloadData();
+            return;
+        }
         arrayEvnc.append(QVariantMap{{QStringLiteral("epkName"), QStringLiteral("刚才充入的电子券")},
                                      {QStringLiteral("epkPerval"), Values::value(answer, QStringLiteral("epkPerval"))},
                                      {QStringLiteral("evcnId"), charged}});
         checkEncnIsUseful(charged);
-    } else if (verdict.clearsNumber) {
+    } else if (verdict.clearsNumber || (verdict.readable && verdict.msgStatus == 2)) {
+        // On an order an unknown number goes too (the wallet keeps it to be corrected).
         paycheckincell->_inputNum->clear();
     }
     tableView->reloadData();
@@ -838,23 +830,20 @@ void PaymentViewController::checkEncnIsUseful(const QString &evcnId)
     showProgressHUD(QStringLiteral("请求中..."));
     couponPost(QStringLiteral("EpkBatchForApkAction_getEvcnInformationByUserId"),
                {{QStringLiteral("userId"), userID}, {QStringLiteral("evcnId"), evcnId}}, FormPostRequest::defaultTimeOutSeconds,
-               [this](const QVariant &answer) { takeCheck(answer); }, [this] { couponPostFailed(); });
+               [this, evcnId](const QVariant &answer) { takeCheck(answer, evcnId); }, [this] { couponPostFailed(); });
 }
 
-void PaymentViewController::takeCheck(const QVariant &answer)
+void PaymentViewController::takeCheck(const QVariant &answer, const QString &asked)
 {
     hideProgressHUD();
     // A check that answers once the coupon row has closed changes nothing.
     if (!m_road->couponOpen() || m_road->underWay())
         return;
-    const QList<EvcnModel> found = Values::errCodeIsZero(answer) || !Values::isPresent(Values::value(answer, QStringLiteral("errCode")))
-                                       ? EvcnModel::listFrom(Values::value(answer, QStringLiteral("evcnList")))
-                                       : QList<EvcnModel>();
     QStringList cities;
     for (const QSharedPointer<CommandModel> &item : items())
         cities.append(item->command11);
-    const EvcnModel coupon = found.value(0);
-    const EvcnModel::Verdict verdict = found.isEmpty() ? EvcnModel::Verdict::NotUnused : coupon.checkFor(cities);
+    const OrderCoupon::Checked checked = OrderCoupon::readCheck(answer, asked);
+    const EvcnModel::Verdict verdict = checked.coupon ? m_road->takeCoupon(*checked.coupon, cities) : checked.verdict;
     switch (verdict) {
     case EvcnModel::Verdict::WrongCity:
         showStatusTip(true, QStringLiteral("该票适用城市不符，请更换"), 2);
@@ -862,7 +851,6 @@ void PaymentViewController::takeCheck(const QVariant &answer)
         tableView->reloadData();
         return;
     case EvcnModel::Verdict::Usable:
-        m_road->takeCoupon(coupon, cities);
         paycheckincell->_inputNum->setText(PreEvnc);
         showStatusTip(true, QStringLiteral("该票可以使用，请享受您的影院时光"), 2);
         showVerdict(QStringLiteral("该票可以使用，请享受您的影院时光"), true);
@@ -872,6 +860,9 @@ void PaymentViewController::takeCheck(const QVariant &answer)
         break;
     case EvcnModel::Verdict::NotUnused:
         showVerdict(QStringLiteral("电子券不可用"));
+        break;
+    case EvcnModel::Verdict::Unreadable:
+        showVerdict(QStringLiteral("电子券信息有误"));
         break;
     }
     isChargeIn = true;
@@ -914,8 +905,19 @@ void PaymentViewController::couponRefused(const QString &text)
 void PaymentViewController::couponDropped(const QString &text)
 {
     hideProgressHUD();
+    // The number is no coupon for this order any more: the field is free for another.
+    paycheckincell->_inputNum->clear();
     showVerdict(text);
     tableView->reloadData();
+}
+
+void PaymentViewController::restShown(const QString &text)
+{
+    hideProgressHUD();
+    // The row is closed: it shows the coupon that stays on the order, or none.
+    if (PreEvnc.isEmpty())
+        paycheckincell->_inputNum->clear();
+    showVerdict(text);
 }
 
 void PaymentViewController::requestmyEvnc()

@@ -10,8 +10,8 @@
 //
 // What happens to the order (creation, dispatch, results, the state read back) and its amounts
 // (the amount due, the coupon, the rest) are PaymentRoad's; the screen lays them out, asks and
-// shows. orderId, orderNum, strShopPrice, prePrice and PreEvnc are written from the road's
-// callbacks alone.
+// shows. orderId, orderNum, strShopPrice, prePrice and PreEvnc are copies of the road's, written
+// from the road alone: when it is made, and by its callbacks.
 #include "ui/CommandController.h"
 #include "core/base/CommandModel.h"
 #include "core/cart/PaymentOpening.h"
@@ -96,11 +96,9 @@ public:
     void clickBtnPayment();
     void alipayResult(const QVariantMap &resultDic);
     void UPPayResult();
-    void takeUPPayResult(const QString &code);
     void paySuccess();
     void PayOkView();
     void cancelOrder();
-    void cancelOrderWithoutview();
 
     // The coupon row: a typed number is charged into the account first, then checked against
     // the order's cities; an accepted coupon is taken off the amount due and spent on the order
@@ -178,16 +176,19 @@ private:
     void sendCouponSpend(const QString &orderId, const QString &evcnId, const QString &zeroStatus) override;
     void couponRefused(const QString &text) override;
     void couponDropped(const QString &text) override;
+    void restShown(const QString &text) override;
 
     void couponPost(const QString &action, const QList<QPair<QString, QString>> &fields, int timeOut,
                     std::function<void(const QVariant &)> answered, std::function<void()> failed);
-    void takeCharge(const QVariant &answer);
-    void takeCheck(const QVariant &answer);
+    void takeCharge(const QVariant &answer, const QString &number);
+    void takeCheck(const QVariant &answer, const QString &asked);
     void couponPostFailed();
     void dropCoupon();
 
     QList<QSharedPointer<CommandModel>> m_openingItems;
     std::optional<Money::Cents> m_openingDue;
+    QString m_openingOrderId;
+    QString m_openingOrderNum;
     // The server takes one coupon an order: an order that has one is offered no coupon entry.
     bool m_openingCarriesCoupon = false;
     std::unique_ptr<PaymentRoad> m_road;
