@@ -1,13 +1,11 @@
 #pragma once
 // The base of every screen of the account, movie, cart and payment screens: network state from
-// the reachability monitor, the theme colours, the hairline under the title bar, an open handle
-// on the cart store, and the tools the screens call on themselves: request dispatch with a
+// the reachability monitor, the theme colours, the hairline under the title bar, and the tools the screens call on themselves: request dispatch with a
 // request code, the progress HUD with timed hiding, the two-second toast, the status-bar tip and
 // time stamps.
 //
 // Screens answer their requests in requestUserCallBack(answer, code). A screen that overrides
 // requestOnComplete (a failed request) calls this class's version, which hides the progress HUD.
-#include "core/cart/ShopCarStore.h"
 #include "Platform/ui/ViewController.h"
 #include "service/NetworkRequest.h"
 #include "service/OnCompleteProtocol.h"
@@ -66,9 +64,8 @@ public:
     // A URL from text percent-escaped as UTF-8 (Chinese and blanks escaped, URL marks kept).
     static QUrl stringContent_ZH_To_URL(const QString &text);
 
-    // Cart store: opens the handle, reloads the logged-in user's rows into the delegate's
-    // arrayShopCar, and deletes the rows whose showing has begun before reloading.
-    void createDateBase();
+    // The cart (ShopCar): loads the logged-in account's rows, and deletes the rows whose showing
+    // has begun before loading.
     void checkDateBase();
     void shopCarDate();
 
@@ -88,5 +85,4 @@ public:
     QColor blueColor;
     QColor textTittleColor;
     QLabel *line = nullptr;
-    ShopCarStore db;
 };

@@ -410,7 +410,7 @@ private slots:
     {
         const QString phone = "13700000003";
         QVERIFY(AccountTest::logInNewAccount(env, phone, "oldpass123"));
-        app->arrayShopCarSelect.append(QSharedPointer<CommandModel>::create());
+        STEP(AccountTest::tickCartRow());
         auto *settings = push(new ChangePwdController);
         tap(settings, "changePassWordBtn");
         tap(settings, "getCheckCodeButton");
@@ -429,7 +429,7 @@ private slots:
         STEP(WidgetTest::tap(settings->userBtn));
         QTRY_VERIFY(qobject_cast<LoginViewController *>(nav->topViewController()));
         QVERIFY(!app->isUserLogin);
-        QVERIFY(app->arrayShopCarSelect.isEmpty());
+        QVERIFY(ShopCar::shared().arrayShopCarSelect().isEmpty());
         QVERIFY(UserDefaults::standardUserDefaults().stringForKey("username").isNull());
         QVERIFY(!countdown || !countdown->isRunning());
         QVERIFY(AccountTest::login(env, phone, "newpass456"));
@@ -441,12 +441,12 @@ private slots:
     void logOutFromSettings()
     {
         QVERIFY(env.logIn());
-        app->arrayShopCarSelect.append(QSharedPointer<CommandModel>::create());
+        STEP(AccountTest::tickCartRow());
         QPointer<ChangePwdController> settings = push(new ChangePwdController);
         tap(settings, "logoutBTn");
         QVERIFY(!app->isUserLogin);
         QVERIFY(app->userModel.isEmpty());
-        QVERIFY(app->arrayShopCarSelect.isEmpty());
+        QVERIFY(ShopCar::shared().arrayShopCar().isEmpty() && ShopCar::shared().arrayShopCarSelect().isEmpty());
         QVERIFY(qobject_cast<LoginViewController *>(nav->topViewController()));
         QCOMPARE(nav->viewControllers().size(), 2);
         QTRY_VERIFY(!settings);

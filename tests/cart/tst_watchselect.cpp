@@ -3,6 +3,7 @@
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
 #include "ui/CommandController.h"
+#include "core/cart/ShopCar.h"
 #include "core/cart/ShopCarStore.h"
 #include "screens/movies/DetailTableViewCell.h"
 #include "screens/movies/MovieDetailTableViewCell.h"
@@ -198,7 +199,7 @@ class TestWatchSelect : public QObject
     {
         ShopCarStore store;
         store.open();
-        return store.load(AppEnvironment::kDemoUser);
+        return store.load(AppEnvironment::kDemoCartKey);
     }
 
     // The card form opened from the add row, its city chosen as the card-city picker chooses it.
@@ -298,7 +299,7 @@ private slots:
         // Said on the host, which stays when the sheet slides away.
         QCOMPARE(hudText(host), QStringLiteral("成功添加到购物车"));
         QVERIFY(!chooser->_baseProgRessHUD);
-        QCOMPARE(app->arrayShopCar.size(), 1);
+        QCOMPARE(ShopCar::shared().arrayShopCar().size(), 1);
         QTRY_COMPARE(chooser->x(), 320);
         QCOMPARE(closed, 1);
 
@@ -315,7 +316,7 @@ private slots:
         const auto rows = cartRows();
         QCOMPARE(rows.size(), 2);
         const CommandModel &first = *rows.first();
-        QCOMPARE(first.userName, AppEnvironment::kDemoUser);
+        QCOMPARE(first.userName, AppEnvironment::kDemoCartKey);
         QCOMPARE(first.command9, QStringLiteral("星河奇遇"));
         QCOMPARE(first.command1, QStringLiteral("1"));
         QCOMPARE(first.command3, firstShowing);
@@ -731,7 +732,7 @@ private slots:
         QTest::qWait(700);
         QCOMPARE(chooser->x(), 0);
         QCOMPARE(closed, 0);
-        QVERIFY(app->arrayShopCar.isEmpty());
+        QVERIFY(ShopCar::shared().arrayShopCar().isEmpty());
     }
 
     void inlineFormBindsACard()

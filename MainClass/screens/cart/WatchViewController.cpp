@@ -7,6 +7,7 @@
 #include "core/base/Values.h"
 #include "core/cart/CastDetailModel.h"
 #include "core/cart/PaymentOpening.h"
+#include "core/cart/ShopCar.h"
 #include "core/base/Money.h"
 #include "Platform/ui/ActionSheet.h"
 #include "Platform/ui/NavigationController.h"
@@ -397,20 +398,18 @@ void WatchViewController::clickBtnAddShopCar()
         return;
     }
     const QSharedPointer<CommandModel> item = chosenItem();
-    QString userName = AccountModel::currentCartUserName();
-    if (userName.isNull())
-        userName = QStringLiteral("");
-    item->userName = userName;
-    if (db.containsShowing(userName, item->command1, item->command2, item->command3, item->command4)) {
+    // Kept in the cart, as the cart tab reads it; success is said only for a row written.
+    switch (ShopCar::shared().add(*item)) {
+    case ShopCar::Added::Added:
+        break;
+    case ShopCar::Added::AlreadyThere:
         showAllTextDialog(QStringLiteral("您的购物车已有当前场次!"));
         return;
-    }
-    // Kept in the cart store, as the cart tab reads it; success is said only for a row written.
-    if (!(db.open() && (db.tableExists() || db.createTable()) && db.insert(*item))) {
+    case ShopCar::Added::NotLoggedIn:
+    case ShopCar::Added::Failed:
         showProgressHUD(QStringLiteral("添加到购物车失败，请稍后重试"), 2);
         return;
     }
-    checkDateBase();
     showProgressHUD(QStringLiteral("添加到购物车成功"), 2);
     resetLabels();
 }

@@ -12,6 +12,7 @@
 #include "screens/movies/DetailTableViewCell.h"
 #include "screens/movies/MovieDetailTableViewCell.h"
 #include "core/cart/PaymentOpening.h"
+#include "core/cart/ShopCar.h"
 #include "core/cards/CardForm.h"
 #include "core/base/Money.h"
 #include "ui/RefreshLogin.h"
@@ -552,20 +553,12 @@ void WatchSelectViewController::ensureAdd()
 
 void WatchSelectViewController::addToCart()
 {
-    QString userName = AccountModel::currentCartUserName();
-    if (userName.isNull())
-        userName = QStringLiteral("");
-    if (db.containsShowing(userName, model.programeid, dateStr(), timeStr(), selectCardId())) {
-        showAllTextDialog(QStringLiteral("您的购物车已有当前场次!"));
-        return;
-    }
     if (!m_choice.listsHoldOptions()) {
         showProgressHUD(QStringLiteral("请选择观看时间"), 2);
         return;
     }
 
     CommandModel item;
-    item.userName = userName;
     item.command9 = model.name;
     item.command5 = price();
     item.command11 = cityId();
@@ -579,12 +572,17 @@ void WatchSelectViewController::addToCart()
     item.hotImgTag = model.hotImgTag;
 
     // Success is said only for a row that was written.
-    const bool written = db.open() && (db.tableExists() || db.createTable()) && db.insert(item);
-    if (!written) {
+    switch (ShopCar::shared().add(item)) {
+    case ShopCar::Added::Added:
+        break;
+    case ShopCar::Added::AlreadyThere:
+        showAllTextDialog(QStringLiteral("您的购物车已有当前场次!"));
+        return;
+    case ShopCar::Added::NotLoggedIn:
+    case ShopCar::Added::Failed:
         showProgressHUD(QStringLiteral("添加到购物车失败，请稍后重试"), 2);
         return;
     }
-    checkDateBase();
     // Said on the screen that stays: the sheet slides away half a second later.
     auto *stays = qobject_cast<CommandController *>(uithis.data());
     (stays ? stays : this)->showProgressHUD(QStringLiteral("成功添加到购物车"), 2);
