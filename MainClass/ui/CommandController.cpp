@@ -97,6 +97,7 @@ ProgressHUD *CommandController::showProgressHUD(const QString &text)
         hideProgressHUD();
     auto *hud = new ProgressHUD(this);
     hud->setObjectName(QStringLiteral("_baseProgRessHUD"));
+    hud->setUncoveredTop(hudUncoveredTop);
     if (!text.isNull())
         hud->setLabelText(text);
     hud->show(true);

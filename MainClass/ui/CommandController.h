@@ -39,7 +39,8 @@ public:
     // Sends a builder request; the answer comes later to listener's requestUserCallBack with the code.
     void getDataFromNetWork(NetworkRequestPtr request, QObject *listener, int requestCode);
 
-    // The screen's one progress HUD (a second call replaces the first).
+    // The screen's one progress HUD (a second call replaces the first). It leaves the top
+    // hudUncoveredTop points usable.
     ProgressHUD *showProgressHUD(const QString &text = QString());
     ProgressHUD *showProgressHUD(const QString &text, int ForCloseToSec);
     void hideProgressHUD();
@@ -85,4 +86,6 @@ public:
     QColor blueColor;
     QColor textTittleColor;
     QLabel *line = nullptr;
+    // A tab's title bar stays usable under its progress HUD (its account button among others).
+    int hudUncoveredTop = 0;
 };

@@ -19,6 +19,7 @@
 #include "ui/widgets/CodeScan.h"
 #include "Platform/ui/Animations.h"
 #include "Platform/ui/ImageLoader.h"
+#include "Platform/ui/NavigationController.h"
 #include "Platform/core/NotificationCenter.h"
 #include "Platform/core/UserDefaults.h"
 #include "service/NetworkHelper.h"
@@ -138,6 +139,19 @@ WatchSelectViewController::WatchSelectViewController(QWidget *parent) : CommandC
     setObjectName(QStringLiteral("WatchSelectViewController"));
     // A card city chosen for any card form lands in this one too.
     NotificationCenter::defaultCenter().addObserver(this, NotificationNames::kNewCardCity, [this](const Notification &) { localCity(); });
+    // Nothing chosen for another account stays: its cards, its card's dates, its form.
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::kAccountChanged, [this](const Notification &) {
+        m_choice.clear();
+        isAddView = false;
+        if (cardnumTextField) {
+            cardnumTextField->clear();
+            cityTextField->clear();
+            remarkTextField->clear();
+        }
+        hideProgressHUD();
+        if (tabView)
+            tabView->reloadData();
+    });
 }
 
 WatchSelectViewController::~WatchSelectViewController() = default;
@@ -261,8 +275,8 @@ void WatchSelectViewController::appear()
     const QList<SmartCardModel> cards = app->userModel.isEmpty() ? QList<SmartCardModel>() : AccountModel::cards(app->userModel);
     m_choice.appear(cards, UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("currentCityId")));
     // The payment result page names the card the showing plays on.
-    if (!m_choice.cards().isEmpty())
-        app->currCardName = m_choice.cards().first().discribe;
+    if (m_choice.cardIndex() >= 0)
+        app->currCardName = m_choice.cards().at(m_choice.cardIndex()).discribe;
     choiceChanged();
 }
 
@@ -412,11 +426,24 @@ void WatchSelectViewController::confirmCard()
         return;
     }
     m_adding = true;
+    // An answer for the account before adds nothing to the one shown now.
+    const int account = AccountModel::accountTicket();
     NetworkHelper::send(
         RequestMaker::sharedInstance().getSmartCardAction_addSmartCard(_netWorkState, number, CardForm::storedCardCityId(), remark,
                                                                        AccountModel::userId(app->userModel)),
-        this, [this, number](const QVariant &answer) { takeAddAnswer(answer, number); },
-        [this, number](const QString &, QNetworkReply *) { addFailed(number); });
+        this,
+        [this, number, account](const QVariant &answer) {
+            if (AccountModel::isCurrentAccountTicket(account))
+                takeAddAnswer(answer, number);
+            else
+                m_adding = false;
+        },
+        [this, number, account](const QString &, QNetworkReply *) {
+            if (AccountModel::isCurrentAccountTicket(account))
+                addFailed(number);
+            else
+                m_adding = false;
+        });
     showProgressHUD(QStringLiteral("正在添加..."));
 }
 
@@ -439,10 +466,13 @@ void WatchSelectViewController::takeAddAnswer(const QVariant &answer, const QStr
         showProgressHUD(msg, 2);
         m_adding = false;
         break;
-    case 0:
-        showProgressHUD(msg, 2);
+    case 0: {
+        // Over the whole screen, where the "请稍候" of the login that follows does not replace it.
+        NavigationController *nav = uithis ? uithis->navigationController() : nullptr;
+        showMessageOver(nav ? static_cast<QWidget *>(nav) : this, msg, 2);
         relogin(number, true);
         break;
+    }
     default:
         m_adding = false;
         break;
