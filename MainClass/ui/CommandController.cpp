@@ -214,6 +214,22 @@ void CommandController::shopCarDate()
     ShopCar::shared().expire(timeStamp().left(12));
 }
 
+bool CommandController::putInCart(const CommandModel &item)
+{
+    switch (ShopCar::shared().add(item)) {
+    case ShopCar::Added::Added:
+        return true;
+    case ShopCar::Added::AlreadyThere:
+        showAllTextDialog(QStringLiteral("您的购物车已有当前场次!"));
+        return false;
+    case ShopCar::Added::NotLoggedIn:
+    case ShopCar::Added::Failed:
+        break;
+    }
+    showProgressHUD(QStringLiteral("添加到购物车失败，请稍后重试"), 2);
+    return false;
+}
+
 void CommandController::requestOnComplete(const QVariant &, const QString &, int, QNetworkReply *)
 {
     hideProgressHUD();

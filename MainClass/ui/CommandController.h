@@ -1,11 +1,12 @@
 #pragma once
 // The base of every screen of the account, movie, cart and payment screens: network state from
-// the reachability monitor, the theme colours, the hairline under the title bar, and the tools the screens call on themselves: request dispatch with a
-// request code, the progress HUD with timed hiding, the two-second toast, the status-bar tip and
-// time stamps.
+// the reachability monitor, the theme colours, the hairline under the title bar, and the tools
+// the screens call on themselves: request dispatch with a request code, the progress HUD with
+// timed hiding, the two-second toast, the status-bar tip, time stamps and the cart's loads.
 //
 // Screens answer their requests in requestUserCallBack(answer, code). A screen that overrides
 // requestOnComplete (a failed request) calls this class's version, which hides the progress HUD.
+#include "core/base/CommandModel.h"
 #include "Platform/ui/ViewController.h"
 #include "service/NetworkRequest.h"
 #include "service/OnCompleteProtocol.h"
@@ -69,6 +70,9 @@ public:
     // has begun before loading.
     void checkDateBase();
     void shopCarDate();
+    // Puts the showing into the logged-in account's cart; false, having said why, when it did not
+    // (the text dialog for a showing the cart holds already, the HUD when nothing was written).
+    bool putInCart(const CommandModel &item);
 
     // A failed request of this screen: its progress HUD goes (nothing else would hide it).
     void requestOnComplete(const QVariant &result, const QString &text, int requestCode, QNetworkReply *request) override;

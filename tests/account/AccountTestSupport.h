@@ -90,8 +90,8 @@ T *pushOnNewWindow(std::unique_ptr<QWidget> &window, QPointer<NavigationControll
     return screen;
 }
 
-// A showing in the logged-in account's cart, ticked for purchase.
-inline void tickCartRow()
+// A showing in the logged-in account's cart (on the demo's card 1).
+inline void addCartRow()
 {
     CommandModel row;
     row.command1 = QStringLiteral("42");
@@ -100,6 +100,12 @@ inline void tickCartRow()
     row.command4 = QStringLiteral("1");
     row.command5 = QStringLiteral("5.00");
     QCOMPARE(ShopCar::shared().add(row), ShopCar::Added::Added);
+}
+
+// The same, ticked for purchase.
+inline void tickCartRow()
+{
+    addCartRow();
     ShopCar::shared().tickAll();
     QCOMPARE(ShopCar::shared().arrayShopCarSelect().size(), 1);
 }

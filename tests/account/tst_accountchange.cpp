@@ -39,7 +39,6 @@ class TestAccountChange : public QObject
     Q_OBJECT
 
     AppEnvironment env;
-    AppDelegate *app = AppDelegate::getAppDelegate();
     std::unique_ptr<QWidget> window;
     QPointer<NavigationController> nav;
     QPointer<CommandController> screen;
@@ -132,13 +131,7 @@ class TestAccountChange : public QObject
     void showA(const QString &kind)
     {
         if (kind == "cart") {
-            CommandModel row;
-            row.command1 = QStringLiteral("1");
-            row.command2 = QStringLiteral("2030-01-02");
-            row.command3 = QStringLiteral("19:30");
-            row.command4 = QStringLiteral("1");
-            row.command5 = QStringLiteral("20");
-            QCOMPARE(ShopCar::shared().add(row), ShopCar::Added::Added);
+            STEP(AccountTest::addCartRow());
             reappear();
         } else if (kind == "user centre") {
             // A picture of A's: the server keeps it for A.

@@ -287,7 +287,8 @@ QWidget *MyController::cellForRow(TableView *, const IndexPath &indexPath)
         const QVariant user = AccountModel::user(userCenter);
         // A long nickname ends in "…" inside the row.
         const QString name = Values::shownText(user, QStringLiteral("userName"));
-        accountNameLabel->setText(accountNameLabel->fontMetrics().elidedText(name, Qt::ElideRight, accountNameLabel->width() - 2 * kNameMargin));
+        const int room = accountNameLabel->width() - 2 * kNameMargin;
+        accountNameLabel->setText(accountNameLabel->fontMetrics().elidedText(name, Qt::ElideRight, room));
         accountNameLabel->setToolTip(name);
         accountLabel->setText(Values::shownText(user, QStringLiteral("phone")));
     }

@@ -7,7 +7,6 @@
 #include "core/base/Values.h"
 #include "core/cart/CastDetailModel.h"
 #include "core/cart/PaymentOpening.h"
-#include "core/cart/ShopCar.h"
 #include "core/base/Money.h"
 #include "Platform/ui/ActionSheet.h"
 #include "Platform/ui/NavigationController.h"
@@ -399,17 +398,8 @@ void WatchViewController::clickBtnAddShopCar()
     }
     const QSharedPointer<CommandModel> item = chosenItem();
     // Kept in the cart, as the cart tab reads it; success is said only for a row written.
-    switch (ShopCar::shared().add(*item)) {
-    case ShopCar::Added::Added:
-        break;
-    case ShopCar::Added::AlreadyThere:
-        showAllTextDialog(QStringLiteral("您的购物车已有当前场次!"));
+    if (!putInCart(*item))
         return;
-    case ShopCar::Added::NotLoggedIn:
-    case ShopCar::Added::Failed:
-        showProgressHUD(QStringLiteral("添加到购物车失败，请稍后重试"), 2);
-        return;
-    }
     showProgressHUD(QStringLiteral("添加到购物车成功"), 2);
     resetLabels();
 }

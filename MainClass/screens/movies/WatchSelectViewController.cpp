@@ -12,7 +12,6 @@
 #include "screens/movies/DetailTableViewCell.h"
 #include "screens/movies/MovieDetailTableViewCell.h"
 #include "core/cart/PaymentOpening.h"
-#include "core/cart/ShopCar.h"
 #include "core/cards/CardForm.h"
 #include "core/base/Money.h"
 #include "ui/RefreshLogin.h"
@@ -602,17 +601,8 @@ void WatchSelectViewController::addToCart()
     item.hotImgTag = model.hotImgTag;
 
     // Success is said only for a row that was written.
-    switch (ShopCar::shared().add(item)) {
-    case ShopCar::Added::Added:
-        break;
-    case ShopCar::Added::AlreadyThere:
-        showAllTextDialog(QStringLiteral("您的购物车已有当前场次!"));
+    if (!putInCart(item))
         return;
-    case ShopCar::Added::NotLoggedIn:
-    case ShopCar::Added::Failed:
-        showProgressHUD(QStringLiteral("添加到购物车失败，请稍后重试"), 2);
-        return;
-    }
     // Said on the screen that stays: the sheet slides away half a second later.
     auto *stays = qobject_cast<CommandController *>(uithis.data());
     (stays ? stays : this)->showProgressHUD(QStringLiteral("成功添加到购物车"), 2);
