@@ -1,9 +1,8 @@
 #include "ui/CommandController.h"
 
 #include "core/base/NotificationNames.h"
-#include "core/account/AccountModel.h"
-#include "core/app/AppDelegateState.h"
 #include "core/base/Clock.h"
+#include "core/cart/ShopCar.h"
 #include "core/base/StringUtils.h"
 #include "core/base/Utils.h"
 #include "Platform/core/NotificationCenter.h"
@@ -54,8 +53,6 @@ void CommandController::viewDidLoad()
     line->setGeometry(0, 69, 320, 1);
     Painted::fill(line, Utils::colorWithHexString(QStringLiteral("#bfbfbf")));
     line->show();
-
-    createDateBase();
 }
 
 void CommandController::changeNetwork()
@@ -100,6 +97,7 @@ ProgressHUD *CommandController::showProgressHUD(const QString &text)
         hideProgressHUD();
     auto *hud = new ProgressHUD(this);
     hud->setObjectName(QStringLiteral("_baseProgRessHUD"));
+    hud->setUncoveredTop(hudUncoveredTop);
     if (!text.isNull())
         hud->setLabelText(text);
     hud->show(true);
@@ -206,22 +204,30 @@ QUrl CommandController::stringContent_ZH_To_URL(const QString &text)
     return QUrl::fromEncoded(StringUtils::escapeUrl(text));
 }
 
-void CommandController::createDateBase()
-{
-    db.open();
-}
-
 void CommandController::checkDateBase()
 {
-    AppDelegateState &app = AppDelegateState::shared();
-    app.arrayShopCar.clear();
-    app.arrayShopCar = db.load(AccountModel::currentCartUserName());
+    ShopCar::shared().load();
 }
 
 void CommandController::shopCarDate()
 {
-    db.expire(AppDelegateState::shared().arrayShopCar, timeStamp().left(12));
-    checkDateBase();
+    ShopCar::shared().expire(timeStamp().left(12));
+}
+
+bool CommandController::putInCart(const CommandModel &item)
+{
+    switch (ShopCar::shared().add(item)) {
+    case ShopCar::Added::Added:
+        return true;
+    case ShopCar::Added::AlreadyThere:
+        showAllTextDialog(QStringLiteral("您的购物车已有当前场次!"));
+        return false;
+    case ShopCar::Added::NotLoggedIn:
+    case ShopCar::Added::Failed:
+        break;
+    }
+    showProgressHUD(QStringLiteral("添加到购物车失败，请稍后重试"), 2);
+    return false;
 }
 
 void CommandController::requestOnComplete(const QVariant &, const QString &, int, QNetworkReply *)

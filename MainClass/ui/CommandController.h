@@ -1,13 +1,12 @@
 #pragma once
 // The base of every screen of the account, movie, cart and payment screens: network state from
-// the reachability monitor, the theme colours, the hairline under the title bar, an open handle
-// on the cart store, and the tools the screens call on themselves: request dispatch with a
-// request code, the progress HUD with timed hiding, the two-second toast, the status-bar tip and
-// time stamps.
+// the reachability monitor, the theme colours, the hairline under the title bar, and the tools
+// the screens call on themselves: request dispatch with a request code, the progress HUD with
+// timed hiding, the two-second toast, the status-bar tip, time stamps and the cart's loads.
 //
 // Screens answer their requests in requestUserCallBack(answer, code). A screen that overrides
 // requestOnComplete (a failed request) calls this class's version, which hides the progress HUD.
-#include "core/cart/ShopCarStore.h"
+#include "core/base/CommandModel.h"
 #include "Platform/ui/ViewController.h"
 #include "service/NetworkRequest.h"
 #include "service/OnCompleteProtocol.h"
@@ -41,7 +40,8 @@ public:
     // Sends a builder request; the answer comes later to listener's requestUserCallBack with the code.
     void getDataFromNetWork(NetworkRequestPtr request, QObject *listener, int requestCode);
 
-    // The screen's one progress HUD (a second call replaces the first).
+    // The screen's one progress HUD (a second call replaces the first). It leaves the top
+    // hudUncoveredTop points usable.
     ProgressHUD *showProgressHUD(const QString &text = QString());
     ProgressHUD *showProgressHUD(const QString &text, int ForCloseToSec);
     void hideProgressHUD();
@@ -66,11 +66,13 @@ public:
     // A URL from text percent-escaped as UTF-8 (Chinese and blanks escaped, URL marks kept).
     static QUrl stringContent_ZH_To_URL(const QString &text);
 
-    // Cart store: opens the handle, reloads the logged-in user's rows into the delegate's
-    // arrayShopCar, and deletes the rows whose showing has begun before reloading.
-    void createDateBase();
+    // The cart (ShopCar): loads the logged-in account's rows, and deletes the rows whose showing
+    // has begun before loading.
     void checkDateBase();
     void shopCarDate();
+    // Puts the showing into the logged-in account's cart; false, having said why, when it did not
+    // (the text dialog for a showing the cart holds already, the HUD when nothing was written).
+    bool putInCart(const CommandModel &item);
 
     // A failed request of this screen: its progress HUD goes (nothing else would hide it).
     void requestOnComplete(const QVariant &result, const QString &text, int requestCode, QNetworkReply *request) override;
@@ -88,5 +90,6 @@ public:
     QColor blueColor;
     QColor textTittleColor;
     QLabel *line = nullptr;
-    ShopCarStore db;
+    // A tab's title bar stays usable under its progress HUD (its account button among others).
+    int hudUncoveredTop = 0;
 };

@@ -43,11 +43,22 @@ ProgressHUD::ProgressHUD(QWidget *view)
     connect(m_delayTimer, &QTimer::timeout, this, [this] { hide(m_delayAnimated); });
 
     QWidget::hide();
-    if (view) {
-        setGeometry(view->rect());
+    if (view)
         view->installEventFilter(this);
-    }
+    cover();
+}
+
+void ProgressHUD::cover()
+{
+    if (m_view)
+        setGeometry(m_view->rect().adjusted(0, qMin(m_uncoveredTop, m_view->height()), 0, 0));
     relayout();
+}
+
+void ProgressHUD::setUncoveredTop(int height)
+{
+    m_uncoveredTop = qMax(0, height);
+    cover();
 }
 
 ProgressHUD::~ProgressHUD() = default;
@@ -111,9 +122,7 @@ void ProgressHUD::show(bool animated)
         m_fade = nullptr;
     }
     m_showing = true;
-    if (m_view)
-        setGeometry(m_view->rect());
-    relayout();
+    cover();
     raise();
     QWidget::show();
     if (m_mode == Mode::Indeterminate)
@@ -260,9 +269,7 @@ void ProgressHUD::mouseReleaseEvent(QMouseEvent *event)
 
 bool ProgressHUD::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view && event->type() == QEvent::Resize) {
-        setGeometry(m_view->rect());
-        relayout();
-    }
+    if (watched == m_view && event->type() == QEvent::Resize)
+        cover();
     return QWidget::eventFilter(watched, event);
 }

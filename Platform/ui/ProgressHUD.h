@@ -37,6 +37,10 @@ public:
     void setLabelText(const QString &text);
     QLabel *label() const { return m_label; }   // objectName "hudLabel"
 
+    // A band at the top of the view that the HUD leaves uncovered and usable (a title bar); the
+    // box shows in the middle of the rest.
+    void setUncoveredTop(int height);
+
     bool removeFromSuperViewOnHide() const { return m_removeOnHide; }
     void setRemoveFromSuperViewOnHide(bool remove) { m_removeOnHide = remove; }
 
@@ -57,6 +61,7 @@ protected:
 
 private:
     void finishHide();
+    void cover();
     QRect boxRect() const;
     void relayout();
 
@@ -68,6 +73,7 @@ private:
     QVariantAnimation *m_fade = nullptr;
     int m_spinAngle = 0;
     bool m_removeOnHide = true;
+    int m_uncoveredTop = 0;
     bool m_delayAnimated = true;
     bool m_showing = false;
 };

@@ -2,6 +2,7 @@
 // What the account screens' suites share: new accounts on the stand-in server, the SMS codes it
 // issued, and the texts a screen shows.
 #include "core/account/AccountModel.h"
+#include "core/cart/ShopCar.h"
 #include "ui/CommandController.h"
 #include "core/base/Values.h"
 #include "common/AppEnvironment.h"
@@ -87,6 +88,26 @@ T *pushOnNewWindow(std::unique_ptr<QWidget> &window, QPointer<NavigationControll
     nav->pushViewController(screen, false);
     [screen] { QTRY_VERIFY(screen->isVisible()); }();
     return screen;
+}
+
+// A showing in the logged-in account's cart (on the demo's card 1).
+inline void addCartRow()
+{
+    CommandModel row;
+    row.command1 = QStringLiteral("42");
+    row.command2 = QStringLiteral("2026-12-20");
+    row.command3 = QStringLiteral("19:30");
+    row.command4 = QStringLiteral("1");
+    row.command5 = QStringLiteral("5.00");
+    QCOMPARE(ShopCar::shared().add(row), ShopCar::Added::Added);
+}
+
+// The same, ticked for purchase.
+inline void tickCartRow()
+{
+    addCartRow();
+    ShopCar::shared().tickAll();
+    QCOMPARE(ShopCar::shared().arrayShopCarSelect().size(), 1);
 }
 
 inline bool login(AppEnvironment &env, const QString &phone, const QString &password)

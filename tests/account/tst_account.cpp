@@ -326,9 +326,6 @@ private slots:
     {
         const QVariantMap record = AccountModel::fromAnswer(answer(0, kNull));
         QCOMPARE(AccountModel::userId(record), "9");
-        QCOMPARE(AccountModel::cartUserName(record), "");
-        QVERIFY(!AccountModel::cartUserName(record).isNull());
-        QVERIFY(AccountModel::cartUserName({}).isNull());
         const auto cards = AccountModel::cards(record);
         QCOMPARE(cards.size(), 2);
         QCOMPARE(cards[1].id, "2");
@@ -341,35 +338,32 @@ private slots:
     void logOuts_data()
     {
         QTest::addColumn<bool>("fromSettings");
-        QTest::addColumn<bool>("emptyChosen");
         QTest::addColumn<bool>("recordKept");
-        QTest::addColumn<int>("chosenLeft");
-        QTest::newRow("user centre") << false << false << true << 1;
-        QTest::newRow("account settings, first time") << true << true << false << 0;
-        QTest::newRow("account settings, later") << true << false << false << 1;
+        QTest::newRow("user centre") << false << true;
+        QTest::newRow("account settings") << true << false;
     }
 
+    // Either log-out is an account change: the cart's rows and ticks go with the account.
     void logOuts()
     {
         QFETCH(bool, fromSettings);
-        QFETCH(bool, emptyChosen);
         QFETCH(bool, recordKept);
-        QFETCH(int, chosenLeft);
         loggedInBefore(true);
         app->isSinaBind = true;
         app->openLoginID = "uid";
-        app->arrayShopCarSelect.clear();
-        app->arrayShopCarSelect.append(QSharedPointer<CommandModel>::create());
+        STEP(AccountTest::tickCartRow());
         defaults.setObject("legacy", "userpass");
+        const int ticket = AccountModel::accountTicket();
 
         if (fromSettings)
-            AccountModel::logOutFromSettings(emptyChosen);
+            AccountModel::logOutFromSettings();
         else
             AccountModel::logOutFromUserCentre();
 
         QVERIFY(!app->isUserLogin);
         QCOMPARE(!app->userModel.isEmpty(), recordKept);
-        QCOMPARE(app->arrayShopCarSelect.size(), chosenLeft);
+        QVERIFY(!AccountModel::isCurrentAccountTicket(ticket));
+        QVERIFY(ShopCar::shared().arrayShopCar().isEmpty() && ShopCar::shared().arrayShopCarSelect().isEmpty());
         QVERIFY(defaults.contains("userlogin") && !defaults.boolForKey("userlogin"));
         QVERIFY(!defaults.contains("username"));
         QVERIFY(!defaults.contains("userpass"));

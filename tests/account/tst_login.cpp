@@ -249,6 +249,11 @@ private slots:
             QCOMPARE(AccountModel::cards(app->userModel).size(), 2);
             QCOMPARE(defaults.stringForKey("username"), kDemoPhone);
             QCOMPARE(CredentialStore::shared().password(kDemoPhone), kDemoPassword);
+            // "登录成功" over whichever screen comes, not under it.
+            QPointer<ProgressHUD> said = nav->findChild<ProgressHUD *>("closingMessage");
+            QVERIFY(said && said->isShowing());
+            QCOMPARE(said->labelText(), "登录成功");
+            QCOMPARE(nav->children().last(), said.data());
             if (withUserCentre) {
                 QCOMPARE(nav->topViewController()->objectName(), "userCentre");
                 QCOMPARE(nav->viewControllers().size(), 3);

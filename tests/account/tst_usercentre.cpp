@@ -222,6 +222,35 @@ private slots:
         QVERIFY(UserDefaults::standardUserDefaults().stringForKey("username") == "13700000002");
     }
 
+    // The longest nickname the server takes ends in "…" inside the row; a picture wider than high
+    // shows its middle in the round.
+    void longNicknameAndWidePicture()
+    {
+        const QString phone = "13700000009";
+        QVERIFY(AccountTest::logInNewAccount(env, phone, "newpass123"));
+        const QString nickname(20, QChar(u'影'));
+        const RequestMaker &maker = RequestMaker::sharedInstance();
+        QVERIFY(Values::errCodeIsZero(env.ask(maker.updateUserName("wifi", AccountModel::userId(app->userModel), nickname))));
+        QCOMPARE(AccountModel::takeLoginAnswer(AccountModel::LoginAnswer::RefreshLogin,
+                                               env.ask(maker.getUserAction_login("wifi", phone, "newpass123"))),
+                 AccountModel::Outcome::Success);
+        auto *centre = push(new MyController);
+        QLabel *name = centre->accountNameLabel;
+        QVERIFY2(name->text().endsWith(QChar(0x2026)), qPrintable(name->text()));
+        QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) <= name->width());
+
+        QImage bands(300, 100, QImage::Format_RGB32);
+        for (int x = 0; x < 300; ++x)
+            for (int y = 0; y < 100; ++y)
+                bands.setPixelColor(x, y, x < 100 ? Qt::red : x < 200 ? Qt::green : Qt::blue);
+        centre->didFinishPickingImage(bands);
+        QTRY_COMPARE(hudText(centre), "头像更新成功");
+        const auto round = [centre] { return centre->btnHeadView->icon().pixmap(QSize(80, 80)).toImage(); };
+        QTRY_VERIFY(round().pixelColor(40, 40).green() > 200);
+        QVERIFY(round().pixelColor(40, 40).red() < 60);
+        WidgetTest::saveScreenshot(window.get(), "user-centre-long-name");
+    }
+
     void avatarUploadFaults_data() { DevServer::addFaultRows(); }
 
     void avatarUploadFaults()
@@ -410,7 +439,7 @@ private slots:
     {
         const QString phone = "13700000003";
         QVERIFY(AccountTest::logInNewAccount(env, phone, "oldpass123"));
-        app->arrayShopCarSelect.append(QSharedPointer<CommandModel>::create());
+        STEP(AccountTest::tickCartRow());
         auto *settings = push(new ChangePwdController);
         tap(settings, "changePassWordBtn");
         tap(settings, "getCheckCodeButton");
@@ -429,7 +458,7 @@ private slots:
         STEP(WidgetTest::tap(settings->userBtn));
         QTRY_VERIFY(qobject_cast<LoginViewController *>(nav->topViewController()));
         QVERIFY(!app->isUserLogin);
-        QVERIFY(app->arrayShopCarSelect.isEmpty());
+        QVERIFY(ShopCar::shared().arrayShopCarSelect().isEmpty());
         QVERIFY(UserDefaults::standardUserDefaults().stringForKey("username").isNull());
         QVERIFY(!countdown || !countdown->isRunning());
         QVERIFY(AccountTest::login(env, phone, "newpass456"));
@@ -441,12 +470,12 @@ private slots:
     void logOutFromSettings()
     {
         QVERIFY(env.logIn());
-        app->arrayShopCarSelect.append(QSharedPointer<CommandModel>::create());
+        STEP(AccountTest::tickCartRow());
         QPointer<ChangePwdController> settings = push(new ChangePwdController);
         tap(settings, "logoutBTn");
         QVERIFY(!app->isUserLogin);
         QVERIFY(app->userModel.isEmpty());
-        QVERIFY(app->arrayShopCarSelect.isEmpty());
+        QVERIFY(ShopCar::shared().arrayShopCar().isEmpty() && ShopCar::shared().arrayShopCarSelect().isEmpty());
         QVERIFY(qobject_cast<LoginViewController *>(nav->topViewController()));
         QCOMPARE(nav->viewControllers().size(), 2);
         QTRY_VERIFY(!settings);

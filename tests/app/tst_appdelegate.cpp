@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(app->currCityID, cityId);
         QVERIFY(!app->currCityID.isNull());
         QVERIFY(!app->isUserLogin);
-        QVERIFY(app->arrayShopCar.isEmpty() && app->loddingImages.isEmpty());
+        QVERIFY(app->loddingImages.isEmpty());
     }
 
     void splashAnswer_data()

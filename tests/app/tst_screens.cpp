@@ -182,7 +182,7 @@ class TestScreens : public QObject
         item->command11 = QStringLiteral("1");
         item->imageUrl = QUrl(env.server.root() + QStringLiteral("pics/poster_1.png"));
         item->hotImgTag = QStringLiteral("1");
-        item->userName = kDemoUser;
+        item->userName = AppEnvironment::kDemoCartKey;
         return item;
     }
 

@@ -53,7 +53,7 @@ private slots:
         Clock::reset();
     }
 
-    void loadSetsThemeLineAndStore()
+    void loadSetsThemeAndLine()
     {
         QCOMPARE(screen->_netWorkState, "wifi");
         QVERIFY(screen->_isNetWork);
@@ -66,7 +66,6 @@ private slots:
         QVERIFY(line && line == screen->line);
         QCOMPARE(line->geometry().topLeft(), QPoint(0, 69));
         QCOMPARE(line->width(), 320);
-        QVERIFY(screen->db.isOpen());
         QVERIFY(!screen->findChild<ProgressHUD *>());
     }
 

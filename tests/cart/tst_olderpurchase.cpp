@@ -1,5 +1,6 @@
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
+#include "core/cart/ShopCar.h"
 #include "core/cart/ShopCarStore.h"
 #include "core/cart/PaymentOpening.h"
 #include "screens/cart/SureBuyCell.h"
@@ -105,7 +106,7 @@ class TestOlderPurchase : public QObject
     {
         ShopCarStore store;
         store.open();
-        return store.load(AppEnvironment::kDemoUser);
+        return store.load(AppEnvironment::kDemoCartKey);
     }
 
 private slots:
@@ -164,8 +165,8 @@ private slots:
         QTest::mouseClick(watch->_btnShopCar, Qt::LeftButton);
         QCOMPARE(hudText(), QStringLiteral("添加到购物车成功"));
         QCOMPARE(cartRows().size(), 1);
-        QCOMPARE(AppDelegate::getAppDelegate()->arrayShopCar.size(), 1);
-        QCOMPARE(cartRows().first()->command10, AppDelegate::getAppDelegate()->arrayShopCar.first()->command10);
+        QCOMPARE(ShopCar::shared().arrayShopCar().size(), 1);
+        QCOMPARE(cartRows().first()->command10, ShopCar::shared().arrayShopCar().first()->command10);
 
         // The same showing again, for the same card.
         STEP(pick(watch->_btn1Date, WatchViewController::kDateSheet, int(watch->_array1Date.indexOf(date))));

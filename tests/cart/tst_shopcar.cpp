@@ -1,6 +1,7 @@
 #include "screens/app/AppDelegate.h"
 #include "screens/app/RootViewController.h"
 #include "screens/app/ScreenRegistry.h"
+#include "core/cart/ShopCar.h"
 #include "core/cart/ShopCarStore.h"
 #include "core/cart/PaymentOpening.h"
 #include "screens/cart/ShopCarCell.h"
@@ -19,12 +20,13 @@
 namespace {
 
 const QString kUser = AppEnvironment::kDemoUser;
+const QString kKey = QStringLiteral("id:1");   // the rows of user 1
 
-// A cart row of the demo user: a showing of movie 5 at the time, tomorrow unless a date is given.
+// A cart row of user 1: a showing of movie 5 at the time, tomorrow unless a date is given.
 CommandModel showing(const QString &time, const QString &price, const QString &date = {})
 {
     CommandModel m;
-    m.userName = kUser;
+    m.userName = kKey;
     m.command9 = QStringLiteral("星河奇遇");
     m.command5 = price;
     m.command11 = QStringLiteral("1");
@@ -86,7 +88,7 @@ class TestShopCar : public QObject
     QStringList tickedTimes()
     {
         QStringList times;
-        for (const auto &item : std::as_const(app->arrayShopCarSelect))
+        for (const auto &item : std::as_const(ShopCar::shared().arrayShopCarSelect()))
             times << item->command3;
         return times;
     }
@@ -185,7 +187,7 @@ private slots:
         QCOMPARE(tickedTimes(), (QStringList{"10:00", "14:30", "19:30"}));
         QTest::mouseClick(cart->btnClickAll, Qt::LeftButton);
         QVERIFY(!cart->isAllSelected());
-        QVERIFY(app->arrayShopCarSelect.isEmpty());
+        QVERIFY(ShopCar::shared().arrayShopCarSelect().isEmpty());
         QVERIFY(!cart->deleteShopCar->isEnabled());
         QCOMPARE(total(), QStringLiteral(" 合计：￥0.00"));
     }
@@ -219,11 +221,11 @@ private slots:
         ShopCarStore store;
         store.open();
         QStringList stored;
-        for (const auto &row : store.load(kUser))
+        for (const auto &row : store.load(kKey))
             stored << row->command3;
         QCOMPARE(stored, left);
         QCOMPARE(cart->_tableView->numberOfRowsInSection(0), left.size());
-        QCOMPARE(app->arrayShopCarSelect.isEmpty(), button == 0);
+        QCOMPARE(ShopCar::shared().arrayShopCarSelect().isEmpty(), button == 0);
         QCOMPARE(cart->deleteShopCar->isEnabled(), button != 0);
     }
 
@@ -234,7 +236,7 @@ private slots:
         tapRow(0);
         QTest::mouseClick(cart->deleteShopCar, Qt::LeftButton);
         AlertView::visibleAlerts(cart).first()->clickButtonAtIndex(0);
-        QVERIFY(app->arrayShopCar.isEmpty());
+        QVERIFY(ShopCar::shared().arrayShopCar().isEmpty());
         QVERIFY(cart->TiShiLabel->isVisible());
         QVERIFY(!cart->allCountView->isVisible());
     }
@@ -288,8 +290,8 @@ private slots:
             QCOMPARE(payments.size(), 1);
             QVERIFY(payments.first().isShopCar);
             QCOMPARE(payments.first().amountDue, std::optional<qint64>(4250));
-            QCOMPARE(payments.first().items, app->arrayShopCarSelect);
-            QCOMPARE(app->arrayShopCarSelect.size(), 2);
+            QCOMPARE(payments.first().items, ShopCar::shared().arrayShopCarSelect());
+            QCOMPARE(ShopCar::shared().arrayShopCarSelect().size(), 2);
         } else {
             QCOMPARE(logins, 1);
             QVERIFY(payments.isEmpty());
@@ -315,13 +317,13 @@ private slots:
         NotificationCenter::defaultCenter().postNotification(QStringLiteral("creatOrder"),
                                                              QVariantMap{{QStringLiteral("creatOrder"), value}});
         QStringList inMemory;
-        for (const auto &row : std::as_const(app->arrayShopCar))
+        for (const auto &row : std::as_const(ShopCar::shared().arrayShopCar()))
             inMemory << row->command3;
         QCOMPARE(inMemory, left);
         ShopCarStore store;
         store.open();
-        QCOMPARE(store.load(kUser).size(), left.size());
-        QCOMPARE(app->arrayShopCarSelect.isEmpty(), value == "creatsuccess");
+        QCOMPARE(store.load(kKey).size(), left.size());
+        QCOMPARE(ShopCar::shared().arrayShopCarSelect().isEmpty(), value == "creatsuccess");
         QCOMPARE(cart->_tableView->numberOfRowsInSection(0), left.size());
     }
 
@@ -333,9 +335,9 @@ private slots:
         tapRow(1);
         NotificationCenter::defaultCenter().postNotification(QStringLiteral("payresult"),
                                                              QVariantMap{{QStringLiteral("payresult"), QStringLiteral("paysuccess")}});
-        QCOMPARE(app->arrayShopCar.size(), 1);
-        QCOMPARE(app->arrayShopCar.first()->command3, QStringLiteral("14:30"));
-        QVERIFY(app->arrayShopCarSelect.isEmpty());
+        QCOMPARE(ShopCar::shared().arrayShopCar().size(), 1);
+        QCOMPARE(ShopCar::shared().arrayShopCar().first()->command3, QStringLiteral("14:30"));
+        QVERIFY(ShopCar::shared().arrayShopCarSelect().isEmpty());
     }
 
     void selectionFollowsAReloadedCart()
@@ -349,12 +351,12 @@ private slots:
         addRows({showing("19:30", "7.25")});
         ShopCarController other;
         other.loadViewIfNeeded();
-        QCOMPARE(app->arrayShopCar.size(), 4);
+        QCOMPARE(ShopCar::shared().arrayShopCar().size(), 4);
         root->setSelectedIndex(1);
 
         QCOMPARE(tickedTimes(), (QStringList{"14:30", "10:00"}));
-        for (const auto &item : std::as_const(app->arrayShopCarSelect))
-            QVERIFY(app->arrayShopCar.contains(item));
+        for (const auto &item : std::as_const(ShopCar::shared().arrayShopCarSelect()))
+            QVERIFY(ShopCar::shared().arrayShopCar().contains(item));
         QCOMPARE(total(), QStringLiteral(" 合计：￥42.50"));
         QVERIFY(qobject_cast<ShopCarCell *>(cart->_tableView->cellForRowAtIndexPath(IndexPath(0, 0)))
                     ->cellBtnCheck->property("ticked").toBool());

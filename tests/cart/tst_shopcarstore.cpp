@@ -1,10 +1,13 @@
+#include "core/account/AccountModel.h"
 #include "screens/app/AppDelegate.h"
 #include "core/base/Clock.h"
 #include "ui/CommandController.h"
 #include "core/base/CommandFileManager.h"
 #include "core/base/CommandModel.h"
+#include "core/cart/ShopCar.h"
 #include "core/cart/ShopCarStore.h"
 #include "common/AppEnvironment.h"
+#include "common/WidgetTest.h"
 #include "Platform/core/Reachability.h"
 
 #include <QTemporaryDir>
@@ -36,6 +39,28 @@ QVariantMap recordOf(const QVariant &userName)
 {
     return {{QStringLiteral("user"), QVariantMap{{QStringLiteral("userId"), 3}, {QStringLiteral("userName"), userName}}},
             {QStringLiteral("cards"), QVariantList()}};
+}
+
+// A login of that user with those cards, as the account takes it.
+bool logIn(int userId, const QVariant &userName, const QList<int> &cardIds = {})
+{
+    QVariantList cards;
+    for (int id : cardIds)
+        cards << QVariantMap{{"id", id}, {"smartCardID", "8757003000000000"}, {"cityId", 1}, {"cityName", "北京市"}, {"discribe", "客厅"}};
+    const QVariantMap answer{{"errCode", 0}, {"user", QVariantMap{{"userId", userId}, {"userName", userName}}}, {"cards", cards}};
+    return AccountModel::takeLoginAnswer(AccountModel::LoginAnswer::RefreshLogin, answer) == AccountModel::Outcome::Success;
+}
+
+// The cart file as an earlier build left it: one row under a nickname, for that card.
+void earlierBuildsFile(const QString &userName, const QString &card)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(ShopCarStore::databasePath().toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, ShopCarStore::kCreateTable, nullptr, nullptr, nullptr), SQLITE_OK);
+    const QString insert = QStringLiteral("INSERT INTO Movie VALUES ('%1','流浪地球','5.00','1','42','2015-06-01','20:30:00','%2',"
+                                          "'CCTV-6','','9001','1')").arg(userName, card);
+    QCOMPARE(sqlite3_exec(db, insert.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
 }
 
 // Writes a row as some other writer may have left it (texts the loader rewrites).
@@ -99,7 +124,7 @@ private slots:
         CommandController screen;
         screen.loadViewIfNeeded();
         screen.shopCarDate();
-        QVERIFY(AppDelegate::getAppDelegate()->arrayShopCar.isEmpty());
+        QVERIFY(ShopCar::shared().arrayShopCar().isEmpty());
 
         QVERIFY(store.createTable());
         QVERIFY(store.tableExists());
@@ -201,17 +226,80 @@ private slots:
         QCOMPARE(bert.size(), 1);
         QCOMPARE(bert[0]->command2, "2015-06-03");
 
-        // Nobody logged in: no name, no rows, not even those stored under the empty name.
+        // Nobody logged in: no key, no rows, not even those stored under the empty name.
         QVERIFY(store.insert(showing("", "2015-06-04", "20:30:00")));
         AppDelegate::getAppDelegate()->userModel.clear();
         CommandController screen;
         screen.loadViewIfNeeded();
         screen.checkDateBase();
-        QVERIFY(AppDelegate::getAppDelegate()->arrayShopCar.isEmpty());
-        // A user whose name is JSON null owns the rows stored under "".
-        AppDelegate::getAppDelegate()->userModel = recordOf(QVariant::fromValue(nullptr));
-        screen.checkDateBase();
-        QCOMPARE(AppDelegate::getAppDelegate()->arrayShopCar.size(), 1);
+        QVERIFY(ShopCar::shared().arrayShopCar().isEmpty());
+    }
+
+    // Each account's rows are its own, whatever the nicknames; a nickname change keeps them.
+    void accountsKeepTheirRows_data()
+    {
+        QTest::addColumn<QVariant>("nameA");
+        QTest::addColumn<QVariant>("nameB");
+        QTest::newRow("both without a nickname") << QVariant::fromValue(nullptr) << QVariant::fromValue(nullptr);
+        QTest::newRow("both with an empty one") << QVariant("") << QVariant("");
+        QTest::newRow("the same nickname") << QVariant("影迷") << QVariant("影迷");
+        QTest::newRow("one's nickname the other's id") << QVariant("7") << QVariant("3");
+    }
+
+    void accountsKeepTheirRows()
+    {
+        QFETCH(QVariant, nameA);
+        QFETCH(QVariant, nameB);
+        ShopCar &cart = ShopCar::shared();
+        QVERIFY(logIn(3, nameA));
+        QCOMPARE(cart.add(showing("", "2015-06-01", "20:30:00")), ShopCar::Added::Added);
+        QCOMPARE(cart.arrayShopCar().size(), 1);
+        QCOMPARE(cart.arrayShopCar().first()->userName, "id:3");
+
+        QVERIFY(logIn(7, nameB));
+        QVERIFY(cart.arrayShopCar().isEmpty());
+        cart.load();
+        QVERIFY(cart.arrayShopCar().isEmpty());
+        QCOMPARE(cart.add(showing("", "2015-06-01", "20:30:00")), ShopCar::Added::Added);
+
+        QVERIFY(logIn(3, nameA));
+        cart.load();
+        QCOMPARE(cart.arrayShopCar().size(), 1);
+        // A new nickname: the rows stay the account's.
+        QCOMPARE(AccountModel::takeLoginAnswer(AccountModel::LoginAnswer::NicknameChange,
+                                               QVariantMap{{"errCode", 0}, {"user", QVariantMap{{"userId", 3}, {"userName", "新名字"}}}}),
+                 AccountModel::Outcome::Success);
+        cart.load();
+        QCOMPARE(cart.arrayShopCar().size(), 1);
+    }
+
+    // Rows an earlier build stored under a nickname move to the account that logs in with their
+    // card, and only then; a nickname that reads like a key is no key.
+    void nicknameRowsMoveByCard_data()
+    {
+        QTest::addColumn<QString>("storedUnder");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("a nickname, the account's card") << "影迷" << "5" << true;
+        QTest::newRow("no nickname, the account's card") << "" << "5" << true;
+        QTest::newRow("a nickname, another card") << "影迷" << "6" << false;
+        QTest::newRow("the account's id as nickname, another card") << "7" << "6" << false;
+        QTest::newRow("a nickname like a key, another card") << "id:7" << "6" << false;
+    }
+
+    void nicknameRowsMoveByCard()
+    {
+        QFETCH(QString, storedUnder);
+        QFETCH(QString, card);
+        QFETCH(bool, moves);
+        STEP(earlierBuildsFile(storedUnder, card));
+        QVERIFY(logIn(7, "影迷", {5}));
+        ShopCar &cart = ShopCar::shared();
+        cart.load();
+        QCOMPARE(cart.arrayShopCar().size(), moves ? 1 : 0);
+        ShopCarStore store;
+        QVERIFY(store.open());
+        QCOMPARE(store.load("id:7").size(), moves ? 1 : 0);
     }
 
     void showingKey_data()
@@ -221,6 +309,12 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::newRow("date and hours:minutes") << "2015-06-01" << "20:30:00" << "201506012030";
         QTest::newRow("time without seconds") << "2015-06-01" << "09:05" << "201506010905";
+        QTest::newRow("month and day of one digit") << "2015-6-1" << "9:05" << "201506010905";
+        QTest::newRow("a start that does not read: the day's last minute") << "2015-06-01" << "晚上" << "201506012359";
+        QTest::newRow("date with slashes") << "2015/06/01" << "20:30:00" << "";
+        QTest::newRow("day first") << "01-06-2015" << "20:30:00" << "";
+        QTest::newRow("no such day") << "2015-02-30" << "20:30:00" << "";
+        QTest::newRow("no date") << "" << "20:30:00" << "";
     }
 
     void showingKey()
@@ -231,36 +325,37 @@ private slots:
         QCOMPARE(ShopCarStore::showingKey(showing("anna", date, time)), key);
     }
 
-    // At 20:31 a showing of 20:30 has begun and goes; those of 20:31 and later stay, and so does
-    // another user's row of 20:00.
+    // At 20:31 a showing of 20:30 has begun and goes; those of 20:31 and later stay, and so do
+    // another user's row of 20:00 and rows whose date does not read.
     void expiryAtTheBoundaryMinute()
     {
         {
             ShopCarStore store;
             QVERIFY(store.open() && store.createTable());
-            QVERIFY(store.insert(showing("anna", "2015-06-01", "20:30:00")));
-            QVERIFY(store.insert(showing("anna", "2015-06-01", "20:31:00")));
-            QVERIFY(store.insert(showing("anna", "2015-06-01", "20:32:00")));
-            QVERIFY(store.insert(showing("anna", "2015-05-31", "23:59:00", "8")));
-            QVERIFY(store.insert(showing("bert", "2015-06-01", "20:00:00")));
+            QVERIFY(store.insert(showing("id:3", "2015-06-01", "20:30:00")));
+            QVERIFY(store.insert(showing("id:3", "2015-06-01", "20:31:00")));
+            QVERIFY(store.insert(showing("id:3", "2015-06-01", "20:32:00")));
+            QVERIFY(store.insert(showing("id:3", "2015-05-31", "23:59:00", "8")));
+            QVERIFY(store.insert(showing("id:3", "2015/05/31", "20:00:00")));
+            QVERIFY(store.insert(showing("id:3", "31-05-2014", "20:00:00")));
+            QVERIFY(store.insert(showing("id:4", "2015-06-01", "20:00:00")));
         }
         Clock::setNow([] { return QDateTime(QDate(2015, 6, 1), QTime(20, 31, 59)); });
-        AppDelegate *app = AppDelegate::getAppDelegate();
-        app->userModel = recordOf("anna");
+        QVERIFY(logIn(3, "anna"));
         CommandController screen;
         screen.loadViewIfNeeded();
         screen.checkDateBase();
-        QCOMPARE(app->arrayShopCar.size(), 4);
+        QCOMPARE(ShopCar::shared().arrayShopCar().size(), 6);
 
         screen.shopCarDate();
         QStringList left;
-        for (const auto &item : app->arrayShopCar)
+        for (const auto &item : ShopCar::shared().arrayShopCar())
             left << item->command2 + " " + item->command3;
         left.sort();
-        QCOMPARE(left, QStringList({"2015-06-01 20:31:00", "2015-06-01 20:32:00"}));
+        QCOMPARE(left, QStringList({"2015-06-01 20:31:00", "2015-06-01 20:32:00", "2015/05/31 20:00:00", "31-05-2014 20:00:00"}));
         ShopCarStore store;
         QVERIFY(store.open());
-        QCOMPARE(store.load("bert").size(), 1);
+        QCOMPARE(store.load("id:4").size(), 1);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
 #include "ui/CommandController.h"
+#include "core/cart/ShopCar.h"
 #include "core/cart/ShopCarStore.h"
 #include "screens/movies/DetailTableViewCell.h"
 #include "screens/movies/MovieDetailTableViewCell.h"
@@ -198,7 +199,7 @@ class TestWatchSelect : public QObject
     {
         ShopCarStore store;
         store.open();
-        return store.load(AppEnvironment::kDemoUser);
+        return store.load(AppEnvironment::kDemoCartKey);
     }
 
     // The card form opened from the add row, its city chosen as the card-city picker chooses it.
@@ -220,6 +221,23 @@ class TestWatchSelect : public QObject
         defaults.setObject(name, QStringLiteral("OtherCity"));
         defaults.setObject(id, QStringLiteral("OtherCityId"));
         NotificationCenter::defaultCenter().postNotification(QStringLiteral("newCardCity"));
+    }
+
+    // The form's 选择城市: the card-city picker over the host, 北京市 chosen there, back to the host.
+    void pickCardCity()
+    {
+        const QVariant provinces = env.ask(RequestMaker::sharedInstance().getCityActionListPro("wifi"));
+        for (const CityListModel &province : CityListModel::listFrom(Values::value(provinces, "list")))
+            app->arrayWithCity.append(QSharedPointer<CityListModel>::create(province));
+        QTest::mouseClick(formButton("cityBtn"), Qt::LeftButton);
+        QPointer<CitysViewController> picker = qobject_cast<CitysViewController *>(nav->topViewController());
+        QVERIFY(picker);
+        int beijing = -1;
+        for (int i = 0; i < app->arrayWithCity.size(); ++i)
+            beijing = app->arrayWithCity.at(i)->name == QStringLiteral("北京市") ? i : beijing;
+        QTest::mouseClick(picker->cityListTableView->cellForRowAtIndexPath({1, beijing}), Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE(nav->topViewController(), static_cast<ViewController *>(host.data()));
+        QCOMPARE(chooser->cityTextField->text(), QStringLiteral("北京市"));
     }
 
     // A button of the card form, in the row that shows the form now, scrolled into view.
@@ -298,7 +316,7 @@ private slots:
         // Said on the host, which stays when the sheet slides away.
         QCOMPARE(hudText(host), QStringLiteral("成功添加到购物车"));
         QVERIFY(!chooser->_baseProgRessHUD);
-        QCOMPARE(app->arrayShopCar.size(), 1);
+        QCOMPARE(ShopCar::shared().arrayShopCar().size(), 1);
         QTRY_COMPARE(chooser->x(), 320);
         QCOMPARE(closed, 1);
 
@@ -315,7 +333,7 @@ private slots:
         const auto rows = cartRows();
         QCOMPARE(rows.size(), 2);
         const CommandModel &first = *rows.first();
-        QCOMPARE(first.userName, AppEnvironment::kDemoUser);
+        QCOMPARE(first.userName, AppEnvironment::kDemoCartKey);
         QCOMPARE(first.command9, QStringLiteral("星河奇遇"));
         QCOMPARE(first.command1, QStringLiteral("1"));
         QCOMPARE(first.command3, firstShowing);
@@ -526,41 +544,61 @@ private slots:
     }
 
     // Appearing again (a screen such as the card-city picker pushed over the host and gone, the
-    // detail opened again from another tab) keeps a date and showing that are still listed and
-    // asks their showings and price again, for the first card and the current city; anything else
-    // goes. What the sheet draws is what it holds, and a row stores what was drawn.
+    // detail opened again from another tab) keeps the chosen card, with its city when the user
+    // chose it, else the current city, and a date and showing that are still listed, whose
+    // showings and price are asked again; anything else goes. What the sheet draws is what it
+    // holds, and a row stores what was drawn.
     void appearingAgainKeepsRowsConsistent_data()
     {
-        QTest::addColumn<QString>("change");
-        QTest::newRow("same card and city") << "";
-        QTest::newRow("first card again") << "card";
-        QTest::newRow("no current city") << "city";
+        QTest::addColumn<QString>("tapped");   // the card button tapped before, "" none
+        QTest::addColumn<bool>("withCity");    // a current city is stored when it appears again
+        QTest::addColumn<QString>("card");     // the card then chosen, and its city
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<bool>("viaPicker");   // away through the card form's city picker
+        QTest::newRow("the first card, as offered") << "" << true << "1" << "1" << false;
+        QTest::newRow("the first card, tapped") << "cardBtn0" << true << "1" << "1" << false;
+        QTest::newRow("the second card, tapped: kept with its city") << "cardBtn1" << true << "2" << "101" << false;
+        QTest::newRow("the second card, through the city picker") << "cardBtn1" << true << "2" << "101" << true;
+        QTest::newRow("no current city, no card tapped") << "" << false << "1" << "" << false;
+        QTest::newRow("no current city, the card's city") << "cardBtn1" << false << "2" << "101" << false;
     }
 
     void appearingAgainKeepsRowsConsistent()
     {
-        QFETCH(QString, change);
+        QFETCH(QString, tapped);
+        QFETCH(bool, withCity);
+        QFETCH(QString, card);
+        QFETCH(QString, city);
+        QFETCH(bool, viaPicker);
         STEP(logIn());
         setCurrentCity("1");
         STEP(open("1", WatchSelectViewController::kAddTitle));
         QTRY_COMPARE(count("CastDetailAction_getCastDate"), 1);
-        STEP(tap(change == "card" ? "cardBtn1" : "cardBtn0"));
-        QTRY_COMPARE(count("CastDetailAction_getCastDate"), 2);
+        if (!tapped.isEmpty()) {
+            STEP(tap(tapped));
+            QTRY_COMPARE(count("CastDetailAction_getCastDate"), 2);
+        }
         STEP(chooseShowing(0));
         const QString chosenDate = chooser->dateStr();
         const QString chosenShowing = chooser->timeStr();
-        if (change == "city")
+        if (!withCity)
             defaults.removeObjectForKey(QStringLiteral("currentCityId"));
 
         // A screen over the host and back: the chooser appears again.
         QTRY_VERIFY(!chooser->_baseProgRessHUD);
         const int pricesAsked = count("CastDetailAction_getChannelAndCastTime");
-        nav->pushViewController(new ViewController, false);
-        nav->popViewController(false);
+        if (viaPicker) {
+            STEP(openCardForm());
+            STEP(pickCardCity());
+        } else {
+            nav->pushViewController(new ViewController, false);
+            nav->popViewController(false);
+        }
         QTRY_VERIFY(!chooser->choice().awaitsAny());
         STEP(drawnAsHeld());
-        QCOMPARE(chooser->selectCardId(), QStringLiteral("1"));
-        if (change == "city") {
+        QCOMPARE(chooser->selectCardId(), card);
+        QCOMPARE(app->currCardName, chooser->_arrayCard().at(chooser->cardTag()).discribe);
+        if (city.isEmpty()) {
             QVERIFY(chooser->dateStr().isEmpty());
             QVERIFY(chooser->timeStr().isEmpty());
         } else {
@@ -568,20 +606,20 @@ private slots:
             QCOMPARE(chooser->dateStr(), chosenDate);
             QCOMPARE(chooser->timeStr(), chosenShowing);
             QCOMPARE(count("CastDetailAction_getChannelAndCastTime"), pricesAsked + 1);
-            QCOMPARE(lastInfo("CastDetailAction_getChannelAndCastTime")["cityId"].toString(), QStringLiteral("1"));
+            QCOMPARE(lastInfo("CastDetailAction_getChannelAndCastTime")["cityId"].toString(), city);
             QVERIFY(!chooser->price().isEmpty());
         }
         chooser->slideIn();
         STEP(confirm());
         const auto rows = cartRows();
-        if (change == "city") {
+        if (city.isEmpty()) {
             QCOMPARE(hudText(chooser), QStringLiteral("请选择日期..."));
             QVERIFY(rows.isEmpty());
             return;
         }
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first()->command4, QStringLiteral("1"));
-        QCOMPARE(rows.first()->cityIdText(), QStringLiteral("1"));
+        QCOMPARE(rows.first()->command4, card);
+        QCOMPARE(rows.first()->cityIdText(), city);
         QCOMPARE(rows.first()->command3, chosenShowing);
         QCOMPARE(rows.first()->command5, chooser->price());
     }
@@ -731,7 +769,7 @@ private slots:
         QTest::qWait(700);
         QCOMPARE(chooser->x(), 0);
         QCOMPARE(closed, 0);
-        QVERIFY(app->arrayShopCar.isEmpty());
+        QVERIFY(ShopCar::shared().arrayShopCar().isEmpty());
     }
 
     void inlineFormBindsACard()
@@ -742,18 +780,7 @@ private slots:
         STEP(openCardForm());
 
         // The city comes from the card-city picker, pushed on the host's navigation.
-        const QVariant provinces = env.ask(RequestMaker::sharedInstance().getCityActionListPro("wifi"));
-        for (const CityListModel &province : CityListModel::listFrom(Values::value(provinces, "list")))
-            app->arrayWithCity.append(QSharedPointer<CityListModel>::create(province));
-        QTest::mouseClick(formButton("cityBtn"), Qt::LeftButton);
-        QPointer<CitysViewController> picker = qobject_cast<CitysViewController *>(nav->topViewController());
-        QVERIFY(picker);
-        int beijing = -1;
-        for (int i = 0; i < app->arrayWithCity.size(); ++i)
-            beijing = app->arrayWithCity.at(i)->name == QStringLiteral("北京市") ? i : beijing;
-        QTest::mouseClick(picker->cityListTableView->cellForRowAtIndexPath({1, beijing}), Qt::LeftButton, {}, QPoint(5, 5));
-        QTRY_COMPARE(nav->topViewController(), static_cast<ViewController *>(host.data()));
-        QCOMPARE(chooser->cityTextField->text(), QStringLiteral("北京市"));
+        STEP(pickCardCity());
         QVERIFY(chooser->isAddView);
 
         fillCardForm("8757003099990001", "书房");
@@ -768,6 +795,13 @@ private slots:
         QCOMPARE(info["cityId"].toString(), QStringLiteral("1"));
         QCOMPARE(info["describe"].toString(), QStringLiteral("书房"));
         QCOMPARE(info["userId"].toString(), AccountModel::userId(app->userModel));
+
+        // The server's "添加成功" stays over the screen while the login and the dates follow.
+        QTRY_VERIFY(nav->findChild<ProgressHUD *>("closingMessage"));
+        QPointer<ProgressHUD> added = nav->findChild<ProgressHUD *>("closingMessage");
+        QCOMPARE(added->labelText(), QStringLiteral("添加成功"));
+        QTRY_COMPARE(count("CastDetailAction_getCastDate"), datesAsked + 1);
+        QVERIFY(added && added->isShowing());
 
         // The login brings the new card: the form closes empty, the chooser appears again.
         QTRY_COMPARE(chooser->_arrayCard().size(), 3);
@@ -930,16 +964,16 @@ private slots:
         QTRY_COMPARE(chooser->_arrayCard().size(), 3);
         QTRY_VERIFY(!chooser->choice().awaitsAny());
 
-        // The first card is chosen again; the showing, listed in 北京市 too, is priced there.
-        QCOMPARE(chooser->selectCardId(), QStringLiteral("1"));
-        QCOMPARE(chooser->cityId(), QStringLiteral("1"));
-        QCOMPARE(lastInfo("CastDetailAction_getChannelAndCastTime")["cityId"].toString(), QStringLiteral("1"));
+        // The second card stays chosen, and the showing is priced again in its city.
+        QCOMPARE(chooser->selectCardId(), QStringLiteral("2"));
+        QCOMPARE(chooser->cityId(), QStringLiteral("101"));
+        QCOMPARE(lastInfo("CastDetailAction_getChannelAndCastTime")["cityId"].toString(), QStringLiteral("101"));
         STEP(drawnAsHeld());
         STEP(confirm());
         QTRY_COMPARE(cartRows().size(), 1);
         const CommandModel &row = *cartRows().first();
-        QCOMPARE(row.command4, QStringLiteral("1"));
-        QCOMPARE(*row.storedCityId, QStringLiteral("1"));
+        QCOMPARE(row.command4, QStringLiteral("2"));
+        QCOMPARE(*row.storedCityId, QStringLiteral("101"));
         QCOMPARE(row.command3, chosenShowing);
         QCOMPARE(row.command5, chooser->price());
     }

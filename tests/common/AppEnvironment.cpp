@@ -6,6 +6,7 @@
 #include "screens/app/DataDirectory.h"
 #include "screens/app/RootViewController.h"
 #include "core/base/AppConfig.h"
+#include "core/cart/ShopCar.h"
 #include "core/cart/ShopCarStore.h"
 #include "core/base/Clock.h"
 #include "core/base/Values.h"
@@ -77,6 +78,9 @@ void AppEnvironment::reset()
     if (!settle(3000))
         for (QNetworkReply *reply : openExchanges())
             reply->abort();
+    // Whoever the previous test logged in is gone, and the cart lets go of its file.
+    AccountModel::logOutFromSettings();
+    ShopCar::shared().reset();
     UserDefaults::standardUserDefaults().clear();
     QFile::remove(ShopCarStore::databasePath());
     CredentialStore::install(CredentialStore::makeInMemory());

@@ -23,19 +23,22 @@ public:
     static inline const QString kDemoPhone = QStringLiteral("13800138000");
     static inline const QString kDemoPassword = QStringLiteral("demo1234abc");
     static inline const QString kDemoUser = QStringLiteral("演示用户");
+    // The key the demo account's cart rows are stored under (its user id is 1).
+    static inline const QString kDemoCartKey = QStringLiteral("id:1");
 
     // Loads the settings, wires a temporary data directory as the app wires its own
     // (DataDirectory::use), starts the server with its demo data (unless told not to) and points
     // the settings at it, then reset(). False when the directory or the server did not come up.
     bool start(bool withServer = true);
 
-    // The app's exchanges still open (the previous test's) ended or, after a while, cancelled; then
-    // preferences emptied and the cart file gone; a new in-memory password store with the usual
-    // read time-out; every field of the delegate's shared state back to its first value, then the
-    // launch defaults (initDefault); Wi-Fi for every reachability monitor and for the delegate's
-    // status; the clock standing at FixedNow::moment() (the server's now too); no scripted payment
-    // outcome and no scripted code-reader picture; location services off and no position source; no server faults and an empty
-    // request log.
+    // The app's exchanges still open (the previous test's) ended or, after a while, cancelled;
+    // then a log-out (an account change), the cart emptied and its file gone, preferences emptied;
+    // a new in-memory password store with the usual read time-out; every field of the delegate's
+    // shared state back to its first value, then the launch defaults (initDefault); Wi-Fi for
+    // every reachability monitor and for the delegate's status; the clock standing at
+    // FixedNow::moment() (the server's now too); no scripted payment outcome and no scripted
+    // code-reader picture; location services off and no position source; no server faults and an
+    // empty request log.
     void reset();
 
     // Sends the request through the app's transport, on the side of any screen, and waits for

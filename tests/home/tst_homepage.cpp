@@ -365,6 +365,28 @@ private slots:
         QCOMPARE(home->_homeBtnLeft->text(), QString::fromUtf8("请选择"));
     }
 
+    // While a refresh is on its way the title bar stays usable: "我的" opens the login.
+    void titleBarUsableWhileRefreshing()
+    {
+        window = WidgetTest::phoneWindow(519);
+        home = new HomePageController;
+        NavigationController *nav = WidgetTest::navigationIn(window.get(), home);
+        waitForFirstPage();
+        QTRY_VERIFY(!home->_baseProgRessHUD);
+        QVERIFY(env.server.injectFault("ProgrameAction_selectMovie", "delay", 3000, 1));
+        home->pullTableViewDidTriggerRefresh(home->_homeTableView);
+        QVERIFY(home->_baseProgRessHUD && home->_baseProgRessHUD->isShowing());
+        ScreenRegistry &screens = ScreenRegistry::shared();
+        const auto restore = qScopeGuard([&screens, saved = screens.loginScreen] { screens.loginScreen = saved; });
+        screens.loginScreen = [] {
+            auto *screen = new ViewController;
+            screen->setObjectName(QStringLiteral("loginRecorder"));
+            return screen;
+        };
+        STEP(WidgetTest::tap(home->_homeBtnRight));
+        QTRY_COMPARE(nav->topViewController()->objectName(), QStringLiteral("loginRecorder"));
+    }
+
     void automaticRefreshAfter31Minutes()
     {
         QDateTime now = FixedNow::moment();

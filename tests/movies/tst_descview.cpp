@@ -306,7 +306,7 @@ private slots:
         row.command9 = QStringLiteral("影片1");
         row.command10 = QStringLiteral("7");
         row.command11 = QStringLiteral("1");
-        row.userName = QStringLiteral("演示用户");
+        row.userName = AppEnvironment::kDemoCartKey;
         ShopCarStore store;
         QVERIFY(store.open());
         QVERIFY(store.tableExists() || store.createTable());

@@ -411,6 +411,7 @@ private slots:
         QTest::newRow("logged in") << "logged in" << true << "centreRecorder";
         QTest::newRow("logged in, no stored name") << "logged in, no name" << true << "centreRecorder";
         QTest::newRow("logged in, no user centre yet") << "logged in" << false << "";
+        QTest::newRow("logged in, the orders on their way") << "logged in, waiting" << true << "centreRecorder";
     }
 
     // The user centre opens for a logged-in user with an account record, whatever is stored;
@@ -436,8 +437,12 @@ private slots:
             logIn();
         if (account == "logged in, no name")   // as after a binding to an account without a nickname
             UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("username"));
+        if (account == "logged in, waiting")
+            QVERIFY(env.server.injectFault(kListAction, "delay", 3000, 2));
         open();
-        QTest::mouseClick(orders->loginButton, Qt::LeftButton);
+        if (account == "logged in, waiting")   // the title bar stays usable under "请稍候"
+            QTRY_VERIFY(orders->_baseProgRessHUD && orders->_baseProgRessHUD->isShowing());
+        STEP(WidgetTest::tap(orders->loginButton));
         if (opens.isEmpty()) {
             QCOMPARE(nav->viewControllers().size(), 1);
         } else {

@@ -4,6 +4,7 @@
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
 #include "core/base/AppConfig.h"
+#include "core/cart/ShopCar.h"
 #include "core/cart/ShopCarStore.h"
 #include "core/base/Values.h"
 #include "core/cart/PaymentOpening.h"
@@ -141,7 +142,7 @@ class TestPayment : public QObject
         item->command11 = cityId;
         item->imageUrl = QUrl(env.server.root() + QStringLiteral("pics/poster_%1.png").arg(pid));
         item->hotImgTag = QStringLiteral("1");
-        item->userName = AppEnvironment::kDemoUser;
+        item->userName = AppEnvironment::kDemoCartKey;
         return item;
     }
 
@@ -327,7 +328,7 @@ class TestPayment : public QObject
         auto *cart = new ShopCarController;
         openWindow(cart);
         QTest::mouseClick(cart->btnClickAll, Qt::LeftButton);
-        if (app->arrayShopCarSelect.size() != rows.size())
+        if (ShopCar::shared().arrayShopCarSelect().size() != rows.size())
             return nullptr;
         QTest::mouseClick(cart->btnBuy, Qt::LeftButton);
         return qobject_cast<PaymentViewController *>(nav->topViewController());
@@ -337,7 +338,7 @@ class TestPayment : public QObject
     {
         ShopCarStore store;
         store.open();
-        return store.load(AppEnvironment::kDemoUser);
+        return store.load(AppEnvironment::kDemoCartKey);
     }
 
     // A day (from 2 on) on which the movie shows in the city at both 19:30 and 21:00.
@@ -552,8 +553,8 @@ private slots:
         }
         // The created order's rows leave the cart.
         QTRY_VERIFY(storedRows().isEmpty());
-        QVERIFY(app->arrayShopCar.isEmpty());
-        QVERIFY(app->arrayShopCarSelect.isEmpty());
+        QVERIFY(ShopCar::shared().arrayShopCar().isEmpty());
+        QVERIFY(ShopCar::shared().arrayShopCarSelect().isEmpty());
         const qint64 total = *Money::read(first->command5) + *Money::read(second->command5);
         QCOMPARE(screen->strShopPrice, Money::yuan(total));
 

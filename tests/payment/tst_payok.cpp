@@ -3,6 +3,7 @@
 #include "screens/app/AppDelegate.h"
 #include "core/base/AppConfig.h"
 #include "common/AppEnvironment.h"
+#include "core/cart/ShopCar.h"
 #include "common/WidgetTest.h"
 #include "screens/payment/PayOkCell.h"
 #include "screens/payment/PayOkViewController.h"
@@ -143,7 +144,11 @@ private slots:
         QFETCH(bool, posts);
         QFETCH(bool, toRoot);
         QFETCH(bool, selectionKept);
-        app->arrayShopCarSelect = {item(QStringLiteral("甲"), QStringLiteral("10:00"))};
+        // A ticked row of a logged-in account's cart.
+        app->userModel = {{QStringLiteral("user"), QVariantMap{{QStringLiteral("userId"), 1}}}};
+        app->isUserLogin = true;
+        QCOMPARE(ShopCar::shared().add(*item(QStringLiteral("甲"), QStringLiteral("10:00"))), ShopCar::Added::Added);
+        ShopCar::shared().tickAll();
         auto *page = new PayOkViewController;
         page->isSuccess = success;
         page->isShopCar = cart;
@@ -161,7 +166,7 @@ private slots:
         QTRY_COMPARE(nav->viewControllers().size(), toRoot ? 1 : 2);
         if (!toRoot)
             QCOMPARE(nav->topViewController(), middle.data());
-        QCOMPARE(app->arrayShopCarSelect.isEmpty(), !selectionKept);
+        QCOMPARE(ShopCar::shared().arrayShopCarSelect().isEmpty(), !selectionKept);
     }
 
     void sharing_data()

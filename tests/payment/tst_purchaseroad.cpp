@@ -7,6 +7,7 @@
 #include "screens/cart/ShopCarController.h"
 #include "screens/movies/WatchSelectViewController.h"
 #include "common/AppEnvironment.h"
+#include "core/cart/ShopCar.h"
 #include "common/WidgetTest.h"
 #include "screens/movies/DescViewController.h"
 #include "screens/movies/HomePageController.h"
@@ -120,7 +121,7 @@ private slots:
         QTRY_VERIFY(!chooser->_baseProgRessHUD);
         QTest::mouseClick(chooser->ensureBtn, Qt::LeftButton);
         QTRY_COMPARE(chooser->x(), 320);
-        QCOMPARE(app->arrayShopCar.size(), 1);
+        QCOMPARE(ShopCar::shared().arrayShopCar().size(), 1);
         const QString castdetail = chooser->strCastdetailId();
 
         // The cart tab: tick the row, buy.
@@ -134,7 +135,7 @@ private slots:
         PaymentViewController *payment = top<PaymentViewController>(1);
         QTRY_VERIFY(!root->isTabBarVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!payment->orderId.isEmpty(), 10000);
-        QTRY_VERIFY(app->arrayShopCar.isEmpty());   // the ordered row left the cart
+        QTRY_VERIFY(ShopCar::shared().arrayShopCar().isEmpty());   // the ordered row left the cart
 
         // Alipay, the high-definition question, the stand-in's own dialog.
         auto *ways = qobject_cast<PaySelectCell *>(payment->tableView->cellForRowAtIndexPath(IndexPath(1, 1)));

@@ -1,8 +1,10 @@
 #include "core/account/AccountModel.h"
 
 #include "core/app/AppDelegateState.h"
+#include "core/base/NotificationNames.h"
 #include "core/base/Values.h"
 #include "Platform/core/CredentialStore.h"
+#include "Platform/core/NotificationCenter.h"
 #include "Platform/core/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -72,11 +74,37 @@ QVariant masked(const QVariant &value)
     return fields;
 }
 
-void becomeLoggedIn(const QVariant &answer)
+// The account whose data the app holds: its user id ("" none), and the ticket of its requests.
+struct HeldAccount
+{
+    QString userId;
+    int ticket = 1;
+};
+
+HeldAccount &heldAccount()
+{
+    static HeldAccount held;
+    return held;
+}
+
+// The account now held; a change is announced (always for a new account and a log-out).
+void holdAccount(const QString &userId, bool always)
+{
+    HeldAccount &held = heldAccount();
+    if (!always && held.userId == userId)
+        return;
+    held.userId = userId;
+    ++held.ticket;
+    NotificationCenter::defaultCenter().postNotification(NotificationNames::kAccountChanged);
+}
+
+void becomeLoggedIn(const QVariant &answer, bool newAccount = false)
 {
     AppDelegateState *app = &AppDelegateState::shared();
     app->userModel = AccountModel::fromAnswer(answer);
     app->isUserLogin = true;
+    const QVariant id = Values::value(AccountModel::user(app->userModel), QStringLiteral("userId"));
+    holdAccount(Values::isPresent(id) ? Values::describe(id) : QString(), newAccount);
 }
 
 } // namespace
@@ -125,7 +153,7 @@ AccountModel::Outcome AccountModel::takeLoginAnswer(LoginAnswer kind, const QVar
     case LoginAnswer::PhoneLogin:
     case LoginAnswer::Registration:
         if (ok) {
-            becomeLoggedIn(answer);
+            becomeLoggedIn(answer, kind == LoginAnswer::Registration);
             storeLogin(typedPhone, typedPassword);
             return Outcome::Success;
         }
@@ -212,21 +240,6 @@ QVariant AccountModel::user(const QVariantMap &record)
 QString AccountModel::userId(const QVariantMap &record)
 {
     return Values::describe(Values::value(user(record), QStringLiteral("userId")));
-}
-
-QString AccountModel::cartUserName(const QVariantMap &record)
-{
-    if (record.isEmpty())
-        return QString();
-    const QVariant name = Values::value(user(record), QStringLiteral("userName"));
-    if (Values::isNull(name))
-        return QStringLiteral("");
-    return Values::describe(name);
-}
-
-QString AccountModel::currentCartUserName()
-{
-    return cartUserName(AppDelegateState::shared().userModel);
 }
 
 QString AccountModel::loggable(const QVariant &answerOrRecord)
@@ -341,14 +354,19 @@ void AccountModel::logOutFromUserCentre()
 {
     AppDelegateState::shared().isUserLogin = false;
     forgetStoredLogin();
+    holdAccount(QString(), true);
 }
 
-void AccountModel::logOutFromSettings(bool emptyChosenCartRows)
+void AccountModel::logOutFromSettings()
 {
     AppDelegateState *app = &AppDelegateState::shared();
     app->isUserLogin = false;
     app->userModel.clear();
     forgetStoredLogin();
-    if (emptyChosenCartRows)
-        app->arrayShopCarSelect.clear();
+    holdAccount(QString(), true);
+}
+
+int AccountModel::accountTicket()
+{
+    return heldAccount().ticket;
 }

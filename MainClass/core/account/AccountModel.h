@@ -65,10 +65,6 @@ public:
     // Readings of a record (the delegate's userModel unless given).
     static QVariant user(const QVariantMap &record);
     static QString userId(const QVariantMap &record);  // "%@" of user.userId
-    // user.userName as the cart stores it: "" for a null name; a null QString when there is no
-    // record at all, which matches no cart row.
-    static QString cartUserName(const QVariantMap &record);
-    static QString currentCartUserName();
     static QList<SmartCardModel> cards(const QVariantMap &record);
 
     // The stored login.
@@ -95,7 +91,15 @@ public:
 
     // The user centre's log-out: logged out, the record kept in memory.
     static void logOutFromUserCentre();
-    // Account settings' log-out: logged out and no record; the rows chosen for purchase are
-    // emptied when asked (that screen does it on its first log-out only).
-    static void logOutFromSettings(bool emptyChosenCartRows);
+    // Account settings' log-out: logged out and no record.
+    static void logOutFromSettings();
+
+    // Account changes. The account whose data the app holds changes with a login of another user
+    // id, a registration and either log-out; a login of the same account again changes nothing.
+    // Each change is announced once the record has changed (NotificationNames::kAccountChanged),
+    // and everything of the account empties itself on it. It also moves the ticket on: a request
+    // asked for the account carries the ticket of its asking, and its answer is dropped once that
+    // is no longer the current one.
+    static int accountTicket();
+    static bool isCurrentAccountTicket(int ticket) { return ticket == accountTicket(); }
 };

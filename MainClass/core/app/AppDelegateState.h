@@ -1,7 +1,7 @@
 #pragma once
 // The state the screens share, held by the application's delegate: the account record, the login
-// flags, the current city, the province list, the cart rows, the orders in progress, the flags of
-// the payment road and the splash list.
+// flags, the current city, the province list, the orders in progress, the flags of the payment
+// road and the splash list. The cart's rows and ticks are the cart's own (core/cart/ShopCar.h).
 //
 // It has no widgets, so the account rules and the service read it too. AppDelegate
 // (screens/app/AppDelegate.h) is this state plus the window and the start-up; once it exists,
@@ -32,8 +32,6 @@ public:
     QString currCity;
     QString currCityID;
     QList<QSharedPointer<CityListModel>> arrayWithCity;
-    QList<QSharedPointer<CommandModel>> arrayShopCar;
-    QList<QSharedPointer<CommandModel>> arrayShopCarSelect;
     QList<QSharedPointer<CommandModel>> arrayOrders;   // the items of the order being paid
     bool isContentAliPay = false;        // the next builder request is a payment call
     bool isBuyPayOk = false;

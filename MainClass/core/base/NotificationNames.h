@@ -9,6 +9,10 @@ namespace NotificationNames {
 
 // The reachability monitor's change (object: the monitor) -> the delegate, every screen.
 inline const QString &kReachabilityChanged = Reachability::kReachabilityChangedNotification;
+// The account the app's data belongs to changed: another user id logged in, a registration, a
+// log-out (AccountModel, after the record changed) -> the cart, the order lists, the wallet, the
+// card list, the chooser's cards and the user centre empty themselves.
+inline const QString kAccountChanged = QStringLiteral("AccountChanged");
 // The login screen after a login answer -> the user centre shows the account again.
 inline const QString kUpDateMyView = QStringLiteral("UpDateMyView");
 // The user centre when it should return to the home tab -> the tab shell selects the home tab.

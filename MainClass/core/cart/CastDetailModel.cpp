@@ -3,6 +3,8 @@
 #include "core/base/Money.h"
 #include "core/base/Values.h"
 
+#include <QRegularExpression>
+
 bool CastDetailModel::isPriceValue(const QVariant &value)
 {
     return Money::read(value).has_value();
@@ -35,6 +37,26 @@ QStringList CastDetailModel::optionTexts(const QVariant &list)
     for (const QVariant &element : list.toList())
         texts.append(Values::describe(element));
     return texts;
+}
+
+std::optional<QDate> CastDetailModel::readDate(const QString &date)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})$"));
+    const QRegularExpressionMatch match = form.match(date);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate day(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
+}
+
+std::optional<QTime> CastDetailModel::readStart(const QString &time)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,2}):([0-9]{2})(?:$|[^0-9])"));
+    const QRegularExpressionMatch match = form.match(time);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QTime start(match.captured(1).toInt(), match.captured(2).toInt());
+    return start.isValid() ? std::optional<QTime>(start) : std::nullopt;
 }
 
 QString CastDetailModel::failureText(const QVariant &answer, const QString &fallback)

@@ -1,8 +1,10 @@
 #pragma once
 // One showing of one movie in one city, as the server gives it under "castdetail": the channel
 // that broadcasts it, the id an order names it by, and its price in yuan.
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <QVariant>
 #include <optional>
 
@@ -23,6 +25,12 @@ struct CastDetailModel
 
     // The dates or showings of a "castDates" or "castNums" value: its elements when it is a list.
     static QStringList optionTexts(const QVariant &list);
+
+    // A viewing date as the server gives it: year, month and day joined by "-" ("2026-12-16"),
+    // a day of the calendar. None for any other text: it cannot be told when such a showing is.
+    static std::optional<QDate> readDate(const QString &date);
+    // The start of a showing: its text begins with hours and minutes joined by ":" ("19:30:00").
+    static std::optional<QTime> readStart(const QString &time);
 
     // What an answer to one of the showing requests says to the user: nothing when the server
     // does not mark it as failed; its "msg" when it does, or fallback when it has none or is no

@@ -2,6 +2,7 @@
 
 #include "core/base/CommandFileManager.h"
 #include "core/base/Values.h"
+#include "core/cart/CastDetailModel.h"
 
 #include <QDebug>
 #include <QFile>
@@ -72,7 +73,24 @@ bool ShopCarStore::open()
     // Several screens hold handles on the one file; give a busy file a moment instead of failing.
     sqlite3_busy_timeout(db, 1000);
     m_db = db;
+    upgrade();
     return true;
+}
+
+void ShopCarStore::upgrade()
+{
+    // user_version 0: a new file, or one an earlier build wrote (with nicknames as keys).
+    int version = -1;
+    {
+        Statement s{prepare("PRAGMA user_version")};
+        if (s.stmt && sqlite3_step(s.stmt) == SQLITE_ROW)
+            version = sqlite3_column_int(s.stmt, 0);
+    }
+    if (version != 0)
+        return;
+    if (tableExists() && !run(kMarkNicknames, {}))
+        return;
+    run("PRAGMA user_version = 1", {});
 }
 
 void ShopCarStore::close()
@@ -194,11 +212,21 @@ QList<QSharedPointer<CommandModel>> ShopCarStore::load(const QString &userName)
     return rows;
 }
 
+void ShopCarStore::adoptByCards(const QString &key, const QStringList &cardIds)
+{
+    for (const QString &card : cardIds) {
+        if (!card.isEmpty())
+            run(kAdoptByCard, {key, card});
+    }
+}
+
 QString ShopCarStore::showingKey(const CommandModel &item)
 {
-    QString date = item.command2;
-    QString time = item.command3.left(5);
-    return date.remove(u'-') + time.remove(u':');
+    const std::optional<QDate> date = CastDetailModel::readDate(item.command2);
+    if (!date)
+        return QString();
+    const QTime start = CastDetailModel::readStart(item.command3).value_or(QTime(23, 59));
+    return date->toString(QStringLiteral("yyyyMMdd")) + start.toString(QStringLiteral("HHmm"));
 }
 
 int ShopCarStore::expire(const QList<QSharedPointer<CommandModel>> &items, const QString &nowMinute)
@@ -208,6 +236,8 @@ int ShopCarStore::expire(const QList<QSharedPointer<CommandModel>> &items, const
     for (const auto &item : items) {
         const QString key = showingKey(*item);
         qDebug().noquote() << "2222" << key;
+        if (key.isEmpty())
+            continue;
         const int order = QString::compare(nowMinute, key);
         const int result = order > 0 ? 1 : (order < 0 ? -1 : 0);
         qDebug().noquote() << "The result is" << result;

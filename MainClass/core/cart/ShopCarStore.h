@@ -1,7 +1,13 @@
 #pragma once
 // The cart on the phone: one SQLite file, Documents/shopCar.db, one table Movie with a row per
-// showing a user has put in the cart. Every screen holds its own handle; all run on the main
-// thread. Values are always bound, never written into the statement text.
+// showing an account has put in the cart. The cart's owner (ShopCar) holds the one handle the
+// app uses; all runs on the main thread. Values are always bound, never written into the
+// statement text.
+//
+// A row's UserName is the key of its account: "id:" and the account's user id. Earlier builds
+// wrote the nickname there; such a row belongs to no account until an account logs in whose cards
+// include the row's card (binding ids are unique), and then moves to it. When a file of an
+// earlier build is first opened, a nickname that reads like a key is marked as a nickname.
 #include "core/base/CommandModel.h"
 
 #include <QList>
@@ -30,6 +36,13 @@ public:
         "DELETE FROM Movie WHERE UserName = ? and Name = ? and CityId = ? and Programeid = ? and Date = ? and Time = ? "
         "and SelectCard = ? and ImageUrl = ? and CastdetailId = ?";
     static constexpr const char *kLoad = "SELECT * FROM Movie WHERE UserName = ?";
+    // Rows stored under a nickname (no account key) for that card move to the account's key.
+    static constexpr const char *kAdoptByCard =
+        "UPDATE Movie SET UserName = ? WHERE substr(UserName, 1, 3) <> 'id:' AND SelectCard = ?";
+    static constexpr const char *kMarkNicknames =
+        "UPDATE Movie SET UserName = 'name:' || UserName WHERE substr(UserName, 1, 3) = 'id:'";
+    // The key of an account's rows.
+    static QString accountKey(const QString &userId) { return QStringLiteral("id:") + userId; }
     static constexpr const char *kDeleteExpired =
         "DELETE FROM Movie WHERE UserName = ? and Name = ? and Price = ? and CityId = ? and Programeid = ? and Date = ? "
         "and Time = ? and SelectCard = ? and Channel = ? and ImageUrl = ? and CastdetailId = ?";
@@ -70,16 +83,21 @@ public:
     // The user's rows in the order SQLite returns them; empty without the table, and for a null
     // name (nobody logged in).
     QList<QSharedPointer<CommandModel>> load(const QString &userName);
+    // Moves the rows stored under a nickname whose card is one of cardIds to the key.
+    void adoptByCards(const QString &key, const QStringList &cardIds);
 
-    // "yyyyMMddHHmm" of a showing's start: the date without "-", then the first five characters of
-    // the time without ":".
+    // "yyyyMMddHHmm" of a showing's start: the date's digits, then the start's hours and minutes;
+    // a start that does not read counts as the day's last minute. Empty when the date does not
+    // read (CastDetailModel::readDate): nobody can tell whether such a showing has begun.
     static QString showingKey(const CommandModel &item);
     // Runs the expiry statement for every item whose showing began before nowMinute
-    // ("yyyyMMddHHmm", compared as text); a showing of the current minute stays. Returns how many
-    // items were expired.
+    // ("yyyyMMddHHmm", compared as text); a showing of the current minute stays, and so does one
+    // whose date does not read. Returns how many items were expired.
     int expire(const QList<QSharedPointer<CommandModel>> &items, const QString &nowMinute);
 
 private:
+    // Marks the nicknames of an earlier build's file that read like keys, once per file.
+    void upgrade();
     sqlite3_stmt *prepare(const char *sql);
     bool run(const char *sql, const QStringList &values);
 

@@ -10,13 +10,26 @@ QString ShowingChoice::networkTroubleText()
 
 void ShowingChoice::appear(const QList<SmartCardModel> &cards, const QString &currentCityId)
 {
+    const QString chosen = cardId();
     m_cards = cards.mid(0, SmartCardModel::kMaxCards);
     if (m_cards.isEmpty()) {
         m_cardIndex = -1;
+        m_cardTapped = false;
         return;
     }
-    m_cardIndex = 0;
-    m_cityId = currentCityId;
+    m_cardIndex = -1;
+    for (int i = 0; i < m_cards.size() && !chosen.isEmpty(); ++i) {
+        if (m_cards.at(i).id == chosen)
+            m_cardIndex = i;
+    }
+    if (m_cardIndex < 0) {
+        // The chosen card is gone: the first, and nothing chosen for the other card stays.
+        if (!chosen.isEmpty())
+            clearDate();
+        m_cardIndex = 0;
+        m_cardTapped = false;
+    }
+    m_cityId = m_cardTapped ? m_cards.at(m_cardIndex).cityId : currentCityId;
     // The kept price is asked again with its showing, if that is still listed.
     clearPrice();
     m_showingsTicket = 0;
@@ -55,6 +68,7 @@ void ShowingChoice::chooseCard(int index)
     if (index < 0 || index >= m_cards.size())
         return;
     m_cardIndex = index;
+    m_cardTapped = true;
     m_cityId = m_cards.at(index).cityId;
     // Dates and showings are the card city's from now on: they are chosen again.
     clearDate();
@@ -97,7 +111,10 @@ void ShowingChoice::takeDates(const QVariant &answer, bool failed)
         clearDate();
         return;
     }
-    m_dates = CastDetailModel::optionTexts(Values::value(answer, QStringLiteral("castDates")));
+    for (const QString &date : CastDetailModel::optionTexts(Values::value(answer, QStringLiteral("castDates")))) {
+        if (CastDetailModel::readDate(date))
+            m_dates.append(date);
+    }
     m_datesState = ListState::Listed;
     // The showings of a date are those of the last dates answer: asked again for a kept date.
     m_showings.clear();
@@ -136,6 +153,18 @@ void ShowingChoice::takePrice(const QVariant &answer)
         m_price = detail->price;
         m_priceCents = cents;
     }
+}
+
+void ShowingChoice::clear()
+{
+    m_cards.clear();
+    m_cardIndex = -1;
+    m_cardTapped = false;
+    m_cityId.clear();
+    m_dates.clear();
+    m_datesState = ListState::Unasked;
+    m_datesTicket = 0;
+    clearDate();
 }
 
 void ShowingChoice::clearDate()

@@ -7,9 +7,12 @@
 // its showings listed, asked for, or a reason why not; a chosen showing is one of those; a price
 // belongs to the chosen showing. A choice above another clears what depends on it (a card its
 // city's date and showing, a date its showing, a showing its price). When the chooser appears
-// again, a kept date that the new dates still list has its showings asked again, and a kept
-// showing still listed has its price asked again; anything no longer listed is cleared with what
-// depends on it.
+// again, the chosen card stays chosen while the account still has it (with its city's dates when
+// the user chose it, else the current city's); a card no longer there gives way to the first,
+// and the date and showing chosen for it go. A kept date that the new dates still list has its
+// showings asked again, and a kept showing still listed has its price asked again; anything no
+// longer listed is cleared with what depends on it. Only dates that read (year, month and day
+// joined by "-") are listed: a showing of any other date could not be told from a past one.
 //
 // The choice sends nothing itself: its Host sends each request and hands the answer back with
 // the request's ticket. An answer that is no longer awaited (the choice it was asked for has
@@ -53,9 +56,13 @@ public:
 
     explicit ShowingChoice(Host &host) : m_host(host) {}
 
-    // The chooser comes on screen: the account's cards (the first chosen) and the current city
-    // ("" when none is stored). Without cards nothing is asked and no card is chosen.
+    // The chooser comes on screen: the account's cards (the chosen one kept, else the first) and
+    // the current city ("" when none is stored). Without cards nothing is asked and no card is
+    // chosen.
     void appear(const QList<SmartCardModel> &cards, const QString &currentCityId);
+    // Everything forgotten, as before the first appearance, and every answer awaited dropped (the
+    // account changed).
+    void clear();
 
     // The user's choices, by the index of the option; an index outside the list does nothing.
     void chooseDate(int index);
@@ -113,6 +120,7 @@ private:
     Host &m_host;
     QList<SmartCardModel> m_cards;
     int m_cardIndex = -1;
+    bool m_cardTapped = false;   // the user chose the card: its city's dates are offered
     QString m_cityId;
     QStringList m_dates;
     QStringList m_showings;

@@ -1,13 +1,22 @@
 #include "core/payment/OrderLists.h"
 
+#include "core/account/AccountModel.h"
 #include "core/payment/OrderModel.h"
 
-void OrderLists::asking()
+int OrderLists::asking()
 {
     for (int i : {0, 1}) {
         m_failure[i].clear();
         m_waiting[i] = true;
     }
+    m_ticket = ++m_lastTicket;
+    m_accountTicket = AccountModel::accountTicket();
+    return m_ticket;
+}
+
+bool OrderLists::awaits(int ticket) const
+{
+    return ticket != 0 && ticket == m_ticket && AccountModel::isCurrentAccountTicket(m_accountTicket);
 }
 
 bool OrderLists::takeAnswer(List list, const QVariant &answer)
@@ -38,6 +47,7 @@ void OrderLists::clear()
         m_failure[i].clear();
         m_waiting[i] = false;
     }
+    m_ticket = 0;
 }
 
 QString OrderLists::notice(List list) const

@@ -284,7 +284,7 @@ void ChangePwdController::clickLoginBtn()
 void ChangePwdController::logOutAccount()
 {
     countdown->finish();
-    AccountModel::logOutFromSettings(true);
+    AccountModel::logOutFromSettings();
     ScreenRegistry::shared().showLoginAfterLogOut(this);
 }
 

@@ -363,36 +363,41 @@ void LoginViewController::requestUserCallBack(const QVariant &answer, int reques
 
 void LoginViewController::takePhoneLoginAnswer(const QVariant &answer)
 {
+    const QString msg = Values::shownText(answer, QStringLiteral("msg"));
     const auto outcome = AccountModel::takeLoginAnswer(AccountModel::LoginAnswer::PhoneLogin, answer, tfUserText->text(),
                                                        tfUserPass->text());
     // An answer that is no JSON object carries no message of its own; nor does one that says yes
     // without a user to log in (its message would call a failed login a success).
-    if (isReadable(answer) && (outcome == AccountModel::Outcome::Success || !AccountModel::isSuccess(answer)))
-        showProgressHUD(Values::shownText(answer, QStringLiteral("msg")), 2);
-    else
+    if (!isReadable(answer) || (outcome != AccountModel::Outcome::Success && AccountModel::isSuccess(answer)))
         showAllTextDialog(kRetryText);
+    else if (outcome != AccountModel::Outcome::Success)
+        showProgressHUD(msg, 2);
     if (outcome == AccountModel::Outcome::Success)
-        afterPhoneLogin();
+        afterPhoneLogin(msg);
     postUpDateMyView();
 }
 
-void LoginViewController::afterPhoneLogin()
+void LoginViewController::afterPhoneLogin(const QString &msg)
 {
     NavigationController *nav = navigationController();
-    if (!nav)
+    if (!nav) {
+        showProgressHUD(msg, 2);
         return;
+    }
     if (const auto &make = ScreenRegistry::shared().userCentre) {
         if (ViewController *centre = make()) {
             setHidesBottomBarWhenPushed(true);
             nav->pushViewController(centre, true);
         }
-        return;
+    } else {
+        // Without a user centre to show, back to the screen that opened the login.
+        const QList<ViewController *> stack = nav->viewControllers();
+        const auto at = stack.indexOf(this);
+        if (at > 0)
+            nav->popToViewController(stack.at(at - 1), true);
     }
-    // Without a user centre to show, back to the screen that opened the login.
-    const QList<ViewController *> stack = nav->viewControllers();
-    const auto at = stack.indexOf(this);
-    if (at > 0)
-        nav->popToViewController(stack.at(at - 1), true);
+    // Over the screen that comes, as the QQ login's message is.
+    showMessageOver(nav, msg, 2);
 }
 
 void LoginViewController::takeSocialLoginAnswer(const QVariant &answer, int requestCode)

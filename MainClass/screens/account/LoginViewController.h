@@ -83,6 +83,6 @@ private:
     void loadLayout();
     void takePhoneLoginAnswer(const QVariant &answer);
     void takeSocialLoginAnswer(const QVariant &answer, int requestCode);
-    void afterPhoneLogin();
+    void afterPhoneLogin(const QString &msg);
     void postUpDateMyView();
 };

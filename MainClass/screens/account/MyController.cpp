@@ -6,6 +6,7 @@
 #include "screens/app/ScreenRegistry.h"
 #include "core/base/AppConfig.h"
 #include "core/base/CommandFileManager.h"
+#include "core/base/NotificationNames.h"
 #include "core/base/Values.h"
 #include "Platform/ui/ActionSheet.h"
 #include "Platform/ui/AlertView.h"
@@ -37,6 +38,7 @@ constexpr int kTitleHeight = 64;
 constexpr int kAccountRowHeight = 192;
 constexpr int kRowHeight = 60;
 constexpr int kHeadSide = 80;
+constexpr int kNameMargin = 16;
 
 const QString kAvatarFile = QStringLiteral("100.jpg");
 
@@ -53,7 +55,9 @@ QPixmap roundHead(const QPixmap &picture)
     QPainterPath circle;
     circle.addEllipse(0, 0, kHeadSide, kHeadSide);
     p.setClipPath(circle);
-    p.drawPixmap(0, 0, picture.scaled(kHeadSide, kHeadSide, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+    // The middle of a picture that is not square.
+    const QPixmap filled = picture.scaled(kHeadSide, kHeadSide, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    p.drawPixmap((kHeadSide - filled.width()) / 2, (kHeadSide - filled.height()) / 2, filled);
     return round;
 }
 
@@ -72,6 +76,17 @@ void MyController::viewDidLoad()
     loadLayout();
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("UpDateMyView"),
                                                     [this](const Notification &) { updateView(); });
+    // Nothing of another account stays: its record, its picture, a picture uploaded for it.
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::kAccountChanged, [this](const Notification &) {
+        userCenter.clear();
+        m_uploaded = QPixmap();
+        m_uploadedUser.clear();
+        accountNameLabel->clear();
+        accountLabel->clear();
+        if (btnHeadView)
+            setHeadImage(WidgetImages::imageNamed(QStringLiteral("默认头像图片.png")));
+        myTableView->reloadData();
+    });
     if (AppDelegate::getAppDelegate()->isUserLogin)
         Painted::fill(tittleViewGround, backGroundColor);
 }
@@ -228,10 +243,19 @@ void MyController::showAccount()
         setHeadImage(m_uploaded);
     } else if (!imageUrl.isEmpty()) {
         m_uploaded = QPixmap();
-        ImageLoader::shared().setImageWithURL(btnHeadView, QUrl(imageUrl), QPixmap(),
-                                              [this](const QPixmap &picture) { setHeadImage(picture); });
+        loadHeadImage(QUrl(imageUrl));
     }
     myTableView->reloadData();
+}
+
+void MyController::loadHeadImage(const QUrl &address)
+{
+    // A picture that comes after the account changed is not the new account's.
+    const int account = AccountModel::accountTicket();
+    ImageLoader::shared().setImageWithURL(btnHeadView, address, QPixmap(), [this, account](const QPixmap &picture) {
+        if (AccountModel::isCurrentAccountTicket(account))
+            setHeadImage(picture);
+    });
 }
 
 void MyController::setHeadImage(const QPixmap &picture)
@@ -260,8 +284,12 @@ QWidget *MyController::cellForRow(TableView *, const IndexPath &indexPath)
     if (!content)
         return cell;
     if (indexPath.row == 0) {
-        const QVariant user = AccountModel::user(AppDelegate::getAppDelegate()->userModel);
-        accountNameLabel->setText(Values::shownText(user, QStringLiteral("userName")));
+        const QVariant user = AccountModel::user(userCenter);
+        // A long nickname ends in "…" inside the row.
+        const QString name = Values::shownText(user, QStringLiteral("userName"));
+        const int room = accountNameLabel->width() - 2 * kNameMargin;
+        accountNameLabel->setText(accountNameLabel->fontMetrics().elidedText(name, Qt::ElideRight, room));
+        accountNameLabel->setToolTip(name);
         accountLabel->setText(Values::shownText(user, QStringLiteral("phone")));
     }
     content->setParent(cell);
@@ -405,8 +433,16 @@ void MyController::upload(const QImage &picture)
     request->setPostValue(QString::fromUtf8(info), QStringLiteral("info"));
     request->addFile(path, QStringLiteral("upload"));
     request->setDelegate(this);
-    request->setCompletionBlock([this, request, picture, userId] { uploadAnswered(request->responseString(), picture, userId); });
-    request->setFailedBlock([this] { showProgressHUD(QStringLiteral("更新头像失败"), 2); });
+    // An answer for the account before is no news to the one shown now.
+    const int account = AccountModel::accountTicket();
+    request->setCompletionBlock([this, request, picture, userId, account] {
+        if (AccountModel::isCurrentAccountTicket(account))
+            uploadAnswered(request->responseString(), picture, userId);
+    });
+    request->setFailedBlock([this, account] {
+        if (AccountModel::isCurrentAccountTicket(account))
+            showProgressHUD(QStringLiteral("更新头像失败"), 2);
+    });
     request->bulidFormBody();
     request->startAsynchronous();
 }
@@ -425,8 +461,7 @@ void MyController::uploadAnswered(const QString &answerText, const QImage &pictu
         // The new address, with the chosen picture shown while it loads.
         m_uploaded = QPixmap();
         setHeadImage(chosen);
-        ImageLoader::shared().setImageWithURL(btnHeadView, QUrl(address), QPixmap(),
-                                              [this](const QPixmap &loaded) { setHeadImage(loaded); });
+        loadHeadImage(QUrl(address));
         return;
     }
     // No address: the chosen picture stays until a login brings the server's.

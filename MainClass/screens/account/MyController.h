@@ -5,7 +5,7 @@
 //
 // The avatar is changed from the camera or a picture file: saved as Documents/100.jpg and posted
 // to the server. It shows the record only while logged in, refreshed at each appearance and on
-// "UpDateMyView". The log-out puts the login screen in its place.
+// "UpDateMyView"; an account change empties it. The log-out puts the login screen in its place.
 #include "ui/CommandController.h"
 #include "Platform/ui/TableView.h"
 
@@ -90,6 +90,7 @@ private:
     QWidget *rowCell(const QString &name, const QString &title, int tag);
     void showAccount();
     void setHeadImage(const QPixmap &picture);
+    void loadHeadImage(const QUrl &address);
     void upload(const QImage &picture);
     void uploadAnswered(const QString &answerText, const QImage &picture, const QString &userId);
 

@@ -47,8 +47,6 @@ AppDelegate *AppDelegate::getAppDelegate()
 
 void AppDelegate::initDefault()
 {
-    arrayShopCar.clear();
-    arrayShopCarSelect.clear();
     arrayWithCity.clear();
     arrayOrders.clear();
     loddingImages.clear();

@@ -1,6 +1,7 @@
 #include "screens/cards/ManageNewCardViewController.h"
 
 #include "core/account/AccountModel.h"
+#include "core/base/NotificationNames.h"
 #include "core/base/Utils.h"
 #include "core/base/Values.h"
 #include "core/cards/CardForm.h"
@@ -13,6 +14,7 @@
 #include "ui/ViewParts.h"
 #include "Platform/ui/ActionSheet.h"
 #include "Platform/ui/AlertView.h"
+#include "Platform/core/NotificationCenter.h"
 #include "Platform/ui/NavigationController.h"
 
 #include <QDebug>
@@ -64,6 +66,13 @@ void ManageNewCardViewController::viewDidLoad()
     tittleGroundView->show();
     tbView->show();
     tbView->reloadData();
+    // Another account's cards are never shown: emptied at once, answers on their way dropped.
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::kAccountChanged, [this](const Notification &) {
+        userCenter.clear();
+        cardID.clear();
+        m_heldRow = -1;
+        tbView->reloadData();
+    });
 }
 
 void ManageNewCardViewController::viewWillAppear(bool animated)
@@ -181,8 +190,21 @@ void ManageNewCardViewController::send(int requestCode, const QString &remark)
     const RequestMaker &maker = RequestMaker::sharedInstance();
     NetworkRequestPtr request = requestCode == kUpdate ? maker.getSmartCardAction_updateSmartCard(_netWorkState, cardID, remark)
                                                        : maker.getSmartCardAction_deleteSmartCard(_netWorkState, cardID);
-    NetworkHelper::send(request, this, [this](const QVariant &answer) { takeAnswer(answer); },
-                        [this](const QString &, QNetworkReply *) { changeFailed(); });
+    const int account = AccountModel::accountTicket();
+    NetworkHelper::send(
+        request, this,
+        [this, account](const QVariant &answer) {
+            if (AccountModel::isCurrentAccountTicket(account))
+                takeAnswer(answer);
+            else
+                m_busy = false;
+        },
+        [this, account](const QString &, QNetworkReply *) {
+            if (AccountModel::isCurrentAccountTicket(account))
+                changeFailed();
+            else
+                m_busy = false;
+        });
 }
 
 void ManageNewCardViewController::takeAnswer(const QVariant &answer)

@@ -2,7 +2,7 @@
 // The smart cards bound to the account: the list from the account record, a row to add one (at
 // most five), and on a press held on a card a menu to give it a new remark or delete it. After
 // every change the screen logs in again with the stored login, whose answer brings the server's
-// list.
+// list. An account change empties the list and drops the answers asked for the account before.
 #include "ui/CommandController.h"
 #include "Platform/ui/TableView.h"
 

@@ -7,6 +7,7 @@
 #include "core/base/Money.h"
 #include "core/base/Values.h"
 #include "core/cart/PaymentOpening.h"
+#include "core/cart/ShopCar.h"
 #include "screens/cart/ShopCarCell.h"
 #include "core/cart/ShopCarSelection.h"
 #include "Platform/ui/AlertView.h"
@@ -44,6 +45,13 @@ void ShopCarController::viewDidLoad()
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addObserver(this, NotificationNames::kPayResult, [this](const Notification &n) { payResultNotification(n); });
     center.addObserver(this, NotificationNames::kCreatOrder, [this](const Notification &n) { creatOrderNotification(n); });
+    // The cart emptied itself: nothing of the earlier account stays drawn.
+    center.addObserver(this, NotificationNames::kAccountChanged, [this](const Notification &) {
+        setDeleteEnabled(false);
+        setAllSelected(false);
+        showEmptyState();
+        upDateContentForReloadData();
+    });
 }
 
 void ShopCarController::buildLayout()
@@ -135,28 +143,20 @@ void ShopCarController::layoutViews()
 void ShopCarController::viewWillAppear(bool animated)
 {
     CommandController::viewWillAppear(animated);
-    // What the cart file holds for whoever is logged in now (a login since the last showing
-    // changes whose rows these are).
+    // What the cart file holds for whoever is logged in now.
     checkDateBase();
-    syncSelection();
-    AppDelegate *app = AppDelegate::getAppDelegate();
+    const ShopCar &cart = ShopCar::shared();
     showEmptyState();
-    setDeleteEnabled(!app->arrayShopCarSelect.isEmpty());
+    setDeleteEnabled(!cart.arrayShopCarSelect().isEmpty());
     setAllSelected(false);
-    if (!app->arrayShopCarSelect.isEmpty() && app->arrayShopCarSelect.size() == app->arrayShopCar.size())
+    if (!cart.arrayShopCarSelect().isEmpty() && cart.arrayShopCarSelect().size() == cart.arrayShopCar().size())
         clickBtnAll();
     upDateContentForReloadData();
 }
 
-void ShopCarController::syncSelection()
-{
-    AppDelegate *app = AppDelegate::getAppDelegate();
-    app->arrayShopCarSelect = ShopCarSelection::rebind(app->arrayShopCarSelect, app->arrayShopCar);
-}
-
 void ShopCarController::showEmptyState()
 {
-    const bool empty = AppDelegate::getAppDelegate()->arrayShopCar.isEmpty();
+    const bool empty = ShopCar::shared().arrayShopCar().isEmpty();
     TiShiLabel->setVisible(empty);
     TiShiImg->setVisible(empty);
     allCountView->setVisible(!empty);
@@ -177,15 +177,13 @@ void ShopCarController::setAllSelected(bool selected)
 
 void ShopCarController::clickBtnAll()
 {
-    syncSelection();
-    AppDelegate *app = AppDelegate::getAppDelegate();
+    ShopCar &cart = ShopCar::shared();
     setAllSelected(!m_allSelected);
     if (m_allSelected) {
-        app->arrayShopCarSelect.clear();
-        app->arrayShopCarSelect = app->arrayShopCar;
+        cart.tickAll();
         setDeleteEnabled(true);
-    } else if (!app->arrayShopCarSelect.isEmpty()) {
-        app->arrayShopCarSelect.clear();
+    } else if (!cart.arrayShopCarSelect().isEmpty()) {
+        cart.untickAll();
         setDeleteEnabled(false);
     }
     upDateContentForReloadData();
@@ -193,15 +191,14 @@ void ShopCarController::clickBtnAll()
 
 void ShopCarController::upDateContentForReloadData()
 {
-    syncSelection();
-    const Money::Cents cents = ShopCarSelection::totalCents(AppDelegate::getAppDelegate()->arrayShopCarSelect);
+    const Money::Cents cents = ShopCarSelection::totalCents(ShopCar::shared().arrayShopCarSelect());
     _labelAllPrice->setText(QStringLiteral(" 合计：") + kYuan + Money::yuan(cents));
     _tableView->reloadData();
 }
 
 int ShopCarController::numberOfRows(TableView *, int)
 {
-    return int(AppDelegate::getAppDelegate()->arrayShopCar.size());
+    return int(ShopCar::shared().arrayShopCar().size());
 }
 
 int ShopCarController::heightForRow(TableView *, const IndexPath &indexPath)
@@ -211,12 +208,12 @@ int ShopCarController::heightForRow(TableView *, const IndexPath &indexPath)
 
 QWidget *ShopCarController::cellForRow(TableView *, const IndexPath &indexPath)
 {
-    AppDelegate *app = AppDelegate::getAppDelegate();
+    const ShopCar &cart = ShopCar::shared();
     auto *cell = new ShopCarCell;
     cell->setObjectName(QStringLiteral("ShopCarCell"));
-    if (indexPath.row < 0 || indexPath.row >= app->arrayShopCar.size())
+    if (indexPath.row < 0 || indexPath.row >= cart.arrayShopCar().size())
         return cell;
-    const CommandModel &item = *app->arrayShopCar.at(indexPath.row);
+    const CommandModel &item = *cart.arrayShopCar().at(indexPath.row);
 
     cell->cellBtnCheck->setProperty("tag", indexPath.row);
     cell->sepreatLine->setGeometry(10, 119, 300, 1);
@@ -236,7 +233,7 @@ QWidget *ShopCarController::cellForRow(TableView *, const IndexPath &indexPath)
 
     showBadge(cell->hotImgTag, item.hotImgTag);
 
-    const bool ticked = ShopCarSelection::containsObject(app->arrayShopCarSelect, &item);
+    const bool ticked = cart.isTicked(&item);
     cell->cellBtnCheck->setIcon(QIcon(WidgetImages::imageNamed(ticked ? QStringLiteral("select.png") : QStringLiteral("unselecte.png"))));
     cell->cellBtnCheck->setProperty("ticked", ticked);
     return cell;
@@ -244,20 +241,19 @@ QWidget *ShopCarController::cellForRow(TableView *, const IndexPath &indexPath)
 
 void ShopCarController::didSelectRow(TableView *, const IndexPath &indexPath)
 {
-    syncSelection();
-    AppDelegate *app = AppDelegate::getAppDelegate();
-    if (indexPath.row < 0 || indexPath.row >= app->arrayShopCar.size())
+    ShopCar &cart = ShopCar::shared();
+    if (indexPath.row < 0 || indexPath.row >= cart.arrayShopCar().size())
         return;
-    const QSharedPointer<CommandModel> item = app->arrayShopCar.at(indexPath.row);
-    if (ShopCarSelection::containsObject(app->arrayShopCarSelect, item.data())) {
-        app->arrayShopCarSelect.removeAll(item);
-        if (app->arrayShopCarSelect.isEmpty())
+    const QSharedPointer<CommandModel> item = cart.arrayShopCar().at(indexPath.row);
+    if (cart.isTicked(item.data())) {
+        cart.untick(item);
+        if (cart.arrayShopCarSelect().isEmpty())
             setDeleteEnabled(false);
         setAllSelected(false);
     } else {
-        app->arrayShopCarSelect.append(item);
+        cart.tick(item);
         setDeleteEnabled(true);
-        if (app->arrayShopCarSelect.size() == app->arrayShopCar.size()) {
+        if (cart.arrayShopCarSelect().size() == cart.arrayShopCar().size()) {
             setAllSelected(false);
             clickBtnAll();
         }
@@ -267,9 +263,9 @@ void ShopCarController::didSelectRow(TableView *, const IndexPath &indexPath)
 
 void ShopCarController::clickBtnBuy()
 {
-    syncSelection();
     AppDelegate *app = AppDelegate::getAppDelegate();
-    if (app->arrayShopCarSelect.isEmpty()) {
+    const ShopCar &cart = ShopCar::shared();
+    if (cart.arrayShopCarSelect().isEmpty()) {
         showProgressHUD(QStringLiteral("请选择商品..."), 2);
         return;
     }
@@ -283,7 +279,7 @@ void ShopCarController::clickBtnBuy()
             return nullptr;
         PaymentOpening opening;
         opening.isShopCar = true;
-        opening.items = app->arrayShopCarSelect;
+        opening.items = cart.arrayShopCarSelect();
         opening.amountDue = ShopCarSelection::totalCents(opening.items);
         return screens.paymentScreen(opening);
     });
@@ -302,14 +298,12 @@ void ShopCarController::alertView(AlertView *, int buttonIndex)
 {
     if (buttonIndex != 0)
         return;
-    syncSelection();
-    AppDelegate *app = AppDelegate::getAppDelegate();
-    for (const auto &item : std::as_const(app->arrayShopCarSelect))
-        db.deleteChosen(*item);
-    checkDateBase();
-    if (!app->arrayShopCarSelect.isEmpty()) {
-        app->arrayShopCarSelect.clear();
+    ShopCar &cart = ShopCar::shared();
+    if (!cart.arrayShopCarSelect().isEmpty()) {
+        cart.deleteTicked();
         setDeleteEnabled(false);
+    } else {
+        cart.load();
     }
     showEmptyState();
     upDateContentForReloadData();
@@ -319,14 +313,7 @@ void ShopCarController::creatOrderNotification(const Notification &notification)
 {
     if (Values::text(notification.object, QStringLiteral("creatOrder")) != QLatin1String("creatsuccess"))
         return;
-    syncSelection();
-    AppDelegate *app = AppDelegate::getAppDelegate();
-    const auto ordered = app->arrayShopCarSelect;
-    for (const auto &item : ordered)
-        db.deleteOrdered(*item);
-    for (const auto &item : ordered)
-        app->arrayShopCar.removeAll(item);
-    app->arrayShopCarSelect.clear();
+    ShopCar::shared().removeOrdered();
     _tableView->reloadData();
 }
 
@@ -335,5 +322,5 @@ void ShopCarController::payResultNotification(const Notification &notification)
     if (Values::text(notification.object, QStringLiteral("payresult")) != QLatin1String("paysuccess"))
         return;
     shopCarDate();
-    AppDelegate::getAppDelegate()->arrayShopCarSelect.clear();
+    ShopCar::shared().untickAll();
 }

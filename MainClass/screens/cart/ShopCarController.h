@@ -1,12 +1,12 @@
 #pragma once
-// The cart tab: the logged-in user's showings in the cart (AppDelegate's arrayShopCar), ticks,
+// The cart tab: the logged-in account's showings in the cart (the cart's arrayShopCar), ticks,
 // select-all, the total of the ticked rows, delete after a confirmation, and buy, which opens
-// the payment screen for the ticked rows (AppDelegate's arrayShopCarSelect), or the login screen
+// the payment screen for the ticked rows (the cart's arrayShopCarSelect), or the login screen
 // when nobody is logged in. After a cart order was created ("creatOrder") its rows leave the
 // cart; after a successful payment ("payresult") showings that have begun leave it.
 //
-// The tab keeps no copy of the rows: it reads the shared lists when it needs them. Ticked rows
-// are matched with the stored rows they stand for whenever the cart may have been reloaded.
+// The tab keeps no copy of the rows: it draws the cart (core/cart/ShopCar.h) and changes it
+// through it. An account change empties the cart; the tab shows it again.
 #include "ui/CommandController.h"
 #include "Platform/ui/TableView.h"
 
@@ -69,8 +69,6 @@ protected:
 private:
     void buildLayout();
     void layoutViews();
-    // Points the ticked list at the rows now in the cart.
-    void syncSelection();
     void showEmptyState();
     void setDeleteEnabled(bool enabled);
     void setAllSelected(bool selected);

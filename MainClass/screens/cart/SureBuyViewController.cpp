@@ -5,6 +5,7 @@
 #include "core/base/AppConfig.h"
 #include "core/cart/PaymentOpening.h"
 #include "core/cart/ShopCarSelection.h"
+#include "core/cart/ShopCar.h"
 #include "screens/cart/SureBuyCell.h"
 #include "core/base/Money.h"
 #include "Platform/ui/NavigationController.h"
@@ -87,7 +88,7 @@ void SureBuyViewController::clickBtnBuy()
     opening.isShopCar = isShopCar;
     opening.model = commandModel;
     if (isShopCar) {
-        opening.items = AppDelegate::getAppDelegate()->arrayShopCarSelect;
+        opening.items = ShopCar::shared().arrayShopCarSelect();
         const bool priced = !opening.items.isEmpty() && std::all_of(opening.items.begin(), opening.items.end(), [](const auto &row) {
             return row && Money::read(row->command5).has_value();
         });
@@ -114,7 +115,7 @@ void SureBuyViewController::clickBtnBuy()
 
 int SureBuyViewController::numberOfRows(TableView *, int)
 {
-    return isShopCar ? int(AppDelegate::getAppDelegate()->arrayShopCarSelect.size()) : 1;
+    return isShopCar ? int(ShopCar::shared().arrayShopCarSelect().size()) : 1;
 }
 
 int SureBuyViewController::heightForRow(TableView *, const IndexPath &)

@@ -397,20 +397,9 @@ void WatchViewController::clickBtnAddShopCar()
         return;
     }
     const QSharedPointer<CommandModel> item = chosenItem();
-    QString userName = AccountModel::currentCartUserName();
-    if (userName.isNull())
-        userName = QStringLiteral("");
-    item->userName = userName;
-    if (db.containsShowing(userName, item->command1, item->command2, item->command3, item->command4)) {
-        showAllTextDialog(QStringLiteral("您的购物车已有当前场次!"));
+    // Kept in the cart, as the cart tab reads it; success is said only for a row written.
+    if (!putInCart(*item))
         return;
-    }
-    // Kept in the cart store, as the cart tab reads it; success is said only for a row written.
-    if (!(db.open() && (db.tableExists() || db.createTable()) && db.insert(*item))) {
-        showProgressHUD(QStringLiteral("添加到购物车失败，请稍后重试"), 2);
-        return;
-    }
-    checkDateBase();
     showProgressHUD(QStringLiteral("添加到购物车成功"), 2);
     resetLabels();
 }

@@ -2,6 +2,7 @@
 
 #include "core/account/AccountModel.h"
 #include "core/base/AppConfig.h"
+#include "core/base/NotificationNames.h"
 #include "core/base/Utils.h"
 #include "core/base/Values.h"
 #include "core/coupons/EvcnCharge.h"
@@ -12,6 +13,7 @@
 #include "service/FormPostRequest.h"
 #include "ui/ViewParts.h"
 #include "ui/widgets/Painted.h"
+#include "Platform/core/NotificationCenter.h"
 #include "Platform/core/UserDefaults.h"
 #include "Platform/ui/ActivityIndicatorView.h"
 #include "Platform/ui/NavigationController.h"
@@ -74,6 +76,15 @@ void MyFavors::viewDidLoad()
     tableView_->setDelegate(this);
     tableView_->setDelegate_extend(this);
     Painted::fill(tittleGroundView, Utils::colorWithHexString(QStringLiteral("#ececec")));
+    // Another account's coupons are never shown: emptied at once, answers on their way dropped.
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::kAccountChanged, [this](const Notification &) {
+        tableView_->shrinkCellWithAnimated(false);
+        arrayTicketUnused.clear();
+        arrayFavorUsed.clear();
+        userID.clear();
+        LoadingActivity->stopAnimating();
+        tableView_->reloadData();
+    });
     loadList();
 }
 
@@ -181,8 +192,15 @@ void MyFavors::loadList()
     post->setTimeOutSeconds(timeOutSeconds);
     qDebug().noquote() << QStringLiteral("formdata = %1").arg(post->url().toString());
     post->bulidFormBody();
-    post->setCompletionBlock([this, post] { takeListAnswer(post->responseData(), post->responseStatusCode()); });
-    post->setFailedBlock([this] { listFailed(); });
+    const int account = AccountModel::accountTicket();
+    post->setCompletionBlock([this, post, account] {
+        if (AccountModel::isCurrentAccountTicket(account))
+            takeListAnswer(post->responseData(), post->responseStatusCode());
+    });
+    post->setFailedBlock([this, account] {
+        if (AccountModel::isCurrentAccountTicket(account))
+            listFailed();
+    });
     post->startAsynchronous();
 }
 

@@ -2,7 +2,8 @@
 // The coupon wallet: the account's unspent and used coupons in two lists over one table, a row
 // opening in place to show where and when the coupon applies or was spent, and the plus button
 // that leads to charging a coupon. The list is loaded again each time the screen appears, so a
-// coupon charged meanwhile shows up.
+// coupon charged meanwhile shows up. An account change empties it and drops the answers asked
+// for the account before.
 #include "ui/CommandController.h"
 #include "ui/widgets/ExtensibleTableView.h"
 

@@ -1,5 +1,6 @@
 #include "screens/movies/DescViewController.h"
 
+#include "core/cart/ShopCar.h"
 #include "core/base/NotificationNames.h"
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
@@ -236,7 +237,7 @@ void DescViewController::changeShopCarNum()
     if (!numShopCar)
         return;
     checkDateBase();
-    numShopCar->setText(QString::number(AppDelegate::getAppDelegate()->arrayShopCar.size()));
+    numShopCar->setText(QString::number(ShopCar::shared().arrayShopCar().size()));
 }
 
 void DescViewController::shopCarClickAction()

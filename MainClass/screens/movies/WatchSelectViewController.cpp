@@ -18,6 +18,7 @@
 #include "ui/widgets/CodeScan.h"
 #include "Platform/ui/Animations.h"
 #include "Platform/ui/ImageLoader.h"
+#include "Platform/ui/NavigationController.h"
 #include "Platform/core/NotificationCenter.h"
 #include "Platform/core/UserDefaults.h"
 #include "service/NetworkHelper.h"
@@ -137,6 +138,19 @@ WatchSelectViewController::WatchSelectViewController(QWidget *parent) : CommandC
     setObjectName(QStringLiteral("WatchSelectViewController"));
     // A card city chosen for any card form lands in this one too.
     NotificationCenter::defaultCenter().addObserver(this, NotificationNames::kNewCardCity, [this](const Notification &) { localCity(); });
+    // Nothing chosen for another account stays: its cards, its card's dates, its form.
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::kAccountChanged, [this](const Notification &) {
+        m_choice.clear();
+        isAddView = false;
+        if (cardnumTextField) {
+            cardnumTextField->clear();
+            cityTextField->clear();
+            remarkTextField->clear();
+        }
+        hideProgressHUD();
+        if (tabView)
+            tabView->reloadData();
+    });
 }
 
 WatchSelectViewController::~WatchSelectViewController() = default;
@@ -260,8 +274,8 @@ void WatchSelectViewController::appear()
     const QList<SmartCardModel> cards = app->userModel.isEmpty() ? QList<SmartCardModel>() : AccountModel::cards(app->userModel);
     m_choice.appear(cards, UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("currentCityId")));
     // The payment result page names the card the showing plays on.
-    if (!m_choice.cards().isEmpty())
-        app->currCardName = m_choice.cards().first().discribe;
+    if (m_choice.cardIndex() >= 0)
+        app->currCardName = m_choice.cards().at(m_choice.cardIndex()).discribe;
     choiceChanged();
 }
 
@@ -411,11 +425,24 @@ void WatchSelectViewController::confirmCard()
         return;
     }
     m_adding = true;
+    // An answer for the account before adds nothing to the one shown now.
+    const int account = AccountModel::accountTicket();
     NetworkHelper::send(
         RequestMaker::sharedInstance().getSmartCardAction_addSmartCard(_netWorkState, number, CardForm::storedCardCityId(), remark,
                                                                        AccountModel::userId(app->userModel)),
-        this, [this, number](const QVariant &answer) { takeAddAnswer(answer, number); },
-        [this, number](const QString &, QNetworkReply *) { addFailed(number); });
+        this,
+        [this, number, account](const QVariant &answer) {
+            if (AccountModel::isCurrentAccountTicket(account))
+                takeAddAnswer(answer, number);
+            else
+                m_adding = false;
+        },
+        [this, number, account](const QString &, QNetworkReply *) {
+            if (AccountModel::isCurrentAccountTicket(account))
+                addFailed(number);
+            else
+                m_adding = false;
+        });
     showProgressHUD(QStringLiteral("正在添加..."));
 }
 
@@ -438,10 +465,13 @@ void WatchSelectViewController::takeAddAnswer(const QVariant &answer, const QStr
         showProgressHUD(msg, 2);
         m_adding = false;
         break;
-    case 0:
-        showProgressHUD(msg, 2);
+    case 0: {
+        // Over the whole screen, where the "请稍候" of the login that follows does not replace it.
+        NavigationController *nav = uithis ? uithis->navigationController() : nullptr;
+        showMessageOver(nav ? static_cast<QWidget *>(nav) : this, msg, 2);
         relogin(number, true);
         break;
+    }
     default:
         m_adding = false;
         break;
@@ -552,20 +582,12 @@ void WatchSelectViewController::ensureAdd()
 
 void WatchSelectViewController::addToCart()
 {
-    QString userName = AccountModel::currentCartUserName();
-    if (userName.isNull())
-        userName = QStringLiteral("");
-    if (db.containsShowing(userName, model.programeid, dateStr(), timeStr(), selectCardId())) {
-        showAllTextDialog(QStringLiteral("您的购物车已有当前场次!"));
-        return;
-    }
     if (!m_choice.listsHoldOptions()) {
         showProgressHUD(QStringLiteral("请选择观看时间"), 2);
         return;
     }
 
     CommandModel item;
-    item.userName = userName;
     item.command9 = model.name;
     item.command5 = price();
     item.command11 = cityId();
@@ -579,12 +601,8 @@ void WatchSelectViewController::addToCart()
     item.hotImgTag = model.hotImgTag;
 
     // Success is said only for a row that was written.
-    const bool written = db.open() && (db.tableExists() || db.createTable()) && db.insert(item);
-    if (!written) {
-        showProgressHUD(QStringLiteral("添加到购物车失败，请稍后重试"), 2);
+    if (!putInCart(item))
         return;
-    }
-    checkDateBase();
     // Said on the screen that stays: the sheet slides away half a second later.
     auto *stays = qobject_cast<CommandController *>(uithis.data());
     (stays ? stays : this)->showProgressHUD(QStringLiteral("成功添加到购物车"), 2);

@@ -4,13 +4,16 @@
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
 #include "core/base/AppConfig.h"
+#include "core/base/NotificationNames.h"
 #include "core/base/Values.h"
 #include "core/cart/PaymentOpening.h"
 #include "screens/payment/OrderCells.h"
 #include "core/payment/OrderDetailModel.h"
 #include "core/payment/OrderModel.h"
 #include "Platform/ui/ImageLoader.h"
+#include "Platform/core/NotificationCenter.h"
 #include "Platform/core/UserDefaults.h"
+#include "service/NetworkHelper.h"
 #include "service/RequestMaker.h"
 #include "ui/ViewParts.h"
 #include "ui/widgets/Painted.h"
@@ -77,6 +80,14 @@ void OrderController::viewDidLoad()
     if (AppConfig::instance().screenSize().height() != 568)
         tableViewOne->resize(tableViewOne->width(), tableViewOne->height() - 88);
     m_tableHeight = tableViewOne->height();
+    // Another account's orders are never shown: emptied at once, answers on their way dropped.
+    NotificationCenter::defaultCenter().addObserver(this, NotificationNames::kAccountChanged, [this](const Notification &) {
+        lists.clear();
+        userID.clear();
+        hideProgressHUD();
+        tableViewOne->reloadData();
+        showNotice();
+    });
 }
 
 void OrderController::buildViews()
@@ -85,6 +96,7 @@ void OrderController::buildViews()
                                                               blueColor);
     tittleGroundView = bar.ground;
     loginButton = bar.account;
+    hudUncoveredTop = tittleGroundView->height();
     connect(loginButton, &QPushButton::clicked, this, &OrderController::logInBtnClick);
 
     const QString listButtonLook = QStringLiteral("QPushButton { color: %1; font-size: 15px; background: white; border: none; }")
@@ -152,10 +164,21 @@ void OrderController::viewDidAppear(bool animated)
 void OrderController::fetchOrders()
 {
     m_failureShown = false;
-    lists.asking();
+    const int ticket = lists.asking();
     RequestMaker &maker = RequestMaker::sharedInstance();
-    getDataFromNetWork(maker.getOrderAction_selectOrderByStatus(_netWorkState, userID, QStringLiteral("1")), this, kPaidOrders);
-    getDataFromNetWork(maker.getOrderAction_selectOrderByStatus(_netWorkState, userID, QStringLiteral("0")), this, kUnpaidOrders);
+    for (const int code : {int(kPaidOrders), int(kUnpaidOrders)}) {
+        const QString status = code == kPaidOrders ? QStringLiteral("1") : QStringLiteral("0");
+        NetworkHelper::send(
+            maker.getOrderAction_selectOrderByStatus(_netWorkState, userID, status), this,
+            [this, ticket, code](const QVariant &answer) {
+                if (lists.awaits(ticket))
+                    requestUserCallBack(answer, code);
+            },
+            [this, ticket, code](const QString &text, QNetworkReply *reply) {
+                if (lists.awaits(ticket))
+                    requestOnComplete({}, text, code, reply);
+            });
+    }
 }
 
 void OrderController::requestUserCallBack(const QVariant &answer, int requestCode)

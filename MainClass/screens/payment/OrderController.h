@@ -1,7 +1,8 @@
 #pragma once
 // The orders tab: the logged-in subscriber's paid and unpaid orders, fetched each time the tab is
 // shown, one section per order (a header with its number and price, a row per showing). The
-// price of an unpaid order opens the payment screen for it.
+// price of an unpaid order opens the payment screen for it. An account change empties the lists
+// and drops the answers asked for the account before.
 #include "core/payment/OrderLists.h"
 #include "ui/CommandController.h"
 #include "Platform/ui/TableView.h"

@@ -5,6 +5,7 @@
 #include "screens/app/AppDelegate.h"
 #include "core/base/AppConfig.h"
 #include "core/base/Values.h"
+#include "core/cart/ShopCar.h"
 #include "screens/payment/PayOkCell.h"
 #include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/NavigationController.h"
@@ -217,7 +218,7 @@ void PayOkViewController::continueToPayClick()
 void PayOkViewController::clickBackBtn()
 {
     if (isShopCar)
-        AppDelegate::getAppDelegate()->arrayShopCarSelect.clear();
+        ShopCar::shared().untickAll();
     if (NavigationController *nav = navigationController())
         nav->popToRootViewController(true);
 }

@@ -5,6 +5,7 @@
 #include "screens/app/AppDelegate.h"
 #include "core/base/AppConfig.h"
 #include "core/base/Values.h"
+#include "core/cart/ShopCar.h"
 #include "core/coupons/EvcnCharge.h"
 #include "core/payment/AlipayOrder.h"
 #include "core/payment/AlipaySigner.h"
@@ -159,7 +160,7 @@ void PaymentViewController::viewDidLoad()
     // The order handed over: its items and its amount due.
     QList<QSharedPointer<CommandModel>> handed = m_openingItems;
     if (handed.isEmpty())
-        handed = isOrder ? app->arrayOrders : isShopCar ? app->arrayShopCarSelect : items();
+        handed = isOrder ? app->arrayOrders : isShopCar ? ShopCar::shared().arrayShopCarSelect() : items();
     const std::optional<Money::Cents> due = m_openingDue;
     const PaymentRoad::WayIn wayIn = isOrder ? PaymentRoad::WayIn::UnpaidOrder
                                              : isShopCar ? PaymentRoad::WayIn::Cart : PaymentRoad::WayIn::OneShowing;
