@@ -2,8 +2,6 @@
 
 #include "Connections.h"
 
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -336,7 +334,7 @@ bool HttpFront::refuseOversized(const httplib::Request &req, httplib::Response &
 
 // The HTTP library keeps a connection after an answer whatever the answer says, and would read a
 // body left unread as the next request, line by line, into memory: once the answer is out, the
-// connection is shut.
+// connection ends (what the client still sends is dropped, so that its answer is not reset away).
 void HttpFront::refuseAndClose(const httplib::Request &req, httplib::Response &res, int status, const char *msg)
 {
     res.status = status;
@@ -345,7 +343,7 @@ void HttpFront::refuseAndClose(const httplib::Request &req, httplib::Response &r
     res.set_content_provider(
         body.size(), kJson,
         [body](size_t offset, size_t length, httplib::DataSink &sink) { return sink.write(body.data() + offset, length); },
-        [port = m_port, client = req.remote_port](bool) { shutConnection(port, client, SHUT_RDWR); });
+        [port = m_port, client = req.remote_port](bool) { endAfterAnswer(port, client); });
 }
 
 int HttpFront::bind(int port)

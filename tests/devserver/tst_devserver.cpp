@@ -1453,6 +1453,46 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 10000);
     }
 
+    // A client that sends its whole body before it reads still reads the refusal: the server
+    // does not reset a connection whose body it stopped reading (a client that hears of the reset
+    // while it writes, as Qt's socket does, loses the answer that had come).
+    void refusedBodyKeepsItsAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("status");
+        const QByteArray host = "Host: 127.0.0.1\r\n";
+        QTest::newRow("announced past the cap") << "POST /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
+                                                       + "Content-Length: 5000000\r\n\r\n"
+                                                << QByteArray("413");
+        QTest::newRow("chunked past the cap") << "POST /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
+                                                     + "Transfer-Encoding: chunked\r\n\r\n2000000\r\n"
+                                              << QByteArray("413");
+        QTest::newRow("a method the server does not take") << "PUT /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
+                                                                  + "Content-Length: 5000000\r\n\r\n"
+                                                           << QByteArray("405");
+        QTest::newRow("a length that is not a number") << "POST /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
+                                                              + "Content-Length: 5000000x\r\n\r\n"
+                                                       << QByteArray("400");
+    }
+    void refusedBodyKeepsItsAnswer()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, status);
+        QTcpSocket socket;
+        socket.setReadBufferSize(1); // nothing more is read before the body is out
+        socket.connectToHost(QHostAddress::LocalHost, m_server.port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(head + QByteArray(20000000, 'a'));
+        while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(5000)) {
+        }
+        QCOMPARE(socket.bytesToWrite(), 0);
+        socket.setReadBufferSize(0);
+        QByteArray heard = socket.readAll();
+        while (!heard.contains("\r\n") && socket.waitForReadyRead(5000))
+            heard += socket.readAll();
+        QVERIFY2(heard.startsWith("HTTP/1.1 " + status), heard.left(40).constData());
+    }
+
     // The control routes hand out SMS codes and the request log: only a server started with
     // --control answers them.
     void controlRoutesOnlyWhenAsked()
