@@ -287,6 +287,12 @@ HttpFront::HttpFront(Service &service, PaymentServices &services, Pictures &pict
     // client's delayed acknowledgement of the headers before the body left.
     m_server.set_tcp_nodelay(true);
     m_server.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
+        // The library serves every range asked for, each a copy of the answer at worst (thousands
+        // of "0-" fit in a header line): of more than one, none is served, and the whole answer
+        // goes out once, as HTTP lets a server ignore Range. The request is the library's own
+        // object, handed over read-only.
+        if (req.ranges.size() > 1)
+            const_cast<httplib::Request &>(req).ranges.clear();
         return refuseOversized(req, res) ? httplib::Server::HandlerResponse::Handled
                                          : httplib::Server::HandlerResponse::Unhandled;
     });

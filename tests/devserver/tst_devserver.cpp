@@ -1262,6 +1262,36 @@ private slots:
         QVERIFY(!body.contains(vid));
     }
 
+    // One range is served; a request of more gets the whole answer once, not a copy per range.
+    void atMostOneRange_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("range");
+        QTest::addColumn<int>("status");
+        QByteArray many = "bytes=0-";
+        for (int i = 0; i < 500; ++i)
+            many += ",0-";
+        QTest::newRow("a picture, one range") << "pics/poster_1.png" << QByteArray("bytes=0-9") << 206;
+        QTest::newRow("a picture, two ranges") << "pics/poster_1.png" << QByteArray("bytes=0-9,20-29") << 200;
+        QTest::newRow("a picture, many whole ranges") << "pics/poster_1.png" << many << 200;
+        QTest::newRow("an action, many whole ranges") << "epg/ProCityAction_listPro.action?auth=%7B%7D" << many << 200;
+    }
+    void atMostOneRange()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, range);
+        QFETCH(int, status);
+        Client client(m_server);
+        const QByteArray whole = client.plainGet(path).body;
+        QVERIFY(whole.size() > 30);
+        QNetworkAccessManager manager;
+        QNetworkRequest request(QUrl(m_server.root() + path));
+        request.setRawHeader("Range", range);
+        const Answer ranged = client.send(manager.get(request));
+        QCOMPARE(ranged.status, status);
+        QCOMPARE(ranged.body, status == 206 ? whole.left(10) : whole);
+    }
+
     // Requests the server does not take are answered at once, not after waiting for what was announced.
     void answeredAtOnce_data()
     {
