@@ -11,6 +11,7 @@
 #include <openssl/rand.h>
 
 #include <cstdio>
+#include <semaphore>
 
 namespace {
 
@@ -41,9 +42,25 @@ bool validPassword(const std::string &p)
     return true;
 }
 
+const char *kUploadAction = "UserAction_saveUpload";
+
 const char *kWrongCode = "验证码错误或已过期";
 const char *kCodeTriedOut = "验证码错误次数过多，请重新获取";
 const char *kBadPassword = "密码须为8到16位字母、数字或符号";
+
+constexpr size_t kMaxAvatarBytes = 2 * 1024 * 1024;
+// What an avatar never needs, refused before decoding: a side past this, and a JPEG of more scans
+// than a camera writes (a progressive one has about ten; each scan is another pass over the
+// picture, and a small file may hold thousands).
+constexpr int kMaxAvatarSide = 4096;
+constexpr qsizetype kMaxJpegScans = 32;
+
+// Pictures decoded at once, by all clients together.
+std::counting_semaphore<2> &decodeTurns()
+{
+    static std::counting_semaphore<2> turns(2);
+    return turns;
+}
 
 // "image/jpeg" or "image/png" for bytes that decode as such a picture, else "". Only what decodes
 // is stored and served under that type.
@@ -54,11 +71,21 @@ std::string pictureType(const std::string &bytes)
     if (!jpeg && !png)
         return {};
     QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    // Every scan starts with this marker, which the coded data never holds: more of them than
+    // scans, never fewer.
+    if (jpeg && data.count(QByteArrayView("\xFF\xDA", 2)) > kMaxJpegScans)
+        return {};
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, jpeg ? "jpeg" : "png");
     reader.setDecideFormatFromContent(false);
-    return reader.read().isNull() ? std::string() : jpeg ? "image/jpeg" : "image/png";
+    const QSize size = reader.size(); // from the header
+    if (!size.isValid() || size.width() > kMaxAvatarSide || size.height() > kMaxAvatarSide)
+        return {};
+    decodeTurns().acquire();
+    const bool decoded = !reader.read().isNull();
+    decodeTurns().release();
+    return !decoded ? std::string() : jpeg ? "image/jpeg" : "image/png";
 }
 
 } // namespace
@@ -80,7 +107,7 @@ void Account::addActions(ActionTable &actions)
     actions["UserAction_lostPwd"] = [this](const Call &c) { return lostPwd(c); };
     actions["UserAction_updatePwd"] = [this](const Call &c) { return updatePwd(c); };
     actions["UserAction_updateUserNameById"] = [this](const Call &c) { return updateUserName(c); };
-    actions["UserAction_saveUpload"] = [this](const Call &c) { return saveUpload(c); };
+    actions[kUploadAction] = [this](const Call &c) { return saveUpload(c); };
 }
 
 Json Account::userJson(long long userId, const std::string &base, bool withLoginKey)
@@ -307,15 +334,23 @@ Reply Account::saveUpload(const Call &c)
             file = &f;
     if (!file || file->data.empty())
         return jsonReply(result(-1, "请选择头像图片"));
-    if (file->data.size() > 2 * 1024 * 1024)
+    if (file->data.size() > kMaxAvatarBytes)
         return jsonReply(result(-1, "图片不能超过2MB"));
-    const std::string type = pictureType(file->data);
-    if (type.empty())
+    if (file->pictureType.empty())
         return jsonReply(result(-1, "图片格式不支持"));
-    m_store.setAvatar(id, file->data, type);
+    m_store.setAvatar(id, file->data, file->pictureType);
     Json j = result(0, "头像上传成功");
     j.set("imageUrl", userJson(id, c.base(), false)["imageUrl"]);
     return jsonReply(j);
+}
+
+void Account::decodeAvatar(Call &call)
+{
+    if (call.action != kUploadAction)
+        return;
+    for (auto &file : call.files)
+        if (file.name == "upload" && !file.data.empty() && file.data.size() <= kMaxAvatarBytes)
+            file.pictureType = pictureType(file.data);
 }
 
 bool Account::avatar(const std::string &name, std::string &bytes, std::string &contentType)

@@ -12,6 +12,11 @@ public:
     void addActions(ActionTable &actions);
 
     bool avatar(const std::string &name, std::string &bytes, std::string &contentType);
+
+    // The avatar upload's picture decoded, outside the server's lock and a few at a time, before
+    // the action takes its turn (it sets the file's pictureType): a picture slow to decode keeps
+    // no other client waiting. Other calls are left as they are.
+    static void decodeAvatar(Call &call);
     std::vector<std::string> smsCodes(const std::string &phone) { return m_store.codes(phone); }
 
 private:

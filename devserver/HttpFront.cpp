@@ -569,7 +569,7 @@ void HttpFront::handlePost(const httplib::Request &req, httplib::Response &res, 
                                             {"filename", parts[i].filename},
                                             {"contentType", parts[i].content_type},
                                             {"size", (long long)partData[i].size()}}));
-                call.files.push_back({parts[i].name, parts[i].filename, parts[i].content_type, std::move(partData[i])});
+                call.files.push_back({parts[i].name, parts[i].filename, parts[i].content_type, std::move(partData[i]), {}});
             }
         }
     } else if (urlEncoded) {

@@ -15,9 +15,14 @@ Reply Service::handle(const Call &call)
     const auto it = m_actions.find(call.action);
     if (it == m_actions.end())
         return jsonReply(result(-1, "未知的接口"));
+    std::optional<Call> decoded;
+    if (!call.files.empty()) {
+        decoded = call;
+        Account::decodeAvatar(*decoded);
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     try {
-        return it->second(call);
+        return it->second(decoded ? *decoded : call);
     } catch (const std::exception &e) {
         std::cerr << "corvina-devserver: " << call.action << ": " << e.what() << std::endl;
         Reply r = jsonReply(result(-1, "服务器内部错误"));

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QHttpMultiPart>
 #include <QImage>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -177,7 +178,8 @@ public:
     }
 
     // An avatar upload as the app posts it, to the double-slash path.
-    Answer upload(const QString &userId, const QByteArray &picture)
+    Answer upload(const QString &userId, const QByteArray &picture) { return send(startUpload(userId, picture)); }
+    QNetworkReply *startUpload(const QString &userId, const QByteArray &picture)
     {
         auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         QHttpPart info;
@@ -194,7 +196,7 @@ public:
         request.setTransferTimeout(15000);
         QNetworkReply *reply = m_manager.post(request, multi);
         multi->setParent(reply);
-        return send(reply);
+        return reply;
     }
 
     // A new account of the phone, registered with the demo's SMS code: its user id.
@@ -361,6 +363,30 @@ private:
 };
 
 QString tomorrow() { return FixedNow::day(1); }
+
+QByteArray encodedPicture(const QImage &picture, const char *format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(picture);
+    return bytes;
+}
+
+// A progressive JPEG of the picture whose last scan is repeated until it holds that many scans
+// (the decoder takes the repeats as further passes).
+QByteArray jpegOfScans(const QImage &picture, int scans)
+{
+    QByteArray jpeg = encodedPicture(picture, "JPG", true);
+    const QByteArray marker("\xFF\xDA", 2);
+    const qsizetype last = jpeg.lastIndexOf(marker);
+    const QByteArray scan = jpeg.mid(last, jpeg.size() - 2 - last); // up to the end-of-image marker
+    for (qsizetype n = jpeg.count(marker); n < scans; ++n)
+        jpeg.insert(jpeg.size() - 2, scan);
+    return jpeg;
+}
 
 // Sends raw bytes on a connection of its own and waits up to four seconds for the status line of
 // the answer; with drip, one more byte follows every 100 ms meanwhile, so the server never runs
@@ -593,19 +619,19 @@ private slots:
         QTest::addColumn<QString>("msg");
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
-        auto encoded = [&picture](const char *format) {
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            picture.save(&buffer, format);
-            return bytes;
-        };
-        const QString refused = QStringLiteral("图片格式不支持");
-        QTest::newRow("a JPEG") << encoded("JPG") << QStringLiteral("头像上传成功");
-        QTest::newRow("a PNG") << encoded("PNG") << QStringLiteral("头像上传成功");
+        QImage wide(4097, 2, QImage::Format_RGB32);
+        wide.fill(Qt::darkCyan);
+        const QString taken = QStringLiteral("头像上传成功"), refused = QStringLiteral("图片格式不支持");
+        QTest::newRow("a JPEG") << encodedPicture(picture, "JPG") << taken;
+        QTest::newRow("a progressive JPEG") << encodedPicture(picture, "JPG", true) << taken;
+        QTest::newRow("a PNG") << encodedPicture(picture, "PNG") << taken;
         QTest::newRow("junk that starts like a JPEG") << QByteArray("\xFF\xD8\xFF\xE0junk-not-a-pic", 18) << refused;
         QTest::newRow("a PNG signature, then junk") << QByteArray("\x89PNG\r\n\x1a\n-junk-junk-junk", 23) << refused;
-        QTest::newRow("a JPEG cut short") << encoded("JPG").left(40) << refused;
+        QTest::newRow("a JPEG cut short") << encodedPicture(picture, "JPG").left(40) << refused;
+        // What an avatar never needs is refused before it is decoded.
+        QTest::newRow("a JPEG of more scans than a camera writes") << jpegOfScans(picture, 200) << refused;
+        QTest::newRow("a PNG wider than 4096") << encodedPicture(wide, "PNG") << refused;
+        QTest::newRow("a JPEG wider than 4096") << encodedPicture(wide, "JPG") << refused;
     }
     void avatarsMustDecode()
     {
@@ -619,6 +645,28 @@ private slots:
         QCOMPARE(after == before, answer["errCode"].toInt() != 0);
         if (after != before)
             QCOMPARE(client.plainGet(QUrl(after).path().mid(1)).body, bytes);
+    }
+
+    // A picture is decoded outside the server's lock: one slow to decode (as large as an avatar
+    // may be, of as many scans) keeps no other client waiting.
+    void othersAreServedWhileAPictureDecodes()
+    {
+        QImage large(4096, 4096, QImage::Format_RGB32);
+        for (int y = 0; y < large.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(large.scanLine(y));
+            for (int x = 0; x < large.width(); ++x)
+                line[x] = qRgb(x / 16, y / 16, (x + y) / 32);
+        }
+        const QByteArray jpeg = jpegOfScans(large, 32);
+        QVERIFY(jpeg.size() < 2 * 1024 * 1024);
+        QVERIFY(m_server.clearRequests());
+        Client uploader(m_server), other(m_server);
+        QNetworkReply *upload = uploader.startUpload("1", jpeg);
+        QTRY_VERIFY(!m_server.requestsOf("UserAction_saveUpload").isEmpty());
+        const Answer provinces = other.get("ProCityAction_listPro", {});
+        QCOMPARE(provinces.object()["errCode"].toInt(), 0);
+        QVERIFY(!upload->isFinished()); // answered meanwhile
+        QCOMPARE(uploader.send(upload).object()["msg"].toString(), QStringLiteral("头像上传成功"));
     }
 
     // Text that is not UTF-8 is refused, not stored: answers and the request log stay JSON.
