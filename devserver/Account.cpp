@@ -17,6 +17,17 @@ namespace {
 
 constexpr long long kCodeLifetime = 600; // seconds an SMS code stays good
 constexpr long long kCodeTries = 5;      // wrong tries that void a code
+// Codes cannot be asked for without end (a new code after every few guesses would try four digits
+// through): per phone and purpose one a minute (the app counts down as long) and five a day, and
+// per phone ten wrong tries a day, whatever the codes. Not with the demo's public code.
+constexpr long long kCodeSpacing = 60;
+constexpr long long kCodeDay = 24 * 60 * 60;
+constexpr long long kCodesPerDay = 5;
+constexpr long long kWrongTriesPerDay = 10;
+// Not -1: the account settings read -1 as "not the account's phone"; every code screen shows the
+// message of any other refusal.
+constexpr int kTooOftenErrCode = -2;
+const char *kTooOften = "获取验证码过于频繁，请稍后再试";
 // What a code was issued for: a code of one purpose does not serve the other.
 const char *kRegisterCode = "register"; // registration and social binding
 const char *kResetCode = "reset";       // a new password
@@ -46,6 +57,7 @@ const char *kUploadAction = "UserAction_saveUpload";
 
 const char *kWrongCode = "验证码错误或已过期";
 const char *kCodeTriedOut = "验证码错误次数过多，请重新获取";
+const char *kPhoneTriedOut = "验证码错误次数过多，请稍后再试";
 const char *kBadPassword = "密码须为8到16位字母、数字或符号";
 
 constexpr size_t kMaxAvatarBytes = 2 * 1024 * 1024;
@@ -156,6 +168,17 @@ Json Account::loginAnswer(long long userId, const std::string &msg, const std::s
     return j;
 }
 
+bool Account::mayIssueCode(const std::string &phone, const char *purpose)
+{
+    if (m_demo)
+        return true;
+    const long long now = Clock::nowSeconds();
+    const auto newest = m_store.newestCode(phone, purpose);
+    return (!newest || newest->issued <= now - kCodeSpacing)
+           && m_store.codesIssuedAfter(phone, purpose, now - kCodeDay) < kCodesPerDay
+           && m_store.wrongTriesAfter(phone, now - kCodeDay) < kWrongTriesPerDay;
+}
+
 std::string Account::issueCode(const std::string &phone, const char *purpose)
 {
     std::string code = kDemoSmsCode;
@@ -172,17 +195,21 @@ std::string Account::issueCode(const std::string &phone, const char *purpose)
 }
 
 // Only the newest code of a phone and purpose holds, and only until it has been tried wrongly
-// five times: four digits cannot be guessed by trying them all.
+// five times, or the phone ten times a day: four digits cannot be guessed by trying them all.
 const char *Account::checkCode(const std::string &phone, const char *purpose, const std::string &code)
 {
+    const long long now = Clock::nowSeconds();
     const auto newest = m_store.newestCode(phone, purpose);
-    if (!newest || newest->used || newest->issued < Clock::nowSeconds() - kCodeLifetime)
+    if (!newest || newest->used || newest->issued < now - kCodeLifetime)
         return kWrongCode;
+    auto phoneTriedOut = [&] { return !m_demo && m_store.wrongTriesAfter(phone, now - kCodeDay) >= kWrongTriesPerDay; };
+    if (phoneTriedOut())
+        return kPhoneTriedOut;
     if (newest->wrongTries >= kCodeTries)
         return kCodeTriedOut;
     if (code.empty() || !sameSecret(code, newest->code)) {
         m_store.countWrongTry(newest->id);
-        return newest->wrongTries + 1 >= kCodeTries ? kCodeTriedOut : kWrongCode;
+        return phoneTriedOut() ? kPhoneTriedOut : newest->wrongTries + 1 >= kCodeTries ? kCodeTriedOut : kWrongCode;
     }
     m_store.useCode(newest->id);
     return nullptr;
@@ -243,6 +270,8 @@ Reply Account::getVeriCode(const Call &c)
     const std::string phone = c.get("phone");
     if (!validPhone(phone))
         return jsonReply(result(-1, "请输入正确的手机号"));
+    if (!mayIssueCode(phone, kRegisterCode))
+        return jsonReply(result(kTooOftenErrCode, kTooOften));
     issueCode(phone, kRegisterCode);
     return jsonReply(result(0, "验证码已发送"));
 }
@@ -268,6 +297,8 @@ Reply Account::lostPwdGetVeriCode(const Call &c)
     const std::string phone = c.get("phone");
     if (!validPhone(phone) || !m_store.byPhone(phone))
         return jsonReply(result(-1, "该手机号和帐号不对应"));
+    if (!mayIssueCode(phone, kResetCode))
+        return jsonReply(result(kTooOftenErrCode, kTooOften));
     issueCode(phone, kResetCode);
     return jsonReply(result(0, "验证码已发送"));
 }

@@ -34,6 +34,7 @@ private:
     Json loginAnswer(long long userId, const std::string &msg, const std::string &base);
     // The login key only in answers to a request that proved who asks (password, code, social id).
     Json userJson(long long userId, const std::string &base, bool withLoginKey);
+    bool mayIssueCode(const std::string &phone, const char *purpose); // false past a bound
     std::string issueCode(const std::string &phone, const char *purpose);
     // nullptr when the code is right (it is used up then), else the refusal's message.
     const char *checkCode(const std::string &phone, const char *purpose, const std::string &code);

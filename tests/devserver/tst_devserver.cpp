@@ -388,6 +388,32 @@ QByteArray jpegOfScans(const QImage &picture, int scans)
     return jpeg;
 }
 
+// A server on a database of its own whose clock stands still: at(minutes) starts it anew on the
+// same database at that many minutes after the fixed moment, when it stands elsewhere.
+class LaterServer
+{
+public:
+    explicit LaterServer(const QStringList &args = {}) : m_args(args) {}
+
+    DevServer &server() { return m_server; }
+    DevServer &at(int minutes)
+    {
+        if (minutes != m_minutes || !m_server.port()) {
+            m_server.stop();
+            m_minutes = minutes;
+            const QString moment = FixedNow::moment().addSecs(60LL * minutes).toString(QStringLiteral("yyyy-MM-ddTHH:mm"));
+            m_server.start(m_args + QStringList{"--db", m_dir.filePath("state.db"), "--today", moment});
+        }
+        return m_server;
+    }
+
+private:
+    QStringList m_args;
+    QTemporaryDir m_dir;
+    DevServer m_server;
+    int m_minutes = 0;
+};
+
 // Sends raw bytes on a connection of its own and waits up to four seconds for the status line of
 // the answer; with drip, one more byte follows every 100 ms meanwhile, so the server never runs
 // out of body to wait for. 0: no answer.
@@ -761,10 +787,11 @@ private slots:
     // five wrong tries void it.
     void smsCodesCannotBeGuessed()
     {
-        DevServer bare; // random codes
-        QVERIFY(bare.start({}));
-        Client client(bare);
+        LaterServer later; // random codes, each a minute after the one before
+        Client client(later.server());
+        int minute = 0;
         auto issue = [&](const QString &action, const QString &phone) {
+            DevServer &bare = later.at(minute++);
             client.get(action, {{"phone", phone}});
             return bare.smsCodes(phone).last();
         };
@@ -801,6 +828,64 @@ private slots:
         const QString reset1 = issue("UserAction_lostPwdGetVeriCode", phone);
         QCOMPARE(reset(issue("UserAction_getVeriCodeByPhone", phone)), wrong);
         QCOMPARE(reset(reset1), QStringLiteral("成功"));
+    }
+
+    // Codes are rationed, so that guesses stay few whatever the number of codes asked for: per
+    // phone and purpose one a minute and five a day, per phone ten wrong tries a day. Steps:
+    // "<minutes> <what> <heard>": a registration code ("code") or a new password's ("reset"), a
+    // registration with a wrong code ("wrong") or with the newest one ("right").
+    void smsCodesAreRationed_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("one a minute") << false << QStringList{"0 code sent", "0 code refused", "1 code sent", "1 right taken"};
+        QTest::newRow("five a day") << false
+                                    << QStringList{"0 code sent", "1 code sent", "2 code sent", "3 code sent", "4 code sent",
+                                                   "5 code refused", "1440 code sent"};
+        QTest::newRow("a new password's codes too")
+            << false << QStringList{"0 code sent", "0 right taken", "0 reset sent", "0 reset refused", "1 reset sent"};
+        QStringList tenWrong{"0 code sent"};
+        for (int i = 0; i < 4; ++i)
+            tenWrong << "0 wrong wrong";
+        tenWrong << "0 wrong triedOut" << "1 code sent";
+        for (int i = 0; i < 4; ++i)
+            tenWrong << "1 wrong wrong";
+        tenWrong << "2 code sent" << "2 wrong phoneTriedOut" << "2 right phoneTriedOut" << "3 code refused" << "1500 code sent"
+                 << "1500 right taken";
+        QTest::newRow("ten wrong tries a day, whatever the codes") << false << tenWrong;
+        QTest::newRow("none with the demo's public code") << true << QStringList{"0 code sent", "0 code sent", "0 code sent"};
+    }
+    void smsCodesAreRationed()
+    {
+        QFETCH(bool, demo);
+        QFETCH(QStringList, steps);
+        const QString phone = QStringLiteral("13700000021");
+        const QMap<QString, QString> heard{{"sent", QStringLiteral("验证码已发送")},
+                                           {"refused", QStringLiteral("获取验证码过于频繁，请稍后再试")},
+                                           {"taken", QStringLiteral("注册成功")},
+                                           {"wrong", QStringLiteral("验证码错误或已过期")},
+                                           {"triedOut", QStringLiteral("验证码错误次数过多，请重新获取")},
+                                           {"phoneTriedOut", QStringLiteral("验证码错误次数过多，请稍后再试")}};
+        LaterServer later(demo ? QStringList{"--demo"} : QStringList{});
+        Client client(later.server());
+        for (const QString &step : steps) {
+            const QStringList words = step.split(' ');
+            DevServer &server = later.at(words[0].toInt());
+            const QString newest = server.smsCodes(phone).value(server.smsCodes(phone).size() - 1);
+            QJsonObject answer;
+            if (words[1] == "code" || words[1] == "reset")
+                answer = client.get(words[1] == "code" ? "UserAction_getVeriCodeByPhone" : "UserAction_lostPwdGetVeriCode",
+                                    {{"phone", phone}})
+                             .object();
+            else
+                answer = client.get("UserAction_add", {{"phone", phone}, {"pwd", "newuser123"}, {"cityId", "1"},
+                                                       {"veriCode", words[1] == "right" ? newest
+                                                                                        : QString::number((newest.toInt() + 1) % 10000)}})
+                             .object();
+            QVERIFY2(answer["msg"].toString() == heard.value(words[2]), qPrintable(step + ": " + answer["msg"].toString()));
+            // The refusal is not -1, which the account settings would show as another phone's.
+            QCOMPARE(answer["errCode"].toInt(), words[2] == "refused" ? -2 : words[2] == "sent" || words[2] == "taken" ? 0 : -1);
+        }
     }
 
     void moviePagesToTheEnd_data()
