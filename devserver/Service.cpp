@@ -1,5 +1,7 @@
 #include "Service.h"
 
+#include "PaymentServices.h"
+
 #include <iostream>
 
 Service::Service(Db &db, bool demo) : m_demo(demo), m_account(db, demo), m_cards(db), m_catalogue(db), m_orders(db)
@@ -43,10 +45,11 @@ Reply Service::unionpaySettle(const Call &call)
     return m_orders.unionpaySettle(call);
 }
 
-std::string Service::alipayCharge(const std::string &orderNumber, Cents amount, const std::function<bool()> &charge)
+void Service::setPaymentServices(PaymentServices &services, std::string unionpaySecret)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_orders.alipayCharge(orderNumber, amount, charge);
+    m_orders.setPaymentServices(&services, std::move(unionpaySecret));
+    services.setMerchant({[this](const std::string &orderNumber, Cents amount) { return m_orders.alipayCharge(orderNumber, amount); },
+                          [this](const std::string &tn) { return m_orders.unionpayAnswer(tn); }});
 }
 
 Reply Service::reverse(double lat, double lon)

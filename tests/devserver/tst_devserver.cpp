@@ -347,6 +347,13 @@ public:
     QPair<QStringList, FormFields> chargedUnheard(int movie)
     {
         const QStringList order = newOrder(movie, 1);
+        const FormFields notified = chargeUnheard(order);
+        return notified.isEmpty() ? QPair<QStringList, FormFields>() : qMakePair(order, notified);
+    }
+    // The order (as newOrder gives it) charged by Alipay, its notification lost: the notification
+    // as signed, nothing when the charge was refused.
+    FormFields chargeUnheard(const QStringList &order)
+    {
         m_server.injectFault("alipay/notify", "drop", 0, 1);
         if (payAlipay(signedTrade(order[0], order[1])).value(0) != "9000")
             return {};
@@ -354,7 +361,7 @@ public:
         FormFields fields;
         for (const auto &key : logged["fieldOrder"].toArray())
             fields.append(qMakePair(key.toString(), logged["fields"].toObject()[key.toString()].toString()));
-        return {order, fields};
+        return fields;
     }
 
 private:
@@ -389,7 +396,8 @@ QByteArray jpegOfScans(const QImage &picture, int scans)
 }
 
 // A server on a database of its own whose clock stands still: at(minutes) starts it anew on the
-// same database at that many minutes after the fixed moment, when it stands elsewhere.
+// same database and port (addresses it handed out still hold) at that many minutes after the
+// fixed moment, when it stands elsewhere.
 class LaterServer
 {
 public:
@@ -399,10 +407,14 @@ public:
     DevServer &at(int minutes)
     {
         if (minutes != m_minutes || !m_server.port()) {
+            const quint16 port = m_server.port();
             m_server.stop();
             m_minutes = minutes;
             const QString moment = FixedNow::moment().addSecs(60LL * minutes).toString(QStringLiteral("yyyy-MM-ddTHH:mm"));
-            m_server.start(m_args + QStringList{"--db", m_dir.filePath("state.db"), "--today", moment});
+            QStringList args = m_args + QStringList{"--db", m_dir.filePath("state.db"), "--today", moment};
+            if (port)
+                args << "--port" << QString::number(port);
+            m_server.start(args);
         }
         return m_server;
     }
@@ -1085,6 +1097,9 @@ private slots:
         QTest::newRow("signed, for a trade Alipay never charged") << "trade_no" << false;
         QTest::newRow("signed, for another order") << "out_trade_no" << false;
         QTest::newRow("signed, a value holding & and =") << "subject" << false;
+        // An empty value is left out of the signed text: one before the signed status would stand
+        // for it where the first value of a key is read.
+        QTest::newRow("signed, a key given twice") << "twice" << false;
     }
     void alipayNotifications()
     {
@@ -1093,7 +1108,6 @@ private slots:
         Client client(m_server);
         const auto [order, notified] = client.chargedUnheard(2);
         QVERIFY(!notified.isEmpty());
-        QVERIFY(!client.paid(order[0], order[1]));
         FormFields fields = notified;
         if (change == "unsigned") {
             fields = signedAnew(fields, "");
@@ -1101,6 +1115,8 @@ private slots:
             fields = signedAnew(fields, "merchant_private.pem");
         } else if (change == "tampered") {
             setField(fields, "total_fee", "0.01");
+        } else if (change == "twice") {
+            fields.prepend(qMakePair(QStringLiteral("trade_status"), QString()));
         } else if (!change.isEmpty()) {
             const QString value = change == "fee"          ? QStringLiteral("0.01")
                                   : change == "chopped"    ? order[3].chopped(1) // "15.0" is 15.00
@@ -1111,7 +1127,9 @@ private slots:
             fields = signedAnew(fields, "alipay_private.pem");
         }
         QCOMPARE(client.form("epg/alipay/notify", fields).body, taken ? QByteArray("success") : QByteArray("fail"));
-        QCOMPARE(client.paid(order[0], order[1]), taken);
+        // Booked either way: by the notification, or, a refused one, by the charge Alipay holds
+        // when the merchant lists the order.
+        QVERIFY(client.paid(order[0], order[1]));
         if (!taken)
             return;
         // Sent again, it is answered as the first time and changes nothing; another trade of the
@@ -1166,23 +1184,125 @@ private slots:
         QFETCH(int, notifications);
         Client client(m_server);
         QVERIFY(m_server.clearRequests());
-        const QStringList order = road == "unheard" ? client.chargedUnheard(9).first : client.newOrder(9, 1);
-        QVERIFY(!order.isEmpty());
+        const QStringList order = client.newOrder(9, 1);
         const QString orderString = client.signedTrade(order[0], order[1]);
         const QString other = road == "another" ? client.signedTrade(order[0], order[1]) : orderString;
         const QString tn = client.receiver(order[0], order[1], order[3])["tn"].toString();
         QVERIFY(!tn.isEmpty());
+        if (road == "unheard")
+            QVERIFY(!client.chargeUnheard(order).isEmpty());
         if (road == "same" || road == "another") {
             QCOMPARE(client.payAlipay(orderString).value(0), "9000");
         } else {
             const QJsonObject bank = client.form("services/unionpay/pay", {{"tn", tn}, {"choice", "success"}}).object();
-            QCOMPARE(bank["code"].toString(), road == "unionpay" ? "success" : "fail");
-            QCOMPARE(client.paid(order[0], order[1]), road == "unionpay");
+            QCOMPARE(bank["code"].toString(), road == "unionpay" ? "success" : "fail"); // Alipay's charge booked instead
         }
         // Refused, nothing charged; a charge the merchant had not heard of is told again.
         QCOMPARE(client.payAlipay(other), second);
         QVERIFY(client.paid(order[0], order[1]));
         QCOMPARE(m_server.requestsOf("alipay/notify").size(), notifications);
+    }
+
+    // Alipay charges the buyer, and the notification is lost. Before the merchant answers for or
+    // changes the unpaid order, it books the charge Alipay holds (else: the order cancelled under
+    // the charge, paid again by a coupon, or its coupon given back at the run-out so that the
+    // charge no longer fits); the services' trades outlive a restart. The lost notification, sent
+    // again, is taken: the order is paid once, with what was charged.
+    void heldChargeIsBookedFirst_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("msg"); // what the merchant answers on that road
+        QTest::newRow("a cancel") << "cancel" << QStringLiteral("已支付的订单不能取消");
+        QTest::newRow("a coupon spent") << "coupon" << QStringLiteral("订单已支付");
+        QTest::newRow("the Alipay trade parameters") << "alipay" << QStringLiteral("订单已支付");
+        QTest::newRow("a UnionPay number") << "receiver" << QStringLiteral("订单已支付");
+        QTest::newRow("the unpaid list") << "list" << QString();
+        QTest::newRow("a restart, then a UnionPay number issued before") << "restart" << QStringLiteral("交易已失效");
+        QTest::newRow("the rest charged, then the run-out") << "runout" << QString();
+    }
+    void heldChargeIsBookedFirst()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, msg);
+        LaterServer later({"--demo"});
+        QVERIFY(later.at(0).port());
+        Client client(later.server());
+        const QString coupon = QStringLiteral("880000000001"); // 10 yuan
+        int movie = 1; // a showing above the coupon's value, so that a rest remains
+        while (movie < 30 && client.showing(movie, 101)["price"].toDouble() <= 10)
+            ++movie;
+        const QStringList order = client.newOrder(movie);
+        auto spend = [&] {
+            return client.post("EpkBatchForApkAction_getProgrameInformation", {{"evcnId", coupon}, {"orderId", order[1]}, {"zeroStatus", "1"}})
+                .object();
+        };
+        auto listed = [&](const QString &status) {
+            const QJsonArray orders = client.get("OrderAction_selectOrderByStatus", {{"userId", order[0]}, {"status", status}})
+                                          .first()["orders"].toArray();
+            for (const auto &o : orders)
+                if (text(o.toObject()["orderid"]) == order[1])
+                    return o.toObject();
+            return QJsonObject();
+        };
+        const QString tn = road == "restart" ? client.receiver(order[0], order[1], order[3])["tn"].toString() : QString();
+        QString charged = order[3];
+        int runOut = 0; // minutes from now to the showing's start
+        if (road == "runout") {
+            charged = spend()["rest"].toString();
+            const QJsonObject detail = listed("0")["orderDetails"].toArray().first().toObject();
+            runOut = int(FixedNow::moment().secsTo(
+                             QDateTime::fromString(detail["castdate"].toString() + "T" + detail["castnum"].toString(), Qt::ISODate))
+                         / 60);
+            QVERIFY(runOut > 0);
+        }
+        const FormFields notified = client.chargeUnheard(order);
+        QVERIFY(!notified.isEmpty());
+
+        QJsonObject answer;
+        if (road == "cancel") {
+            answer = client.post("EpkBatchForApkAction_orderCancelForEvcn", {{"orderId", order[1]}}).object();
+        } else if (road == "coupon") {
+            answer = spend();
+        } else if (road == "alipay") {
+            answer = QJsonDocument::fromJson(
+                         client.get("PayAction_alipay", {{"orderId", order[1]}, {"programeId", "1"}, {"userId", order[0]}}, false).body)
+                         .object();
+        } else if (road == "receiver") {
+            answer = client.receiver(order[0], order[1], order[3]);
+        } else if (road == "restart") {
+            later.at(1);
+            answer = client.form("services/unionpay/pay", {{"tn", tn}, {"choice", "success"}}).object();
+            QCOMPARE(answer["code"].toString(), "fail");
+        } else if (road == "runout") {
+            later.at(runOut);
+        }
+        if (!msg.isEmpty())
+            QCOMPARE(answer["msg"].toString(), msg);
+        const QJsonObject wallet = client.post("EpkBatchForApkAction_getEvcnInformationByUserId", {{"userId", order[0]}, {"evcnId", coupon}})
+                                       .object()["evcnList"].toArray().first().toObject();
+        QCOMPARE(wallet["useStatus"].toInt(), road == "runout" ? 1 : 0); // not given back from under the charge
+        QVERIFY(listed("0").isEmpty());
+        QCOMPARE(listed("1")["payPrice"].toDouble(), charged.toDouble());
+        QCOMPARE(client.form("epg/alipay/notify", notified).body, QByteArray("success"));
+        QCOMPARE(listed("1")["payPrice"].toDouble(), charged.toDouble());
+    }
+
+    // UnionPay waits 8 seconds for the merchant's answer to a settlement. A merchant that answers
+    // later settles the number still: UnionPay settles again before it answers, and the repeated
+    // settlement is answered as the first, so both sides agree that it was paid.
+    void unionPaySettlesAgainWithoutAnAnswer()
+    {
+        DevServer server;
+        QVERIFY(server.start());
+        Client client(server);
+        const QStringList order = client.newOrder(5, 1);
+        const QString tn = client.receiver(order[0], order[1], order[3])["tn"].toString();
+        QVERIFY(!tn.isEmpty());
+        QVERIFY(server.injectFault("unionpay/settle", "delay", 9000, 1));
+        const QJsonObject told = client.form("services/unionpay/pay", {{"tn", tn}, {"choice", "success"}}).object();
+        QCOMPARE(told["code"].toString(), "success");
+        QCOMPARE(server.requestsOf("unionpay/settle").size(), 2);
+        QVERIFY(client.paid(order[0], order[1]));
     }
 
     // A coupon spent on an order that runs out unpaid is back in the wallet, whole, from the
