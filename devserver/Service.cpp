@@ -17,6 +17,8 @@ Reply Service::handle(const Call &call)
     const auto it = m_actions.find(call.action);
     if (it == m_actions.end())
         return jsonReply(result(-1, "未知的接口"));
+    // An avatar is decoded before the action's turn, outside the lock: a picture slow to decode
+    // keeps no other client waiting.
     std::optional<Call> decoded;
     if (!call.files.empty()) {
         decoded = call;
