@@ -501,6 +501,9 @@ Reply Orders::evcnSpend(const Call &c)
         return jsonReply(result(-1, "订单已支付"));
     if (orderExpired(order))
         return jsonReply(result(-1, "订单已过期或已取消"));
+    // Spent on an order that owes nothing (a free showing), a coupon would pay nothing and be gone.
+    if (m_store.amountDue(order) <= 0)
+        return jsonReply(result(-1, "该订单无需使用电子券"));
     if (o->hasCoupon)
         return jsonReply(result(-1, "每张订单限用一张电子券"));
     const std::string zero = c.get("zeroStatus");

@@ -1082,6 +1082,36 @@ private slots:
                             [&](const QJsonValue &o) { return o.toObject()["orderid"] == freeOrder["orderId"]; }));
     }
 
+    // A coupon is not spent on an order that owes nothing (a free showing): it would pay nothing
+    // and be gone. The order settles at zero price as before.
+    void noCouponOnAnOrderOwingNothing_data()
+    {
+        QTest::addColumn<QString>("zeroStatus");
+        QTest::newRow("the coupon said to cover it") << "0";
+        QTest::newRow("a rest said to remain") << "1";
+    }
+    void noCouponOnAnOrderOwingNothing()
+    {
+        QFETCH(QString, zeroStatus);
+        DevServer server; // the demo's coupons unspent
+        QVERIFY(server.start());
+        Client client(server);
+        const QStringList order = client.newOrder(16); // free
+        QCOMPARE(order.value(3), QStringLiteral("0.00"));
+        const QJsonObject spent = client.post("EpkBatchForApkAction_getProgrameInformation",
+                                              {{"evcnId", "880000000001"}, {"orderId", order[1]}, {"zeroStatus", zeroStatus}})
+                                      .object();
+        QCOMPARE(spent["errCode"].toInt(), -1);
+        QCOMPARE(spent["msg"].toString(), QStringLiteral("该订单无需使用电子券"));
+        const QJsonObject coupon = client.post("EpkBatchForApkAction_getEvcnInformationByUserId", {{"userId", order[0]}, {"evcnId", "880000000001"}})
+                                       .object()["evcnList"].toArray().first().toObject();
+        QCOMPARE(coupon["useStatus"].toInt(), 0);
+        const QJsonObject settled = QJsonDocument::fromJson(
+                                        client.get("OrderAction_empowerPayZero", {{"orderId", order[1]}, {"userId", order[0]}}, false).body)
+                                        .object();
+        QCOMPARE(settled["msg"].toString(), QStringLiteral("支付成功"));
+    }
+
     // The merchant books only a notification Alipay signed, of a trade Alipay holds paid for this
     // order and this amount, with no value that could be cut into other pairs.
     void alipayNotifications_data()
