@@ -11,11 +11,23 @@
 #include <openssl/rand.h>
 
 #include <cstdio>
+#include <semaphore>
 
 namespace {
 
 constexpr long long kCodeLifetime = 600; // seconds an SMS code stays good
 constexpr long long kCodeTries = 5;      // wrong tries that void a code
+// Codes cannot be asked for without end (a new code after every few guesses would try four digits
+// through): per phone and purpose one a minute (the app counts down as long) and five a day, and
+// per phone ten wrong tries a day, whatever the codes. Not with the demo's public code.
+constexpr long long kCodeSpacing = 60;
+constexpr long long kCodeDay = 24 * 60 * 60;
+constexpr long long kCodesPerDay = 5;
+constexpr long long kWrongTriesPerDay = 10;
+// Not -1: the account settings read -1 as "not the account's phone"; every code screen shows the
+// message of any other refusal.
+constexpr int kTooOftenErrCode = -2;
+const char *kTooOften = "获取验证码过于频繁，请稍后再试";
 // What a code was issued for: a code of one purpose does not serve the other.
 const char *kRegisterCode = "register"; // registration and social binding
 const char *kResetCode = "reset";       // a new password
@@ -41,9 +53,26 @@ bool validPassword(const std::string &p)
     return true;
 }
 
+const char *kUploadAction = "UserAction_saveUpload";
+
 const char *kWrongCode = "验证码错误或已过期";
 const char *kCodeTriedOut = "验证码错误次数过多，请重新获取";
+const char *kPhoneTriedOut = "验证码错误次数过多，请稍后再试";
 const char *kBadPassword = "密码须为8到16位字母、数字或符号";
+
+constexpr size_t kMaxAvatarBytes = 2 * 1024 * 1024;
+// What an avatar never needs, refused before decoding: a side past this, and a JPEG of more scans
+// than a camera writes (a progressive one has about ten; each scan is another pass over the
+// picture, and a small file may hold thousands).
+constexpr int kMaxAvatarSide = 4096;
+constexpr qsizetype kMaxJpegScans = 32;
+
+// Pictures decoded at once, by all clients together.
+std::counting_semaphore<2> &decodeTurns()
+{
+    static std::counting_semaphore<2> turns(2);
+    return turns;
+}
 
 // "image/jpeg" or "image/png" for bytes that decode as such a picture, else "". Only what decodes
 // is stored and served under that type.
@@ -54,11 +83,21 @@ std::string pictureType(const std::string &bytes)
     if (!jpeg && !png)
         return {};
     QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    // Every scan starts with this marker, which the coded data never holds: more of them than
+    // scans, never fewer.
+    if (jpeg && data.count(QByteArrayView("\xFF\xDA", 2)) > kMaxJpegScans)
+        return {};
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, jpeg ? "jpeg" : "png");
     reader.setDecideFormatFromContent(false);
-    return reader.read().isNull() ? std::string() : jpeg ? "image/jpeg" : "image/png";
+    const QSize size = reader.size(); // from the header
+    if (!size.isValid() || size.width() > kMaxAvatarSide || size.height() > kMaxAvatarSide)
+        return {};
+    decodeTurns().acquire();
+    const bool decoded = !reader.read().isNull();
+    decodeTurns().release();
+    return !decoded ? std::string() : jpeg ? "image/jpeg" : "image/png";
 }
 
 } // namespace
@@ -80,7 +119,7 @@ void Account::addActions(ActionTable &actions)
     actions["UserAction_lostPwd"] = [this](const Call &c) { return lostPwd(c); };
     actions["UserAction_updatePwd"] = [this](const Call &c) { return updatePwd(c); };
     actions["UserAction_updateUserNameById"] = [this](const Call &c) { return updateUserName(c); };
-    actions["UserAction_saveUpload"] = [this](const Call &c) { return saveUpload(c); };
+    actions[kUploadAction] = [this](const Call &c) { return saveUpload(c); };
 }
 
 Json Account::userJson(long long userId, const std::string &base, bool withLoginKey)
@@ -129,6 +168,17 @@ Json Account::loginAnswer(long long userId, const std::string &msg, const std::s
     return j;
 }
 
+bool Account::mayIssueCode(const std::string &phone, const char *purpose)
+{
+    if (m_demo)
+        return true;
+    const long long now = Clock::nowSeconds();
+    const auto newest = m_store.newestCode(phone, purpose);
+    return (!newest || newest->issued <= now - kCodeSpacing)
+           && m_store.codesIssuedAfter(phone, purpose, now - kCodeDay) < kCodesPerDay
+           && m_store.wrongTriesAfter(phone, now - kCodeDay) < kWrongTriesPerDay;
+}
+
 std::string Account::issueCode(const std::string &phone, const char *purpose)
 {
     std::string code = kDemoSmsCode;
@@ -145,17 +195,21 @@ std::string Account::issueCode(const std::string &phone, const char *purpose)
 }
 
 // Only the newest code of a phone and purpose holds, and only until it has been tried wrongly
-// five times: four digits cannot be guessed by trying them all.
+// five times, or the phone ten times a day: four digits cannot be guessed by trying them all.
 const char *Account::checkCode(const std::string &phone, const char *purpose, const std::string &code)
 {
+    const long long now = Clock::nowSeconds();
     const auto newest = m_store.newestCode(phone, purpose);
-    if (!newest || newest->used || newest->issued < Clock::nowSeconds() - kCodeLifetime)
+    if (!newest || newest->used || newest->issued < now - kCodeLifetime)
         return kWrongCode;
+    auto phoneTriedOut = [&] { return !m_demo && m_store.wrongTriesAfter(phone, now - kCodeDay) >= kWrongTriesPerDay; };
+    if (phoneTriedOut())
+        return kPhoneTriedOut;
     if (newest->wrongTries >= kCodeTries)
         return kCodeTriedOut;
     if (code.empty() || !sameSecret(code, newest->code)) {
         m_store.countWrongTry(newest->id);
-        return newest->wrongTries + 1 >= kCodeTries ? kCodeTriedOut : kWrongCode;
+        return phoneTriedOut() ? kPhoneTriedOut : newest->wrongTries + 1 >= kCodeTries ? kCodeTriedOut : kWrongCode;
     }
     m_store.useCode(newest->id);
     return nullptr;
@@ -216,6 +270,8 @@ Reply Account::getVeriCode(const Call &c)
     const std::string phone = c.get("phone");
     if (!validPhone(phone))
         return jsonReply(result(-1, "请输入正确的手机号"));
+    if (!mayIssueCode(phone, kRegisterCode))
+        return jsonReply(result(kTooOftenErrCode, kTooOften));
     issueCode(phone, kRegisterCode);
     return jsonReply(result(0, "验证码已发送"));
 }
@@ -241,6 +297,8 @@ Reply Account::lostPwdGetVeriCode(const Call &c)
     const std::string phone = c.get("phone");
     if (!validPhone(phone) || !m_store.byPhone(phone))
         return jsonReply(result(-1, "该手机号和帐号不对应"));
+    if (!mayIssueCode(phone, kResetCode))
+        return jsonReply(result(kTooOftenErrCode, kTooOften));
     issueCode(phone, kResetCode);
     return jsonReply(result(0, "验证码已发送"));
 }
@@ -307,15 +365,23 @@ Reply Account::saveUpload(const Call &c)
             file = &f;
     if (!file || file->data.empty())
         return jsonReply(result(-1, "请选择头像图片"));
-    if (file->data.size() > 2 * 1024 * 1024)
+    if (file->data.size() > kMaxAvatarBytes)
         return jsonReply(result(-1, "图片不能超过2MB"));
-    const std::string type = pictureType(file->data);
-    if (type.empty())
+    if (file->pictureType.empty())
         return jsonReply(result(-1, "图片格式不支持"));
-    m_store.setAvatar(id, file->data, type);
+    m_store.setAvatar(id, file->data, file->pictureType);
     Json j = result(0, "头像上传成功");
     j.set("imageUrl", userJson(id, c.base(), false)["imageUrl"]);
     return jsonReply(j);
+}
+
+void Account::decodeAvatar(Call &call)
+{
+    if (call.action != kUploadAction)
+        return;
+    for (auto &file : call.files)
+        if (file.name == "upload" && !file.data.empty() && file.data.size() <= kMaxAvatarBytes)
+            file.pictureType = pictureType(file.data);
 }
 
 bool Account::avatar(const std::string &name, std::string &bytes, std::string &contentType)

@@ -12,6 +12,11 @@ public:
     void addActions(ActionTable &actions);
 
     bool avatar(const std::string &name, std::string &bytes, std::string &contentType);
+
+    // The avatar upload's picture decoded, outside the server's lock and a few at a time, before
+    // the action takes its turn (it sets the file's pictureType): a picture slow to decode keeps
+    // no other client waiting. Other calls are left as they are.
+    static void decodeAvatar(Call &call);
     std::vector<std::string> smsCodes(const std::string &phone) { return m_store.codes(phone); }
 
 private:
@@ -29,6 +34,7 @@ private:
     Json loginAnswer(long long userId, const std::string &msg, const std::string &base);
     // The login key only in answers to a request that proved who asks (password, code, social id).
     Json userJson(long long userId, const std::string &base, bool withLoginKey);
+    bool mayIssueCode(const std::string &phone, const char *purpose); // false past a bound
     std::string issueCode(const std::string &phone, const char *purpose);
     // nullptr when the code is right (it is used up then), else the refusal's message.
     const char *checkCode(const std::string &phone, const char *purpose, const std::string &code);

@@ -162,3 +162,15 @@ std::vector<std::string> AccountStore::codes(const std::string &phone)
         codes.push_back(s.text(0));
     return codes;
 }
+
+long long AccountStore::codesIssuedAfter(const std::string &phone, const std::string &purpose, long long since)
+{
+    return m_db.scalarInt("SELECT COUNT(*) FROM sms_codes WHERE phone = ? AND purpose = ? AND issued > ?", {phone, purpose, since})
+        .value_or(0);
+}
+
+long long AccountStore::wrongTriesAfter(const std::string &phone, long long since)
+{
+    return m_db.scalarInt("SELECT COALESCE(SUM(wrong_tries), 0) FROM sms_codes WHERE phone = ? AND issued > ?", {phone, since})
+        .value_or(0);
+}

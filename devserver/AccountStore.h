@@ -50,6 +50,10 @@ public:
     void useCode(long long id);
     void countWrongTry(long long id);
     std::vector<std::string> codes(const std::string &phone); // of every purpose, oldest first
+    // Codes of a phone and purpose issued after a moment (seconds), and the wrong tries of every
+    // code of the phone issued after it.
+    long long codesIssuedAfter(const std::string &phone, const std::string &purpose, long long since);
+    long long wrongTriesAfter(const std::string &phone, long long since);
 
 private:
     Db &m_db;

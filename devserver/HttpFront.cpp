@@ -2,8 +2,6 @@
 
 #include "Connections.h"
 
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -289,6 +287,12 @@ HttpFront::HttpFront(Service &service, PaymentServices &services, Pictures &pict
     // client's delayed acknowledgement of the headers before the body left.
     m_server.set_tcp_nodelay(true);
     m_server.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
+        // The library serves every range asked for, each a copy of the answer at worst (thousands
+        // of "0-" fit in a header line): of more than one, none is served, and the whole answer
+        // goes out once, as HTTP lets a server ignore Range. The request is the library's own
+        // object, handed over read-only.
+        if (req.ranges.size() > 1)
+            const_cast<httplib::Request &>(req).ranges.clear();
         return refuseOversized(req, res) ? httplib::Server::HandlerResponse::Handled
                                          : httplib::Server::HandlerResponse::Unhandled;
     });
@@ -339,7 +343,7 @@ bool HttpFront::refuseOversized(const httplib::Request &req, httplib::Response &
 
 // The HTTP library keeps a connection after an answer whatever the answer says, and would read a
 // body left unread as the next request, line by line, into memory: once the answer is out, the
-// connection is shut.
+// connection ends (what the client still sends is dropped, so that its answer is not reset away).
 void HttpFront::refuseAndClose(const httplib::Request &req, httplib::Response &res, int status, const char *msg)
 {
     res.status = status;
@@ -348,7 +352,7 @@ void HttpFront::refuseAndClose(const httplib::Request &req, httplib::Response &r
     res.set_content_provider(
         body.size(), kJson,
         [body](size_t offset, size_t length, httplib::DataSink &sink) { return sink.write(body.data() + offset, length); },
-        [port = m_port, client = req.remote_port](bool) { shutConnection(port, client, SHUT_RDWR); });
+        [port = m_port, client = req.remote_port](bool) { endAfterAnswer(port, client); });
 }
 
 int HttpFront::bind(int port)
@@ -568,7 +572,7 @@ void HttpFront::handlePost(const httplib::Request &req, httplib::Response &res, 
                                             {"filename", parts[i].filename},
                                             {"contentType", parts[i].content_type},
                                             {"size", (long long)partData[i].size()}}));
-                call.files.push_back({parts[i].name, parts[i].filename, parts[i].content_type, std::move(partData[i])});
+                call.files.push_back({parts[i].name, parts[i].filename, parts[i].content_type, std::move(partData[i]), {}});
             }
         }
     } else if (urlEncoded) {

@@ -160,16 +160,33 @@ Reply Orders::addOrder(const Call &c)
     return jsonReply(orderAnswer(j));
 }
 
+// Before the merchant answers for or changes an unpaid order, it asks the payment services
+// whether they hold a charge for it (as a merchant queries a trade): one whose notification has
+// not come yet, or was lost, is booked first. Otherwise the order could be cancelled, paid by a
+// coupon or given its coupon back underneath a charge that then no longer fits.
+void Orders::bookHeldCharge(long long order)
+{
+    if (!m_services || m_store.status(order).value_or(2) != 0)
+        return;
+    if (const auto charge = m_services->alipayChargeOfOrder(m_store.numberOf(order)))
+        m_store.markPaid(order, "alipay", charge->amount, charge->tradeNo);
+}
+
 // A coupon spent on an order that ran out unpaid is unspent again from that moment, as on a cancel.
 void Orders::releaseRunOutCoupons()
 {
-    m_store.releaseRunOutCoupons(Clock::nowText());
+    const std::string now = Clock::nowText();
+    for (long long order : m_store.runOutWithCoupon(now))
+        bookHeldCharge(order); // charged before it ran out: the coupon stays spent
+    m_store.releaseRunOutCoupons(now);
 }
 
 Reply Orders::ordersByStatus(const Call &c)
 {
-    releaseRunOutCoupons();
     const long long user = m_accounts.userId(c.get("userId"));
+    for (long long order : user ? m_store.unpaidOf(user) : std::vector<long long>{})
+        bookHeldCharge(order);
+    releaseRunOutCoupons();
     const std::string status = c.get("status");
     if (!user || (status != "0" && status != "1")) {
         Json j = result(-1, user ? "订单状态有误" : "请先登录");
@@ -216,6 +233,7 @@ Reply Orders::empowerPayZero(const Call &c)
     const long long order = m_store.orderOf(c.get("orderId"), m_accounts.userId(c.get("userId")));
     if (!order)
         return answer(1, "订单不存在");
+    bookHeldCharge(order);
     if (m_store.status(order).value_or(2) == 1)
         return answer(0, "订单已支付");
     if (orderExpired(order))
@@ -232,6 +250,7 @@ Reply Orders::alipayTrade(const Call &c)
     const long long order = m_store.orderOf(c.get("orderId"), m_accounts.userId(c.get("userId")));
     if (!order)
         return refuse("订单不存在");
+    bookHeldCharge(order);
     if (m_store.status(order).value_or(2) == 1)
         return refuse("订单已支付");
     if (orderExpired(order))
@@ -257,18 +276,19 @@ Reply Orders::alipayTrade(const Call &c)
     return textReply(j.dump());
 }
 
-std::string Orders::alipayCharge(const std::string &orderNumber, Cents amount, const std::function<bool()> &charge)
+std::string Orders::alipayCharge(const std::string &orderNumber, Cents amount)
 {
     const auto order = m_store.byNumber(orderNumber);
     if (!order)
         return "订单不存在";
+    bookHeldCharge(*order);
     if (m_store.status(*order).value_or(2) == 1)
         return "该订单已支付";
     if (orderExpired(*order))
         return "订单已过期或已取消";
     if (amount != m_store.amountDue(*order))
         return "支付金额与订单不符";
-    return charge() ? "" : "该订单已支付";
+    return "";
 }
 
 Reply Orders::alipayNotify(const Call &c)
@@ -276,9 +296,13 @@ Reply Orders::alipayNotify(const Call &c)
     // Only what Alipay signed counts; without its public key nothing does.
     // Alipay's rule: every parameter but sign and sign_type, non-empty, sorted, "k=v" joined by "&".
     // Unescaped, so a key or value holding "&", "=" or a quote could be cut into other pairs
-    // under the same signature: such a notification is refused.
+    // under the same signature: such a notification is refused. So is one that gives a key twice:
+    // an empty value is left out of the signed text, and could stand before the signed one.
     std::vector<std::pair<std::string, std::string>> params;
+    std::set<std::string> keys;
     for (const auto &f : c.fields) {
+        if (!keys.insert(f.first).second)
+            return textReply("fail");
         if (f.first == "sign" || f.first == "sign_type" || f.second.empty())
             continue;
         if ((f.first + f.second).find_first_of("&=\"") != std::string::npos)
@@ -301,7 +325,7 @@ Reply Orders::alipayNotify(const Call &c)
     if (status != "TRADE_SUCCESS" && status != "TRADE_FINISHED")
         return textReply("success"); // noted, nothing to do
     // Booked only as a trade Alipay holds paid, for this order and this amount.
-    const auto paid = m_services ? m_services->alipayPaid(tradeNo) : std::nullopt;
+    const auto paid = m_services ? m_services->alipayChargeByTradeNo(tradeNo) : std::nullopt;
     if (!paid || paid->orderNumber != c.get("out_trade_no") || parseMoney(c.get("total_fee")) != paid->amount)
         return textReply("fail");
     const long long orderStatus = m_store.status(*order).value_or(2);
@@ -319,6 +343,7 @@ Reply Orders::purchaseReceiver(const Call &c)
     const long long order = m_store.orderOf(c.get("indentId"), m_accounts.userId(c.get("userId")));
     if (!order)
         return refuse("订单不存在");
+    bookHeldCharge(order);
     if (m_store.status(order).value_or(2) == 1)
         return refuse("订单已支付");
     if (orderExpired(order))
@@ -359,11 +384,14 @@ Reply Orders::unionpaySettle(const Call &c)
         m_store.settle(tn, state, answer.dump());
         return jsonReply(answer);
     };
+    // UnionPay gave up on it (no answer came in time): it is not settled behind the bank's back.
+    if (m_services && !m_services->unionpaySettling(tn))
+        return settle(2, result(-1, "交易已失效"));
     if (outcome != "success")
         return settle(2, result(0, "交易未完成"));
     // An order Alipay charged is not charged again, even before its notification came.
-    if (t->created + kTnLifetime < Clock::nowSeconds() || orderExpired(t->order) || m_store.status(t->order).value_or(2) != 0
-        || (m_services && m_services->alipayCharged(m_store.numberOf(t->order))))
+    bookHeldCharge(t->order);
+    if (t->created + kTnLifetime < Clock::nowSeconds() || orderExpired(t->order) || m_store.status(t->order).value_or(2) != 0)
         return settle(2, result(-1, "交易已失效"));
     if (parseMoney(amountText) != t->amount || t->amount != m_store.amountDue(t->order))
         return settle(2, result(-1, "支付金额与订单不符"));
@@ -371,6 +399,12 @@ Reply Orders::unionpaySettle(const Call &c)
     j.set("orderId", t->order);
     m_store.settlePaid(tn, t->order, t->amount, j.dump());
     return jsonReply(j);
+}
+
+std::optional<std::string> Orders::unionpayAnswer(const std::string &tn)
+{
+    const auto t = m_store.transaction(tn);
+    return t ? t->answer : std::nullopt;
 }
 
 Json Orders::couponJson(const OrdersStore::Coupon &c)
@@ -456,8 +490,10 @@ Reply Orders::evcnSpend(const Call &c)
         j.set("msgStatus", msgStatus);
         return jsonReply(j);
     };
-    releaseRunOutCoupons();
     const long long order = idFrom(c.get("orderId"));
+    if (order)
+        bookHeldCharge(order);
+    releaseRunOutCoupons();
     const auto o = order ? m_store.spending(order) : std::nullopt;
     if (!o)
         return jsonReply(result(-1, "订单不存在"));
@@ -465,6 +501,9 @@ Reply Orders::evcnSpend(const Call &c)
         return jsonReply(result(-1, "订单已支付"));
     if (orderExpired(order))
         return jsonReply(result(-1, "订单已过期或已取消"));
+    // Spent on an order that owes nothing (a free showing), a coupon would pay nothing and be gone.
+    if (m_store.amountDue(order) <= 0)
+        return jsonReply(result(-1, "该订单无需使用电子券"));
     if (o->hasCoupon)
         return jsonReply(result(-1, "每张订单限用一张电子券"));
     const std::string zero = c.get("zeroStatus");
@@ -500,6 +539,8 @@ Reply Orders::evcnSpend(const Call &c)
 Reply Orders::orderCancel(const Call &c)
 {
     const long long order = idFrom(c.get("orderId"));
+    if (order)
+        bookHeldCharge(order);
     const auto st = order ? m_store.status(order) : std::nullopt;
     if (!st)
         return jsonReply(result(-1, "订单不存在"));

@@ -8,7 +8,6 @@
 #include "OrdersStore.h"
 #include "Protocol.h"
 
-#include <functional>
 #include <variant>
 
 class PaymentServices;
@@ -32,8 +31,10 @@ public:
     // The merchant's routes of the payment services' posts.
     Reply alipayNotify(const Call &);
     Reply unionpaySettle(const Call &);
-    // Alipay asks before it charges an order (PaymentServices::MerchantCheck).
-    std::string alipayCharge(const std::string &orderNumber, Cents amount, const std::function<bool()> &charge);
+    // Alipay asks before it charges an order: "" when the merchant holds it unpaid for the amount.
+    std::string alipayCharge(const std::string &orderNumber, Cents amount);
+    // UnionPay asks what the merchant answered to the settlement of a number, if it settled it.
+    std::optional<std::string> unionpayAnswer(const std::string &tn);
 
 private:
     Reply addOrder(const Call &);
@@ -56,6 +57,7 @@ private:
     std::variant<std::vector<Item>, Json> readItems(const Call &c, long long user, long long count);
     bool closeShowing(long long user, const std::vector<Item> &items);
     bool orderExpired(long long order); // ran out (a showing began) or cancelled
+    void bookHeldCharge(long long order);
     void releaseRunOutCoupons();
     Json couponJson(const OrdersStore::Coupon &coupon);
 

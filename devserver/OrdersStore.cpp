@@ -128,6 +128,16 @@ std::vector<OrdersStore::Order> OrdersStore::ofUser(long long user, long long st
     return list;
 }
 
+std::vector<long long> OrdersStore::unpaidOf(long long user)
+{
+    std::vector<long long> ids;
+    Stmt s(m_db.handle(), "SELECT id FROM orders WHERE user_id = ? AND status = 0");
+    s.bind(1, user);
+    while (s.step())
+        ids.push_back(s.integer(0));
+    return ids;
+}
+
 std::vector<OrdersStore::Detail> OrdersStore::details(long long order)
 {
     std::vector<Detail> list;
@@ -302,12 +312,28 @@ void OrdersStore::cancel(long long order, const std::string &voidAnswer)
     t.commit();
 }
 
-void OrdersStore::releaseRunOutCoupons(const std::string &now)
-{
-    // "yyyy-MM-dd HH:mm" sorts before now from the first second of that minute.
-    static const char *runOut = "SELECT o.id FROM orders o WHERE o.status = 0 AND o.evcn_id IS NOT NULL AND EXISTS("
+namespace {
+
+// "yyyy-MM-dd HH:mm" sorts before now from the first second of that minute.
+const char *kRunOutWithCoupon = "SELECT o.id FROM orders o WHERE o.status = 0 AND o.evcn_id IS NOT NULL AND EXISTS("
                                 "SELECT 1 FROM order_details d JOIN showings s ON s.id = d.showing_id "
                                 "WHERE d.order_id = o.id AND s.cast_date || ' ' || s.cast_num <= ?)";
+
+} // namespace
+
+std::vector<long long> OrdersStore::runOutWithCoupon(const std::string &now)
+{
+    std::vector<long long> ids;
+    Stmt s(m_db.handle(), kRunOutWithCoupon);
+    s.bind(1, now);
+    while (s.step())
+        ids.push_back(s.integer(0));
+    return ids;
+}
+
+void OrdersStore::releaseRunOutCoupons(const std::string &now)
+{
+    const std::string runOut = kRunOutWithCoupon;
     ::Transaction t(m_db);
     const std::string coupons = std::string("UPDATE evcns SET use_status = 0, used_order_id = NULL, used_time = NULL, "
                                             "used_city = NULL, used_programe = NULL WHERE used_order_id IN (")

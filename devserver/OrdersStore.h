@@ -57,6 +57,7 @@ public:
         std::optional<Cents> paid;
     };
     std::vector<Order> ofUser(long long user, long long status); // newest first
+    std::vector<long long> unpaidOf(long long user);
     struct Detail
     {
         long long id = 0, movieId = 0, cityId = 0, cardId = 0;
@@ -109,8 +110,9 @@ public:
     // leaves nothing to pay settles the order.
     bool spend(long long order, const std::string &coupon, Cents share, Cents rest, const Place &first);
     void cancel(long long order, const std::string &voidAnswer); // the coupon back, numbers void
-    // Coupons spent on unpaid orders that ran out by now ("yyyy-MM-dd HH:mm:ss": a showing began)
-    // go back to their wallets whole; those orders keep no coupon.
+    // Unpaid orders with a coupon that ran out by now ("yyyy-MM-dd HH:mm:ss": a showing began).
+    std::vector<long long> runOutWithCoupon(const std::string &now);
+    // Their coupons go back to their wallets whole; those orders keep no coupon.
     void releaseRunOutCoupons(const std::string &now);
 
 private:

@@ -5,7 +5,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <ctime>
+#include <map>
 
 namespace {
 
@@ -43,6 +45,14 @@ std::string timeText(const char *format)
     char buf[32];
     std::strftime(buf, sizeof buf, format, &tm);
     return buf;
+}
+
+// An answer kept as its body (JSON, HTTP 200).
+Reply storedAnswer(const std::string &body)
+{
+    Reply r;
+    r.body = body;
+    return r;
 }
 
 std::string trimmed(const std::string &s)
@@ -158,6 +168,25 @@ std::string formEncode(const Fields &fields)
     return body;
 }
 
+namespace {
+
+// The pairs formEncode wrote.
+Fields formDecode(const std::string &body)
+{
+    Fields fields;
+    size_t start = 0;
+    while (start < body.size()) {
+        const size_t amp = std::min(body.find('&', start), body.size());
+        const std::string pair = body.substr(start, amp - start);
+        const size_t eq = pair.find('=');
+        fields.emplace_back(percentDecode(pair.substr(0, eq)), eq == std::string::npos ? "" : percentDecode(pair.substr(eq + 1)));
+        start = amp + 1;
+    }
+    return fields;
+}
+
+} // namespace
+
 std::optional<PostAnswer> postFormOnce(const std::string &url, const Fields &fields)
 {
     const auto address = loopbackAddress(url);
@@ -173,7 +202,10 @@ std::optional<PostAnswer> postFormOnce(const std::string &url, const Fields &fie
     return PostAnswer{res->status, res->body};
 }
 
-PaymentServices::PaymentServices(Keys keys) : m_keys(std::move(keys)) {}
+PaymentServices::PaymentServices(Keys keys, Db &db, std::mutex &lock) : m_keys(std::move(keys)), m_store(db), m_lock(lock)
+{
+    m_store.reopenUnsettled();
+}
 
 std::string PaymentServices::settlementSignature(const std::string &secret, const std::string &tn,
                                                  const std::string &result, const std::string &amount)
@@ -183,13 +215,30 @@ std::string PaymentServices::settlementSignature(const std::string &secret, cons
 
 std::string PaymentServices::issueTransaction(Cents amount, const std::string &settleUrl)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     std::string tn;
     do
         tn = randomDigits(21);
-    while (m_unionpay.count(tn));
-    m_unionpay[tn] = UnionPayTrade{amount, settleUrl, State::Open, {}};
+    while (m_store.hasUnionPayNumber(tn));
+    m_store.addUnionPayNumber(tn, amount, settleUrl);
     return tn;
+}
+
+std::optional<PaymentServices::Charge> PaymentServices::alipayChargeOfOrder(const std::string &orderNumber)
+{
+    const auto trade = m_store.alipayChargeOfOrder(orderNumber);
+    return trade ? std::optional<Charge>(Charge{trade->orderNumber, trade->tradeNo, trade->fee}) : std::nullopt;
+}
+
+std::optional<PaymentServices::Charge> PaymentServices::alipayChargeByTradeNo(const std::string &tradeNo)
+{
+    const auto trade = tradeNo.empty() ? std::nullopt : m_store.alipayChargeByTradeNo(tradeNo);
+    return trade ? std::optional<Charge>(Charge{trade->orderNumber, trade->tradeNo, trade->fee}) : std::nullopt;
+}
+
+bool PaymentServices::unionpaySettling(const std::string &tn)
+{
+    const auto number = m_store.unionPayNumber(tn);
+    return number && number->state == PaymentStore::State::Settling;
 }
 
 std::optional<Reply> PaymentServices::handle(const std::string &method, const std::string &path, const Fields &fields)
@@ -221,168 +270,156 @@ Reply PaymentServices::alipayTrade(const Fields &fields)
     for (const auto &[key, value] : order->pairs)
         if (key != "notify_url" && value.find_first_of("&=\"") != std::string::npos)
             return alipayResult("4000", "订单信息有误");
-    const std::string trade = randomHex(12);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    AlipayTrade &made = m_alipay[trade];
-    made.order = text;
-    made.pairs = order->pairs;
-    made.fee = *fee;
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::string trade;
+    do
+        trade = randomHex(12);
+    while (m_store.hasAlipayTrade(trade));
+    m_store.addAlipayTrade(trade, text, order->pairs["out_trade_no"], *fee);
     return answer(Json::object({{"trade", trade}, {"total_fee", formatMoney(*fee)}}));
-}
-
-std::optional<PaymentServices::PaidTrade> PaymentServices::alipayPaid(const std::string &tradeNo)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (const auto &[order, id] : m_alipayPaid) {
-        const AlipayTrade &trade = m_alipay.at(id);
-        if (!tradeNo.empty() && trade.tradeNo == tradeNo)
-            return PaidTrade{order, trade.fee};
-    }
-    return std::nullopt;
-}
-
-bool PaymentServices::alipayCharged(const std::string &orderNumber)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_alipayPaid.count(orderNumber) != 0;
 }
 
 Reply PaymentServices::alipayPay(const Fields &fields)
 {
     const std::string id = field(fields, "trade"), choice = field(fields, "choice");
-    AlipayTrade trade;
+    std::string notify; // the trade whose notification goes to the merchant afterwards
+    Reply reply;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const auto it = m_alipay.find(id);
-        if (it == m_alipay.end())
+        std::lock_guard<std::mutex> lock(m_lock);
+        const auto trade = m_store.alipayTrade(id);
+        if (!trade)
             return alipayResult("4000", "交易不存在");
-        if (it->second.state == State::Done)
-            return it->second.answer; // sent again: answered as the first time
+        if (trade->done)
+            return storedAnswer(trade->answer); // sent again: answered as the first time
         if (choice != "pay" && choice != "cancel" && choice != "fail")
             return alipayResult("4000", "请求参数错误");
         if (choice != "pay" || m_keys.alipayPrivatePem.empty()) {
             // Nothing charged; without its key Alipay could not tell the merchant, so it charges nothing.
-            it->second.state = State::Done;
-            it->second.answer = choice == "cancel" ? alipayResult("6001", "用户中途取消") : alipayResult("4000", "订单支付失败");
-            return it->second.answer;
+            reply = choice == "cancel" ? alipayResult("6001", "用户中途取消") : alipayResult("4000", "订单支付失败");
+            m_store.finishAlipayTrade(id, reply.body);
+            return reply;
         }
-        trade = it->second;
+        // The buyer is charged only while the merchant holds the order unpaid for this amount and
+        // no other trade charged it; the merchant hears of it afterwards.
+        std::string refusal = m_merchant.alipayCheck ? m_merchant.alipayCheck(trade->orderNumber, trade->fee) : "订单支付失败";
+        const auto charged = m_store.alipayChargeOfOrder(trade->orderNumber);
+        if (refusal.empty() && charged)
+            refusal = "该订单已支付";
+        if (refusal.empty()) {
+            std::string tradeNo;
+            do
+                tradeNo = timeText("%Y%m%d") + randomDigits(16);
+            while (m_store.alipayChargeByTradeNo(tradeNo));
+            reply = alipayResult("9000", "", trade->order + "&success=\"true\"");
+            m_store.chargeAlipayTrade(id, tradeNo, reply.body);
+            notify = id;
+        } else {
+            reply = alipayResult("4000", refusal);
+            m_store.finishAlipayTrade(id, reply.body);
+            // The trade that charged this order is told again when its merchant did not take it
+            // (the real service retries on a schedule).
+            if (charged && !charged->notified)
+                notify = charged->id;
+        }
     }
-
-    // The buyer is charged first, and only while the merchant holds the order unpaid for this
-    // amount and no other trade charged it; the merchant hears of it afterwards.
-    const std::string orderNumber = trade.pairs["out_trade_no"];
-    const Reply paid = alipayResult("9000", "", trade.order + "&success=\"true\"");
-    auto charge = [&]() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        AlipayTrade &stored = m_alipay[id];
-        if (stored.state != State::Open || m_alipayPaid.count(orderNumber))
-            return false;
-        stored.state = State::Done;
-        stored.answer = paid;
-        stored.tradeNo = timeText("%Y%m%d") + randomDigits(16);
-        m_alipayPaid[orderNumber] = id;
-        return true;
-    };
-    const std::string refusal = m_merchant ? m_merchant(orderNumber, trade.fee, charge) : std::string("订单支付失败");
-    if (refusal.empty()) {
-        notifyMerchant(id);
-        return paid;
-    }
-    std::string unnotified;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        AlipayTrade &stored = m_alipay[id];
-        if (stored.state == State::Done)
-            return stored.answer; // another choice on this trade came first
-        stored.state = State::Done;
-        stored.answer = alipayResult("4000", refusal);
-        // The trade that charged this order is told again when its merchant did not take it
-        // (the real service retries on a schedule).
-        const auto charged = m_alipayPaid.find(orderNumber);
-        if (charged != m_alipayPaid.end() && !m_alipay[charged->second].notified)
-            unnotified = charged->second;
-    }
-    if (!unnotified.empty())
-        notifyMerchant(unnotified);
-    return alipayResult("4000", refusal);
+    if (!notify.empty())
+        notifyMerchant(notify);
+    return reply;
 }
 
 // Posts the trade notification once, signed over every other non-empty parameter, sorted by name,
 // "k=v" joined by "&".
 void PaymentServices::notifyMerchant(const std::string &id)
 {
-    AlipayTrade trade;
+    std::string url;
+    Fields notification;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        AlipayTrade &stored = m_alipay[id];
-        if (stored.notification.empty()) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        const auto stored = m_store.alipayTrade(id);
+        if (!stored)
+            return;
+        auto pairs = readOrder(stored->order).value_or(Order{}).pairs;
+        url = pairs["notify_url"];
+        if (stored->notification.empty()) {
             std::map<std::string, std::string> params{
                 {"notify_time", timeText("%Y-%m-%d %H:%M:%S")},
                 {"notify_type", "trade_status_sync"},
                 {"notify_id", randomDigits(24)},
-                {"out_trade_no", stored.pairs["out_trade_no"]},
-                {"trade_no", stored.tradeNo},
+                {"out_trade_no", pairs["out_trade_no"]},
+                {"trade_no", stored->tradeNo},
                 {"trade_status", "TRADE_SUCCESS"},
-                {"total_fee", stored.pairs["total_fee"]},
-                {"subject", stored.pairs["subject"]},
-                {"body", stored.pairs["body"]},
-                {"seller_id", stored.pairs["seller_id"]},
-                {"payment_type", stored.pairs["payment_type"]},
+                {"total_fee", pairs["total_fee"]},
+                {"subject", pairs["subject"]},
+                {"body", pairs["body"]},
+                {"seller_id", pairs["seller_id"]},
+                {"payment_type", pairs["payment_type"]},
             };
             std::string signedText;
             for (const auto &[key, value] : params) {
                 if (value.empty())
                     continue;
                 signedText += (signedText.empty() ? "" : "&") + key + "=" + value;
-                stored.notification.emplace_back(key, value);
+                notification.emplace_back(key, value);
             }
-            stored.notification.emplace_back("sign", base64Encode(signSha1(m_keys.alipayPrivatePem, signedText)));
-            stored.notification.emplace_back("sign_type", "RSA");
+            notification.emplace_back("sign", base64Encode(signSha1(m_keys.alipayPrivatePem, signedText)));
+            notification.emplace_back("sign_type", "RSA");
+            m_store.setNotification(id, formEncode(notification));
+        } else {
+            notification = formDecode(stored->notification);
         }
-        trade = stored;
     }
-    const std::optional<PostAnswer> taken = postFormOnce(trade.pairs["notify_url"], trade.notification);
+    const std::optional<PostAnswer> taken = postFormOnce(url, notification);
     if (taken && taken->status == 200 && trimmed(taken->body) == "success") {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_alipay[id].notified = true;
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_store.markNotified(id);
     }
 }
 
 Reply PaymentServices::unionpayTrade(const Fields &fields)
 {
     const std::string tn = field(fields, "tn");
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = m_unionpay.find(tn);
-    if (it == m_unionpay.end())
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto number = m_store.unionPayNumber(tn);
+    if (!number)
         return answer(Json::object({{"error", "交易流水号不存在"}}), 404);
-    return answer(Json::object({{"tn", tn}, {"amount", formatMoney(it->second.amount)}}));
+    return answer(Json::object({{"tn", tn}, {"amount", formatMoney(number->amount)}}));
 }
 
 Reply PaymentServices::unionpayPay(const Fields &fields)
 {
     const std::string tn = field(fields, "tn"), choice = field(fields, "choice");
-    UnionPayTrade trade;
+    PaymentStore::UnionPayNumber number;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const auto it = m_unionpay.find(tn);
-        if (it == m_unionpay.end())
+        std::lock_guard<std::mutex> lock(m_lock);
+        const auto stored = m_store.unionPayNumber(tn);
+        if (!stored)
             return answer(Json::object({{"code", "fail"}, {"msg", "交易流水号不存在"}}));
-        if (it->second.state == State::Done)
-            return it->second.answer;
-        if (it->second.state == State::Busy)
+        if (stored->state == PaymentStore::State::Done)
+            return storedAnswer(stored->answer);
+        if (stored->state == PaymentStore::State::Settling)
             return answer(Json::object({{"code", "fail"}, {"msg", "正在处理中"}}));
         if (choice != "success" && choice != "fail" && choice != "cancel")
             return answer(Json::object({{"code", "fail"}, {"msg", "请求参数错误"}}));
-        it->second.state = State::Busy;
-        trade = it->second;
+        m_store.setUnionPayState(tn, PaymentStore::State::Settling);
+        number = *stored;
     }
     // The bank's word on the transaction, signed with the secret the merchant shares with UnionPay.
-    const std::string amount = formatMoney(trade.amount);
-    const auto settled = postFormOnce(trade.settleUrl, {{"tn", tn},
-                                                        {"result", choice},
-                                                        {"amount", amount},
-                                                        {"signature", settlementSignature(m_keys.unionpaySecret, tn, choice, amount)}});
+    const std::string amount = formatMoney(number.amount);
+    const Fields settlement{{"tn", tn},
+                            {"result", choice},
+                            {"amount", amount},
+                            {"signature", settlementSignature(m_keys.unionpaySecret, tn, choice, amount)}};
+    // No answer within the wait (the connection dropped, or the merchant took longer): the
+    // merchant may have settled the number, or settle it still. It is settled again (a repeated
+    // settlement is answered as the first); without an answer to that either, the merchant's
+    // record decides, and a number given up on is not settled afterwards: both sides agree.
+    std::optional<PostAnswer> settled = postFormOnce(number.settleUrl, settlement);
+    if (!settled)
+        settled = postFormOnce(number.settleUrl, settlement);
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!settled && m_merchant.unionpayAnswer)
+        if (const auto recorded = m_merchant.unionpayAnswer(tn))
+            settled = PostAnswer{200, *recorded};
     std::string code = choice, msg;
     if (choice == "success") {
         Json merchant;
@@ -394,9 +431,6 @@ Reply PaymentServices::unionpayPay(const Fields &fields)
         }
     }
     const Reply outcome = answer(Json::object({{"code", code}, {"msg", msg}}));
-    std::lock_guard<std::mutex> lock(m_mutex);
-    auto &stored = m_unionpay[tn];
-    stored.state = State::Done;
-    stored.answer = outcome;
+    m_store.setUnionPayState(tn, PaymentStore::State::Done, outcome.body);
     return outcome;
 }

@@ -11,12 +11,13 @@
 // Alipay charges the buyer first, only while the merchant holds the order unpaid for the amount,
 // then posts the signed trade notification to the merchant over HTTP; UnionPay posts the signed
 // settlement and counts the number paid when the merchant settled it. A choice sent again is
-// answered as the first time.
+// answered as the first time. The trades are kept in the database, under the server's one lock
+// (the merchant's side asks them with that lock held).
 #include "Money.h"
+#include "PaymentStore.h"
 #include "Protocol.h"
 
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -30,28 +31,34 @@ public:
         std::string alipayPrivatePem;  // signs Alipay's trade notifications
         std::string unionpaySecret;    // signs UnionPay's settlements (shared with the merchant side)
     };
-    explicit PaymentServices(Keys keys);
+    // lock: the server's, over the database the actions share.
+    PaymentServices(Keys keys, Db &db, std::mutex &lock);
 
-    // The merchant asks UnionPay for a transaction number of an amount, to be settled at settleUrl.
-    std::string issueTransaction(Cents amount, const std::string &settleUrl);
-
-    // The merchant's word before Alipay charges an order: "" once it held the order (by its
-    // number) unpaid for the amount and the charge went through, else why not. It makes the
-    // charge inside the call (charge() is false when this trade or order was charged already),
-    // so that nothing is booked between its word and the charge.
-    using MerchantCheck =
-        std::function<std::string(const std::string &orderNumber, Cents amount, const std::function<bool()> &charge)>;
-    void setMerchant(MerchantCheck check) { m_merchant = std::move(check); }
-
-    // What Alipay holds paid: the order number and amount of a paid trade (by Alipay's trade_no).
-    struct PaidTrade
+    // The merchant's side, asked in process with the server's lock held.
+    struct Merchant
     {
-        std::string orderNumber;
+        // Before Alipay charges an order: "" when the merchant holds it (by its number) unpaid for
+        // the amount, else why not. The charge follows under the same lock.
+        std::function<std::string(const std::string &orderNumber, Cents amount)> alipayCheck;
+        // The merchant's answer to the settlement of a UnionPay number, when it settled it.
+        std::function<std::optional<std::string>(const std::string &tn)> unionpayAnswer;
+    };
+    void setMerchant(Merchant merchant) { m_merchant = std::move(merchant); }
+
+    // Asked by the merchant's side, with the server's lock held:
+    // UnionPay's new transaction number of an amount, to be settled at settleUrl.
+    std::string issueTransaction(Cents amount, const std::string &settleUrl);
+    // An Alipay charge: the order number, Alipay's trade number and the amount.
+    struct Charge
+    {
+        std::string orderNumber, tradeNo;
         Cents amount = 0;
     };
-    std::optional<PaidTrade> alipayPaid(const std::string &tradeNo);
-    // Whether Alipay charged a trade for the order (notified or not).
-    bool alipayCharged(const std::string &orderNumber);
+    std::optional<Charge> alipayChargeOfOrder(const std::string &orderNumber); // notified or not
+    std::optional<Charge> alipayChargeByTradeNo(const std::string &tradeNo);
+    // Whether UnionPay is settling the number now (it posted the settlement and waits for the
+    // answer): a number it gave up on is not to be settled any more.
+    bool unionpaySettling(const std::string &tn);
 
     // path: what follows "/services/"; nothing when the path is not one of the routes.
     std::optional<Reply> handle(const std::string &method, const std::string &path, const Fields &fields);
@@ -61,26 +68,6 @@ public:
                                            const std::string &amount);
 
 private:
-    enum class State { Open, Busy, Done };
-    struct AlipayTrade
-    {
-        std::string order;  // the order string as given
-        std::map<std::string, std::string> pairs;
-        Cents fee = 0;
-        State state = State::Open;
-        Reply answer;
-        std::string tradeNo;  // Alipay's number, once charged
-        Fields notification;  // signed, once charged
-        bool notified = false; // the merchant answered "success"
-    };
-    struct UnionPayTrade
-    {
-        Cents amount = 0;
-        std::string settleUrl;
-        State state = State::Open;
-        Reply answer;
-    };
-
     Reply alipayTrade(const Fields &fields);
     Reply alipayPay(const Fields &fields);
     Reply unionpayTrade(const Fields &fields);
@@ -88,11 +75,9 @@ private:
     void notifyMerchant(const std::string &id);
 
     Keys m_keys;
-    MerchantCheck m_merchant;
-    std::mutex m_mutex;
-    std::map<std::string, AlipayTrade> m_alipay;
-    std::map<std::string, std::string> m_alipayPaid; // order number -> the trade that charged it
-    std::map<std::string, UnionPayTrade> m_unionpay;
+    PaymentStore m_store;
+    std::mutex &m_lock;
+    Merchant m_merchant;
 };
 
 // Posts a url-encoded form to a loopback http:// address once (no retry); nothing when no HTTP

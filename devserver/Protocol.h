@@ -15,6 +15,9 @@ struct UploadedFile
     std::string filename;
     std::string contentType;
     std::string data;
+    // "image/jpeg" or "image/png" once the data decoded as such a picture (an avatar is decoded
+    // before its action takes its turn); "" otherwise.
+    std::string pictureType;
 };
 
 using Fields = std::vector<std::pair<std::string, std::string>>;

@@ -76,6 +76,15 @@ CREATE TABLE IF NOT EXISTS comments(
 CREATE TABLE IF NOT EXISTS unionpay_tn(
   tn TEXT PRIMARY KEY, order_id INTEGER NOT NULL REFERENCES orders(id), amount INTEGER NOT NULL,
   created INTEGER NOT NULL, state INTEGER NOT NULL DEFAULT 0, answer TEXT);
+-- The payment services' own records, apart from the merchant's: an order is charged by one trade.
+CREATE TABLE IF NOT EXISTS alipay_trades(
+  id TEXT PRIMARY KEY, order_string TEXT NOT NULL, out_trade_no TEXT NOT NULL, fee INTEGER NOT NULL,
+  done INTEGER NOT NULL DEFAULT 0, answer TEXT, trade_no TEXT UNIQUE, notification TEXT,
+  notified INTEGER NOT NULL DEFAULT 0);
+CREATE UNIQUE INDEX IF NOT EXISTS alipay_trades_charged ON alipay_trades(out_trade_no) WHERE trade_no IS NOT NULL;
+CREATE TABLE IF NOT EXISTS unionpay_numbers(
+  tn TEXT PRIMARY KEY, amount INTEGER NOT NULL, settle_url TEXT NOT NULL, state INTEGER NOT NULL DEFAULT 0,
+  answer TEXT);
 )sql");
     db.exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
 }

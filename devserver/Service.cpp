@@ -1,5 +1,7 @@
 #include "Service.h"
 
+#include "PaymentServices.h"
+
 #include <iostream>
 
 Service::Service(Db &db, bool demo) : m_demo(demo), m_account(db, demo), m_cards(db), m_catalogue(db), m_orders(db)
@@ -15,9 +17,16 @@ Reply Service::handle(const Call &call)
     const auto it = m_actions.find(call.action);
     if (it == m_actions.end())
         return jsonReply(result(-1, "未知的接口"));
+    // An avatar is decoded before the action's turn, outside the lock: a picture slow to decode
+    // keeps no other client waiting.
+    std::optional<Call> decoded;
+    if (!call.files.empty()) {
+        decoded = call;
+        Account::decodeAvatar(*decoded);
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     try {
-        return it->second(call);
+        return it->second(decoded ? *decoded : call);
     } catch (const std::exception &e) {
         std::cerr << "corvina-devserver: " << call.action << ": " << e.what() << std::endl;
         Reply r = jsonReply(result(-1, "服务器内部错误"));
@@ -38,10 +47,11 @@ Reply Service::unionpaySettle(const Call &call)
     return m_orders.unionpaySettle(call);
 }
 
-std::string Service::alipayCharge(const std::string &orderNumber, Cents amount, const std::function<bool()> &charge)
+void Service::setPaymentServices(PaymentServices &services, std::string unionpaySecret)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_orders.alipayCharge(orderNumber, amount, charge);
+    m_orders.setPaymentServices(&services, std::move(unionpaySecret));
+    services.setMerchant({[this](const std::string &orderNumber, Cents amount) { return m_orders.alipayCharge(orderNumber, amount); },
+                          [this](const std::string &tn) { return m_orders.unionpayAnswer(tn); }});
 }
 
 Reply Service::reverse(double lat, double lon)

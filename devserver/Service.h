@@ -38,15 +38,14 @@ public:
     std::optional<std::string> pictureTitle(const std::string &kind, long long id, long long sub);
 
     bool demo() const { return m_demo; }
+    // The lock that lets one action run at a time, over the database: the payment services keep
+    // their trades there and take it too.
+    std::mutex &lock() { return m_mutex; }
     // Waits for the action in progress and keeps every later one out.
     void lockForExit() { m_mutex.lock(); }
     void setAlipayPublicKey(std::string pem) { m_orders.setAlipayPublicKey(std::move(pem)); }
-    void setPaymentServices(PaymentServices *services, std::string unionpaySecret)
-    {
-        m_orders.setPaymentServices(services, std::move(unionpaySecret));
-    }
-    // Alipay's question before it charges an order, answered one at a time with the actions.
-    std::string alipayCharge(const std::string &orderNumber, Cents amount, const std::function<bool()> &charge);
+    // The payment services and the merchant's side ask each other in process, with the lock held.
+    void setPaymentServices(PaymentServices &services, std::string unionpaySecret);
 
 private:
     bool m_demo;

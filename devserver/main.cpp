@@ -133,11 +133,8 @@ int main(int argc, char **argv)
         // UnionPay and the merchant share a secret with which settlements are signed; it lives in
         // this process only.
         const std::string unionpaySecret = randomHex(32);
-        PaymentServices services({merchantPublic, alipayPrivate, unionpaySecret});
-        service.setPaymentServices(&services, unionpaySecret);
-        services.setMerchant([&service](const std::string &orderNumber, Cents amount, const std::function<bool()> &charge) {
-            return service.alipayCharge(orderNumber, amount, charge);
-        });
+        PaymentServices services({merchantPublic, alipayPrivate, unionpaySecret}, db, service.lock());
+        service.setPaymentServices(services, unionpaySecret);
 
         MainThread mainThread;
         Pictures pictures(mainThread, [&service](const std::string &kind, long long id, long long sub) {

@@ -1,4 +1,5 @@
 #include "core/account/AccountModel.h"
+#include "core/base/AppConfig.h"
 #include "screens/account/BindViewController.h"
 #include "screens/account/ChangePwdController.h"
 #include "screens/account/FindPwdController.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using AccountTest::hudText;
@@ -329,6 +331,65 @@ private slots:
         tap(settings, "getCheckCodeButton");
         QTRY_COMPARE(hudText(settings), "该手机号和帐号不对应");
         QVERIFY(!settings->countdown->isRunning());
+    }
+
+    // Past the server's bound on codes (a bare server: the demo's public code has none), a code
+    // request is refused with a message every code screen shows as it is.
+    void codeAskedTooOften_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("counting"); // the countdown after the refusal, as each screen runs it
+        QTest::newRow("registration") << "registration" << false;
+        QTest::newRow("bind") << "bind" << false;
+        QTest::newRow("reset") << "reset" << true;
+        QTest::newRow("settings") << "settings" << true;
+    }
+    void codeAskedTooOften()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, counting);
+        DevServer bare;
+        QVERIFY(bare.start({}));
+        AppConfig &config = AppConfig::instance();
+        const QString demoServer = config.value(QStringLiteral("base_url"));
+        config.setValue(QStringLiteral("base_url"), bare.baseUrl());
+        const auto back = qScopeGuard([&] { config.setValue(QStringLiteral("base_url"), demoServer); });
+        const RequestMaker &maker = RequestMaker::sharedInstance();
+        const QString phone = "13500000010";
+        // A code of the purpose the screen asks for was issued just now.
+        env.ask(maker.getVeriCodeByPhone(QStringLiteral("wifi"), phone));
+        if (screen == "reset" || screen == "settings") {
+            const QVariant made = env.ask(maker.getAddUser(QStringLiteral("wifi"), phone, "formpass123", bare.smsCodes(phone).value(0), "1"));
+            QCOMPARE(AccountModel::takeLoginAnswer(AccountModel::LoginAnswer::Registration, made, phone, "formpass123"),
+                     AccountModel::Outcome::Success);
+            QVERIFY(AccountModel::isSuccess(env.ask(maker.getLostPwdGetVeriCode(QStringLiteral("wifi"), phone))));
+        }
+        QCOMPARE(bare.smsCodes(phone).size(), screen == "reset" || screen == "settings" ? 2 : 1);
+
+        AccountFormController *form = nullptr;
+        QString button;
+        if (screen == "registration") {
+            form = pushed(new RegViewController);
+            button = "btnYanZhengMa";
+        } else if (screen == "bind") {
+            auto *bind = new BindViewController;
+            bind->openID = "qqRationed1";
+            form = pushed(bind);
+            button = "getCheckCodeBtn";
+        } else if (screen == "reset") {
+            form = pushed(new FindPwdController);
+            button = "btnClick";
+        } else {
+            auto *settings = pushed(new ChangePwdController);
+            settings->changeView();
+            form = settings;
+            button = "getCheckCodeButton";
+        }
+        set(form, "userPhone", phone);
+        tap(form, button);
+        QTRY_VERIFY(AccountTest::shownTexts(form).contains("获取验证码过于频繁，请稍后再试"));
+        QCOMPARE(form->findChild<SmsCountdown *>()->isRunning(), counting);
+        QCOMPARE(bare.smsCodes(phone).size(), screen == "reset" || screen == "settings" ? 2 : 1);
     }
 
     void faults_data()

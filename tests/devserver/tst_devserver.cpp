@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QHttpMultiPart>
 #include <QImage>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -178,7 +179,8 @@ public:
     }
 
     // An avatar upload as the app posts it, to the double-slash path.
-    Answer upload(const QString &userId, const QByteArray &picture)
+    Answer upload(const QString &userId, const QByteArray &picture) { return send(startUpload(userId, picture)); }
+    QNetworkReply *startUpload(const QString &userId, const QByteArray &picture)
     {
         auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         QHttpPart info;
@@ -195,7 +197,7 @@ public:
         request.setTransferTimeout(15000);
         QNetworkReply *reply = m_manager.post(request, multi);
         multi->setParent(reply);
-        return send(reply);
+        return reply;
     }
 
     // A new account of the phone, registered with the demo's SMS code: its user id.
@@ -346,6 +348,13 @@ public:
     QPair<QStringList, FormFields> chargedUnheard(int movie)
     {
         const QStringList order = newOrder(movie, 1);
+        const FormFields notified = chargeUnheard(order);
+        return notified.isEmpty() ? QPair<QStringList, FormFields>() : qMakePair(order, notified);
+    }
+    // The order (as newOrder gives it) charged by Alipay, its notification lost: the notification
+    // as signed, nothing when the charge was refused.
+    FormFields chargeUnheard(const QStringList &order)
+    {
         m_server.injectFault("alipay/notify", "drop", 0, 1);
         if (payAlipay(signedTrade(order[0], order[1])).value(0) != "9000")
             return {};
@@ -353,7 +362,7 @@ public:
         FormFields fields;
         for (const auto &key : logged["fieldOrder"].toArray())
             fields.append(qMakePair(key.toString(), logged["fields"].toObject()[key.toString()].toString()));
-        return {order, fields};
+        return fields;
     }
 
 private:
@@ -362,6 +371,61 @@ private:
 };
 
 QString tomorrow() { return FixedNow::day(1); }
+
+QByteArray encodedPicture(const QImage &picture, const char *format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(picture);
+    return bytes;
+}
+
+// A progressive JPEG of the picture whose last scan is repeated until it holds that many scans
+// (the decoder takes the repeats as further passes).
+QByteArray jpegOfScans(const QImage &picture, int scans)
+{
+    QByteArray jpeg = encodedPicture(picture, "JPG", true);
+    const QByteArray marker("\xFF\xDA", 2);
+    const qsizetype last = jpeg.lastIndexOf(marker);
+    const QByteArray scan = jpeg.mid(last, jpeg.size() - 2 - last); // up to the end-of-image marker
+    for (qsizetype n = jpeg.count(marker); n < scans; ++n)
+        jpeg.insert(jpeg.size() - 2, scan);
+    return jpeg;
+}
+
+// A server on a database of its own whose clock stands still: at(minutes) starts it anew on the
+// same database and port (addresses it handed out still hold) at that many minutes after the
+// fixed moment, when it stands elsewhere.
+class LaterServer
+{
+public:
+    explicit LaterServer(const QStringList &args = {}) : m_args(args) {}
+
+    DevServer &server() { return m_server; }
+    DevServer &at(int minutes)
+    {
+        if (minutes != m_minutes || !m_server.port()) {
+            const quint16 port = m_server.port();
+            m_server.stop();
+            m_minutes = minutes;
+            const QString moment = FixedNow::moment().addSecs(60LL * minutes).toString(QStringLiteral("yyyy-MM-ddTHH:mm"));
+            QStringList args = m_args + QStringList{"--db", m_dir.filePath("state.db"), "--today", moment};
+            if (port)
+                args << "--port" << QString::number(port);
+            m_server.start(args);
+        }
+        return m_server;
+    }
+
+private:
+    QStringList m_args;
+    QTemporaryDir m_dir;
+    DevServer m_server;
+    int m_minutes = 0;
+};
 
 // Sends raw bytes on a connection of its own and waits up to four seconds for the status line of
 // the answer; with drip, one more byte follows every 100 ms meanwhile, so the server never runs
@@ -624,19 +688,19 @@ private slots:
         QTest::addColumn<QString>("msg");
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
-        auto encoded = [&picture](const char *format) {
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            picture.save(&buffer, format);
-            return bytes;
-        };
-        const QString refused = QStringLiteral("图片格式不支持");
-        QTest::newRow("a JPEG") << encoded("JPG") << QStringLiteral("头像上传成功");
-        QTest::newRow("a PNG") << encoded("PNG") << QStringLiteral("头像上传成功");
+        QImage wide(4097, 2, QImage::Format_RGB32);
+        wide.fill(Qt::darkCyan);
+        const QString taken = QStringLiteral("头像上传成功"), refused = QStringLiteral("图片格式不支持");
+        QTest::newRow("a JPEG") << encodedPicture(picture, "JPG") << taken;
+        QTest::newRow("a progressive JPEG") << encodedPicture(picture, "JPG", true) << taken;
+        QTest::newRow("a PNG") << encodedPicture(picture, "PNG") << taken;
         QTest::newRow("junk that starts like a JPEG") << QByteArray("\xFF\xD8\xFF\xE0junk-not-a-pic", 18) << refused;
         QTest::newRow("a PNG signature, then junk") << QByteArray("\x89PNG\r\n\x1a\n-junk-junk-junk", 23) << refused;
-        QTest::newRow("a JPEG cut short") << encoded("JPG").left(40) << refused;
+        QTest::newRow("a JPEG cut short") << encodedPicture(picture, "JPG").left(40) << refused;
+        // What an avatar never needs is refused before it is decoded.
+        QTest::newRow("a JPEG of more scans than a camera writes") << jpegOfScans(picture, 200) << refused;
+        QTest::newRow("a PNG wider than 4096") << encodedPicture(wide, "PNG") << refused;
+        QTest::newRow("a JPEG wider than 4096") << encodedPicture(wide, "JPG") << refused;
     }
     void avatarsMustDecode()
     {
@@ -650,6 +714,28 @@ private slots:
         QCOMPARE(after == before, answer["errCode"].toInt() != 0);
         if (after != before)
             QCOMPARE(client.plainGet(QUrl(after).path().mid(1)).body, bytes);
+    }
+
+    // A picture is decoded outside the server's lock: one slow to decode (as large as an avatar
+    // may be, of as many scans) keeps no other client waiting.
+    void othersAreServedWhileAPictureDecodes()
+    {
+        QImage large(4096, 4096, QImage::Format_RGB32);
+        for (int y = 0; y < large.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(large.scanLine(y));
+            for (int x = 0; x < large.width(); ++x)
+                line[x] = qRgb(x / 16, y / 16, (x + y) / 32);
+        }
+        const QByteArray jpeg = jpegOfScans(large, 32);
+        QVERIFY(jpeg.size() < 2 * 1024 * 1024);
+        QVERIFY(m_server.clearRequests());
+        Client uploader(m_server), other(m_server);
+        QNetworkReply *upload = uploader.startUpload("1", jpeg);
+        QTRY_VERIFY(!m_server.requestsOf("UserAction_saveUpload").isEmpty());
+        const Answer provinces = other.get("ProCityAction_listPro", {});
+        QCOMPARE(provinces.object()["errCode"].toInt(), 0);
+        QVERIFY(!upload->isFinished()); // answered meanwhile
+        QCOMPARE(uploader.send(upload).object()["msg"].toString(), QStringLiteral("头像上传成功"));
     }
 
     // Text that is not UTF-8 is refused, not stored: answers and the request log stay JSON.
@@ -744,10 +830,11 @@ private slots:
     // five wrong tries void it.
     void smsCodesCannotBeGuessed()
     {
-        DevServer bare; // random codes
-        QVERIFY(bare.start({}));
-        Client client(bare);
+        LaterServer later; // random codes, each a minute after the one before
+        Client client(later.server());
+        int minute = 0;
         auto issue = [&](const QString &action, const QString &phone) {
+            DevServer &bare = later.at(minute++);
             client.get(action, {{"phone", phone}});
             return bare.smsCodes(phone).last();
         };
@@ -784,6 +871,64 @@ private slots:
         const QString reset1 = issue("UserAction_lostPwdGetVeriCode", phone);
         QCOMPARE(reset(issue("UserAction_getVeriCodeByPhone", phone)), wrong);
         QCOMPARE(reset(reset1), QStringLiteral("成功"));
+    }
+
+    // Codes are rationed, so that guesses stay few whatever the number of codes asked for: per
+    // phone and purpose one a minute and five a day, per phone ten wrong tries a day. Steps:
+    // "<minutes> <what> <heard>": a registration code ("code") or a new password's ("reset"), a
+    // registration with a wrong code ("wrong") or with the newest one ("right").
+    void smsCodesAreRationed_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("one a minute") << false << QStringList{"0 code sent", "0 code refused", "1 code sent", "1 right taken"};
+        QTest::newRow("five a day") << false
+                                    << QStringList{"0 code sent", "1 code sent", "2 code sent", "3 code sent", "4 code sent",
+                                                   "5 code refused", "1440 code sent"};
+        QTest::newRow("a new password's codes too")
+            << false << QStringList{"0 code sent", "0 right taken", "0 reset sent", "0 reset refused", "1 reset sent"};
+        QStringList tenWrong{"0 code sent"};
+        for (int i = 0; i < 4; ++i)
+            tenWrong << "0 wrong wrong";
+        tenWrong << "0 wrong triedOut" << "1 code sent";
+        for (int i = 0; i < 4; ++i)
+            tenWrong << "1 wrong wrong";
+        tenWrong << "2 code sent" << "2 wrong phoneTriedOut" << "2 right phoneTriedOut" << "3 code refused" << "1500 code sent"
+                 << "1500 right taken";
+        QTest::newRow("ten wrong tries a day, whatever the codes") << false << tenWrong;
+        QTest::newRow("none with the demo's public code") << true << QStringList{"0 code sent", "0 code sent", "0 code sent"};
+    }
+    void smsCodesAreRationed()
+    {
+        QFETCH(bool, demo);
+        QFETCH(QStringList, steps);
+        const QString phone = QStringLiteral("13700000021");
+        const QMap<QString, QString> heard{{"sent", QStringLiteral("验证码已发送")},
+                                           {"refused", QStringLiteral("获取验证码过于频繁，请稍后再试")},
+                                           {"taken", QStringLiteral("注册成功")},
+                                           {"wrong", QStringLiteral("验证码错误或已过期")},
+                                           {"triedOut", QStringLiteral("验证码错误次数过多，请重新获取")},
+                                           {"phoneTriedOut", QStringLiteral("验证码错误次数过多，请稍后再试")}};
+        LaterServer later(demo ? QStringList{"--demo"} : QStringList{});
+        Client client(later.server());
+        for (const QString &step : steps) {
+            const QStringList words = step.split(' ');
+            DevServer &server = later.at(words[0].toInt());
+            const QString newest = server.smsCodes(phone).value(server.smsCodes(phone).size() - 1);
+            QJsonObject answer;
+            if (words[1] == "code" || words[1] == "reset")
+                answer = client.get(words[1] == "code" ? "UserAction_getVeriCodeByPhone" : "UserAction_lostPwdGetVeriCode",
+                                    {{"phone", phone}})
+                             .object();
+            else
+                answer = client.get("UserAction_add", {{"phone", phone}, {"pwd", "newuser123"}, {"cityId", "1"},
+                                                       {"veriCode", words[1] == "right" ? newest
+                                                                                        : QString::number((newest.toInt() + 1) % 10000)}})
+                             .object();
+            QVERIFY2(answer["msg"].toString() == heard.value(words[2]), qPrintable(step + ": " + answer["msg"].toString()));
+            // The refusal is not -1, which the account settings would show as another phone's.
+            QCOMPARE(answer["errCode"].toInt(), words[2] == "refused" ? -2 : words[2] == "sent" || words[2] == "taken" ? 0 : -1);
+        }
     }
 
     void moviePagesToTheEnd_data()
@@ -968,6 +1113,36 @@ private slots:
                             [&](const QJsonValue &o) { return o.toObject()["orderid"] == freeOrder["orderId"]; }));
     }
 
+    // A coupon is not spent on an order that owes nothing (a free showing): it would pay nothing
+    // and be gone. The order settles at zero price as before.
+    void noCouponOnAnOrderOwingNothing_data()
+    {
+        QTest::addColumn<QString>("zeroStatus");
+        QTest::newRow("the coupon said to cover it") << "0";
+        QTest::newRow("a rest said to remain") << "1";
+    }
+    void noCouponOnAnOrderOwingNothing()
+    {
+        QFETCH(QString, zeroStatus);
+        DevServer server; // the demo's coupons unspent
+        QVERIFY(server.start());
+        Client client(server);
+        const QStringList order = client.newOrder(16); // free
+        QCOMPARE(order.value(3), QStringLiteral("0.00"));
+        const QJsonObject spent = client.post("EpkBatchForApkAction_getProgrameInformation",
+                                              {{"evcnId", "880000000001"}, {"orderId", order[1]}, {"zeroStatus", zeroStatus}})
+                                      .object();
+        QCOMPARE(spent["errCode"].toInt(), -1);
+        QCOMPARE(spent["msg"].toString(), QStringLiteral("该订单无需使用电子券"));
+        const QJsonObject coupon = client.post("EpkBatchForApkAction_getEvcnInformationByUserId", {{"userId", order[0]}, {"evcnId", "880000000001"}})
+                                       .object()["evcnList"].toArray().first().toObject();
+        QCOMPARE(coupon["useStatus"].toInt(), 0);
+        const QJsonObject settled = QJsonDocument::fromJson(
+                                        client.get("OrderAction_empowerPayZero", {{"orderId", order[1]}, {"userId", order[0]}}, false).body)
+                                        .object();
+        QCOMPARE(settled["msg"].toString(), QStringLiteral("支付成功"));
+    }
+
     // The merchant books only a notification Alipay signed, of a trade Alipay holds paid for this
     // order and this amount, with no value that could be cut into other pairs.
     void alipayNotifications_data()
@@ -983,6 +1158,9 @@ private slots:
         QTest::newRow("signed, for a trade Alipay never charged") << "trade_no" << false;
         QTest::newRow("signed, for another order") << "out_trade_no" << false;
         QTest::newRow("signed, a value holding & and =") << "subject" << false;
+        // An empty value is left out of the signed text: one before the signed status would stand
+        // for it where the first value of a key is read.
+        QTest::newRow("signed, a key given twice") << "twice" << false;
     }
     void alipayNotifications()
     {
@@ -991,7 +1169,6 @@ private slots:
         Client client(m_server);
         const auto [order, notified] = client.chargedUnheard(2);
         QVERIFY(!notified.isEmpty());
-        QVERIFY(!client.paid(order[0], order[1]));
         FormFields fields = notified;
         if (change == "unsigned") {
             fields = signedAnew(fields, "");
@@ -999,6 +1176,8 @@ private slots:
             fields = signedAnew(fields, "merchant_private.pem");
         } else if (change == "tampered") {
             setField(fields, "total_fee", "0.01");
+        } else if (change == "twice") {
+            fields.prepend(qMakePair(QStringLiteral("trade_status"), QString()));
         } else if (!change.isEmpty()) {
             const QString value = change == "fee"          ? QStringLiteral("0.01")
                                   : change == "chopped"    ? order[3].chopped(1) // "15.0" is 15.00
@@ -1009,7 +1188,9 @@ private slots:
             fields = signedAnew(fields, "alipay_private.pem");
         }
         QCOMPARE(client.form("epg/alipay/notify", fields).body, taken ? QByteArray("success") : QByteArray("fail"));
-        QCOMPARE(client.paid(order[0], order[1]), taken);
+        // Booked either way: by the notification, or, a refused one, by the charge Alipay holds
+        // when the merchant lists the order.
+        QVERIFY(client.paid(order[0], order[1]));
         if (!taken)
             return;
         // Sent again, it is answered as the first time and changes nothing; another trade of the
@@ -1064,23 +1245,125 @@ private slots:
         QFETCH(int, notifications);
         Client client(m_server);
         QVERIFY(m_server.clearRequests());
-        const QStringList order = road == "unheard" ? client.chargedUnheard(9).first : client.newOrder(9, 1);
-        QVERIFY(!order.isEmpty());
+        const QStringList order = client.newOrder(9, 1);
         const QString orderString = client.signedTrade(order[0], order[1]);
         const QString other = road == "another" ? client.signedTrade(order[0], order[1]) : orderString;
         const QString tn = client.receiver(order[0], order[1], order[3])["tn"].toString();
         QVERIFY(!tn.isEmpty());
+        if (road == "unheard")
+            QVERIFY(!client.chargeUnheard(order).isEmpty());
         if (road == "same" || road == "another") {
             QCOMPARE(client.payAlipay(orderString).value(0), "9000");
         } else {
             const QJsonObject bank = client.form("services/unionpay/pay", {{"tn", tn}, {"choice", "success"}}).object();
-            QCOMPARE(bank["code"].toString(), road == "unionpay" ? "success" : "fail");
-            QCOMPARE(client.paid(order[0], order[1]), road == "unionpay");
+            QCOMPARE(bank["code"].toString(), road == "unionpay" ? "success" : "fail"); // Alipay's charge booked instead
         }
         // Refused, nothing charged; a charge the merchant had not heard of is told again.
         QCOMPARE(client.payAlipay(other), second);
         QVERIFY(client.paid(order[0], order[1]));
         QCOMPARE(m_server.requestsOf("alipay/notify").size(), notifications);
+    }
+
+    // Alipay charges the buyer, and the notification is lost. Before the merchant answers for or
+    // changes the unpaid order, it books the charge Alipay holds (else: the order cancelled under
+    // the charge, paid again by a coupon, or its coupon given back at the run-out so that the
+    // charge no longer fits); the services' trades outlive a restart. The lost notification, sent
+    // again, is taken: the order is paid once, with what was charged.
+    void heldChargeIsBookedFirst_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("msg"); // what the merchant answers on that road
+        QTest::newRow("a cancel") << "cancel" << QStringLiteral("已支付的订单不能取消");
+        QTest::newRow("a coupon spent") << "coupon" << QStringLiteral("订单已支付");
+        QTest::newRow("the Alipay trade parameters") << "alipay" << QStringLiteral("订单已支付");
+        QTest::newRow("a UnionPay number") << "receiver" << QStringLiteral("订单已支付");
+        QTest::newRow("the unpaid list") << "list" << QString();
+        QTest::newRow("a restart, then a UnionPay number issued before") << "restart" << QStringLiteral("交易已失效");
+        QTest::newRow("the rest charged, then the run-out") << "runout" << QString();
+    }
+    void heldChargeIsBookedFirst()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, msg);
+        LaterServer later({"--demo"});
+        QVERIFY(later.at(0).port());
+        Client client(later.server());
+        const QString coupon = QStringLiteral("880000000001"); // 10 yuan
+        int movie = 1; // a showing above the coupon's value, so that a rest remains
+        while (movie < 30 && client.showing(movie, 101)["price"].toDouble() <= 10)
+            ++movie;
+        const QStringList order = client.newOrder(movie);
+        auto spend = [&] {
+            return client.post("EpkBatchForApkAction_getProgrameInformation", {{"evcnId", coupon}, {"orderId", order[1]}, {"zeroStatus", "1"}})
+                .object();
+        };
+        auto listed = [&](const QString &status) {
+            const QJsonArray orders = client.get("OrderAction_selectOrderByStatus", {{"userId", order[0]}, {"status", status}})
+                                          .first()["orders"].toArray();
+            for (const auto &o : orders)
+                if (text(o.toObject()["orderid"]) == order[1])
+                    return o.toObject();
+            return QJsonObject();
+        };
+        const QString tn = road == "restart" ? client.receiver(order[0], order[1], order[3])["tn"].toString() : QString();
+        QString charged = order[3];
+        int runOut = 0; // minutes from now to the showing's start
+        if (road == "runout") {
+            charged = spend()["rest"].toString();
+            const QJsonObject detail = listed("0")["orderDetails"].toArray().first().toObject();
+            runOut = int(FixedNow::moment().secsTo(
+                             QDateTime::fromString(detail["castdate"].toString() + "T" + detail["castnum"].toString(), Qt::ISODate))
+                         / 60);
+            QVERIFY(runOut > 0);
+        }
+        const FormFields notified = client.chargeUnheard(order);
+        QVERIFY(!notified.isEmpty());
+
+        QJsonObject answer;
+        if (road == "cancel") {
+            answer = client.post("EpkBatchForApkAction_orderCancelForEvcn", {{"orderId", order[1]}}).object();
+        } else if (road == "coupon") {
+            answer = spend();
+        } else if (road == "alipay") {
+            answer = QJsonDocument::fromJson(
+                         client.get("PayAction_alipay", {{"orderId", order[1]}, {"programeId", "1"}, {"userId", order[0]}}, false).body)
+                         .object();
+        } else if (road == "receiver") {
+            answer = client.receiver(order[0], order[1], order[3]);
+        } else if (road == "restart") {
+            later.at(1);
+            answer = client.form("services/unionpay/pay", {{"tn", tn}, {"choice", "success"}}).object();
+            QCOMPARE(answer["code"].toString(), "fail");
+        } else if (road == "runout") {
+            later.at(runOut);
+        }
+        if (!msg.isEmpty())
+            QCOMPARE(answer["msg"].toString(), msg);
+        const QJsonObject wallet = client.post("EpkBatchForApkAction_getEvcnInformationByUserId", {{"userId", order[0]}, {"evcnId", coupon}})
+                                       .object()["evcnList"].toArray().first().toObject();
+        QCOMPARE(wallet["useStatus"].toInt(), road == "runout" ? 1 : 0); // not given back from under the charge
+        QVERIFY(listed("0").isEmpty());
+        QCOMPARE(listed("1")["payPrice"].toDouble(), charged.toDouble());
+        QCOMPARE(client.form("epg/alipay/notify", notified).body, QByteArray("success"));
+        QCOMPARE(listed("1")["payPrice"].toDouble(), charged.toDouble());
+    }
+
+    // UnionPay waits 8 seconds for the merchant's answer to a settlement. A merchant that answers
+    // later settles the number still: UnionPay settles again before it answers, and the repeated
+    // settlement is answered as the first, so both sides agree that it was paid.
+    void unionPaySettlesAgainWithoutAnAnswer()
+    {
+        DevServer server;
+        QVERIFY(server.start());
+        Client client(server);
+        const QStringList order = client.newOrder(5, 1);
+        const QString tn = client.receiver(order[0], order[1], order[3])["tn"].toString();
+        QVERIFY(!tn.isEmpty());
+        QVERIFY(server.injectFault("unionpay/settle", "delay", 9000, 1));
+        const QJsonObject told = client.form("services/unionpay/pay", {{"tn", tn}, {"choice", "success"}}).object();
+        QCOMPARE(told["code"].toString(), "success");
+        QCOMPARE(server.requestsOf("unionpay/settle").size(), 2);
+        QVERIFY(client.paid(order[0], order[1]));
     }
 
     // A coupon spent on an order that runs out unpaid is back in the wallet, whole, from the
@@ -1293,6 +1576,36 @@ private slots:
         QVERIFY(!body.contains(vid));
     }
 
+    // One range is served; a request of more gets the whole answer once, not a copy per range.
+    void atMostOneRange_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("range");
+        QTest::addColumn<int>("status");
+        QByteArray many = "bytes=0-";
+        for (int i = 0; i < 500; ++i)
+            many += ",0-";
+        QTest::newRow("a picture, one range") << "pics/poster_1.png" << QByteArray("bytes=0-9") << 206;
+        QTest::newRow("a picture, two ranges") << "pics/poster_1.png" << QByteArray("bytes=0-9,20-29") << 200;
+        QTest::newRow("a picture, many whole ranges") << "pics/poster_1.png" << many << 200;
+        QTest::newRow("an action, many whole ranges") << "epg/ProCityAction_listPro.action?auth=%7B%7D" << many << 200;
+    }
+    void atMostOneRange()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, range);
+        QFETCH(int, status);
+        Client client(m_server);
+        const QByteArray whole = client.plainGet(path).body;
+        QVERIFY(whole.size() > 30);
+        QNetworkAccessManager manager;
+        QNetworkRequest request(QUrl(m_server.root() + path));
+        request.setRawHeader("Range", range);
+        const Answer ranged = client.send(manager.get(request));
+        QCOMPARE(ranged.status, status);
+        QCOMPARE(ranged.body, status == 206 ? whole.left(10) : whole);
+    }
+
     // Requests the server does not take are answered at once, not after waiting for what was announced.
     void answeredAtOnce_data()
     {
@@ -1482,6 +1795,46 @@ private slots:
         drip.start(50);
         QTRY_VERIFY_WITH_TIMEOUT(heard.startsWith("HTTP/1.1 " + status), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 10000);
+    }
+
+    // A client that sends its whole body before it reads still reads the refusal: the server
+    // does not reset a connection whose body it stopped reading (a client that hears of the reset
+    // while it writes, as Qt's socket does, loses the answer that had come).
+    void refusedBodyKeepsItsAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("status");
+        const QByteArray host = "Host: 127.0.0.1\r\n";
+        QTest::newRow("announced past the cap") << "POST /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
+                                                       + "Content-Length: 5000000\r\n\r\n"
+                                                << QByteArray("413");
+        QTest::newRow("chunked past the cap") << "POST /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
+                                                     + "Transfer-Encoding: chunked\r\n\r\n2000000\r\n"
+                                              << QByteArray("413");
+        QTest::newRow("a method the server does not take") << "PUT /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
+                                                                  + "Content-Length: 5000000\r\n\r\n"
+                                                           << QByteArray("405");
+        QTest::newRow("a length that is not a number") << "POST /epg/ProCityAction_listPro HTTP/1.1\r\n" + host
+                                                              + "Content-Length: 5000000x\r\n\r\n"
+                                                       << QByteArray("400");
+    }
+    void refusedBodyKeepsItsAnswer()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, status);
+        QTcpSocket socket;
+        socket.setReadBufferSize(1); // nothing more is read before the body is out
+        socket.connectToHost(QHostAddress::LocalHost, m_server.port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(head + QByteArray(20000000, 'a'));
+        while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(5000)) {
+        }
+        QCOMPARE(socket.bytesToWrite(), 0);
+        socket.setReadBufferSize(0);
+        QByteArray heard = socket.readAll();
+        while (!heard.contains("\r\n") && socket.waitForReadyRead(5000))
+            heard += socket.readAll();
+        QVERIFY2(heard.startsWith("HTTP/1.1 " + status), heard.left(40).constData());
     }
 
     // The control routes hand out SMS codes and the request log: only a server started with

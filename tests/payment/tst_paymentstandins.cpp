@@ -170,9 +170,10 @@ private slots:
         QTest::newRow("paid after a QQ login: the result block ends it") << pay << true << "" << 9000 << true << 1;
         QTest::newRow("cancelled: the order stays open") << cancel << false << "" << 6001 << false << 0;
         QTest::newRow("failed") << fail << false << "" << 4000 << false << 0;
-        // The buyer is charged before the merchant hears of it.
-        QTest::newRow("merchant does not take the notification") << pay << false << "http500" << 9000 << false << 1;
-        QTest::newRow("merchant's connection dropped: not sent again") << pay << false << "drop" << 9000 << false << 1;
+        // The buyer is charged before the merchant hears of it; the merchant books the charge
+        // Alipay holds when it next answers for the order (here: its lists).
+        QTest::newRow("merchant does not take the notification") << pay << false << "http500" << 9000 << true << 1;
+        QTest::newRow("merchant's connection dropped: not sent again") << pay << false << "drop" << 9000 << true << 1;
     }
 
     void alipay()
@@ -226,7 +227,7 @@ private slots:
         const auto first = payAlipay(orderString);
         QTRY_VERIFY_WITH_TIMEOUT(first->done, 15000);
         QCOMPARE(first->result.value("resultStatus").toString(), "9000");
-        QVERIFY(listed(orderId, "0"));
+        QCOMPARE(received("alipay/notify").size(), 1);
 
         AlipayClient::scriptNextOutcome(AlipayClient::Outcome::Pay);
         const auto second = payAlipay(orderString);
