@@ -300,7 +300,7 @@ bool PaymentRoad::pay(int payWay)
             return false;
         }
         begin();
-        m_host.sendCouponSpend(m_orderId, m_coupon.evcnId(), *owed > 0 ? QStringLiteral("1") : QStringLiteral("0"));
+        m_host.sendCouponSpend(m_orderId, m_coupon.evcnId(), m_coupon.zeroStatus());
         return true;
     }
     if (owed && *owed == 0) {
