@@ -47,7 +47,7 @@
 
 namespace {
 
-enum Way { Bank = PayWayBank, Ali = PayWayAli };
+enum Way { Bank = PaymentRoad::PayBank, Ali = PaymentRoad::PayAli };
 
 using WidgetTest::alertNamed;
 

@@ -284,7 +284,7 @@ void PaymentRoad::takeCreatedBack(const QVariant &answer)
 // ---------------------------------------------------------------------------------------------
 // Dispatch
 
-bool PaymentRoad::pay(int payWay)
+bool PaymentRoad::pay(PayWay payWay)
 {
     if (m_underWay || m_paid)
         return false;
@@ -402,7 +402,7 @@ void PaymentRoad::takeNoAnswer(int requestCode)
     case kCouponSpend:
         // The coupon may or may not be spent: the order says.
         if (m_underWay)
-            readBack(Claim::SpendUnknown, PayWay(m_way));
+            readBack(Claim::SpendUnknown, m_way);
         break;
     case kCancel:
         takeCancel(false);
@@ -732,7 +732,7 @@ void PaymentRoad::takeCancel(bool confirmed)
         return;
     if (!confirmed) {
         // Refused (the order paid meanwhile?) or not answered: the order says.
-        readBack(Claim::Cancelled, PayWay(m_way));
+        readBack(Claim::Cancelled, m_way);
         return;
     }
     end();
@@ -746,7 +746,7 @@ void PaymentRoad::tellFailure()
         m_host.amountChanged();
         m_host.couponRefused(std::exchange(m_refusal, QString()));
     } else {
-        m_host.failed(PayWay(m_way));
+        m_host.failed(m_way);
     }
 }
 
@@ -783,7 +783,7 @@ void PaymentRoad::takeCouponSpend(const QVariant &answer)
     if (!m_underWay)
         return;
     if (!Values::isMap(answer)) {
-        readBack(Claim::SpendUnknown, PayWay(m_way));
+        readBack(Claim::SpendUnknown, m_way);
         return;
     }
     const OrderCoupon::SpendOutcome outcome = OrderCoupon::spendOutcome(answer);
@@ -812,7 +812,7 @@ void PaymentRoad::takeCouponSpend(const QVariant &answer)
     case OrderCoupon::Spend::Refused:
         // The order says whether the refusal is the whole story.
         m_refusal = outcome.text;
-        readBack(Claim::SpendRefused, PayWay(m_way));
+        readBack(Claim::SpendRefused, m_way);
         return;
     case OrderCoupon::Spend::CouponVerdict:
         end();
@@ -821,7 +821,7 @@ void PaymentRoad::takeCouponSpend(const QVariant &answer)
         m_host.couponDropped(outcome.text);
         return;
     case OrderCoupon::Spend::Unknown:
-        readBack(Claim::SpendUnknown, PayWay(m_way));
+        readBack(Claim::SpendUnknown, m_way);
         return;
     }
 }

@@ -149,7 +149,7 @@ void PaymentViewController::viewDidLoad()
     arrayEvnc.clear();
     arraySelectPay.clear();
     isChargeIn = true;
-    payWay = PayWayNone;
+    payWay = PaymentRoad::PayNone;
 
     // The coupon list's button shows once the account has a coupon to pick.
     paycheckincell->_myEvncs->hide();
@@ -511,12 +511,12 @@ void PaymentViewController::goPayBtnClick()
         return;
     }
     const PaySelectCell *shown = arraySelectPay.isEmpty() ? nullptr : arraySelectPay.last().data();
-    const int option = shown ? shown->iOption : PayWayNone;
-    if (option == PayWayBank || option == PayWayAli) {
+    const PaymentRoad::PayWay option = shown ? shown->iOption : PaymentRoad::PayNone;
+    if (option == PaymentRoad::PayBank || option == PaymentRoad::PayAli) {
         payWay = option;
     } else if (!prePrice || *prePrice != 0) {
         // Something to pay (or an amount that cannot be read) needs a way to pay it.
-        payWay = PayWayNone;
+        payWay = PaymentRoad::PayNone;
         showProgressHUD(QStringLiteral("请选择支付方式..."), 2);
         return;
     }
@@ -685,7 +685,7 @@ QWidget *PaymentViewController::cellForRow(TableView *table, const IndexPath &in
     }
     if (indexPath.section == 1) {
         auto *cell = new PaySelectCell;
-        cell->iOption = PayWayNone;
+        cell->iOption = PaymentRoad::PayNone;
         cell->setEnabled(!m_road || !m_road->underWay());
         arraySelectPay.append(cell);
         return cell;

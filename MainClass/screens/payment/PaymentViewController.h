@@ -82,7 +82,7 @@ public:
 
     // State.
     QString userID;
-    int payWay = PayWayNone;
+    PaymentRoad::PayWay payWay = PaymentRoad::PayNone;
     std::optional<Money::Cents> prePrice;            // the last confirmed amount; none: unreadable
     QString PreEvnc;                                 // the coupon spent on this order ("" none)
     bool isChargeIn = true;
