@@ -78,7 +78,7 @@ public:
     QString orderId;                                 // null until the order exists
     QString orderNum;
     QList<QSharedPointer<CommandModel>> shopCarOfArray;
-    std::optional<QVariantMap> ailpayInfo;           // the Alipay trade parameters
+    std::optional<QVariantMap> ailpayInfo;           // never set: the road reads each trade itself
 
     // State.
     QString userID;
