@@ -162,7 +162,7 @@ public:
     LogCapture()
     {
         s_lines.clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=true"));
+        QLoggingCategory::setFilterRules(QStringLiteral("corvina.service.debug=true"));
         m_previous = qInstallMessageHandler(&LogCapture::handle);
     }
     ~LogCapture() { qInstallMessageHandler(m_previous); }
