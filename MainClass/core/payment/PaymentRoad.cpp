@@ -1,5 +1,6 @@
 #include "core/payment/PaymentRoad.h"
 
+#include "core/base/Logging.h"
 #include "core/base/Values.h"
 #include "core/coupons/OrderCoupon.h"
 #include "core/payment/AlipayOrder.h"
@@ -527,7 +528,7 @@ void PaymentRoad::routeUnionPayResult(const QString &tn, const QString &code)
     const auto found = r.transactions.constFind(tn);
     if (tn.isEmpty() || found == r.transactions.cend()) {
         // Issued before this run, or never: no attempt to settle.
-        qDebug().noquote() << "UnionPay result" << code << "for a transaction no payment attempt holds: dropped";
+        qCDebug(lcPayment).noquote() << "UnionPay result" << code << "for a transaction no payment attempt holds: dropped";
         return;
     }
     const Registry::Transaction issued = *found;
