@@ -9,7 +9,7 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcApp)        // corvina.app: the delegate, the tab shell, the splash
 Q_DECLARE_LOGGING_CATEGORY(lcBase)       // corvina.base: the shared helpers of core/base
-Q_DECLARE_LOGGING_CATEGORY(lcService)    // corvina.service: requests, the transfer, form posts
+Q_DECLARE_LOGGING_CATEGORY(lcService)    // corvina.service: the requests sent, the transfer
 Q_DECLARE_LOGGING_CATEGORY(lcUi)         // corvina.ui: the base screen and the shared widgets
 Q_DECLARE_LOGGING_CATEGORY(lcAccount)    // corvina.account: every login, the account screens
 Q_DECLARE_LOGGING_CATEGORY(lcCards)      // corvina.cards
