@@ -1,5 +1,7 @@
 #include "canvas/ACEDrawingShapes.h"
 
+#include "core/base/Logging.h"
+
 #include <QDebug>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,7 +18,7 @@ ACEDrawingSanJiao::ACEDrawingSanJiao()
 void ACEDrawingSanJiao::moveFromPoint(QPointF startPoint, QPointF endPoint)
 {
     ACEDrawingPolygonTool::moveFromPoint(startPoint, endPoint);
-    qDebug().noquote() << QString::asprintf("\nself.firstPoint.x = %f, y = %f,  \n self.lastPoint.x = %f, y = %f ",
+    qCDebug(lcCanvas).noquote() << QString::asprintf("\nself.firstPoint.x = %f, y = %f,  \n self.lastPoint.x = %f, y = %f ",
                                             m_firstPoint.x(), m_firstPoint.y(), m_lastPoint.x(), m_lastPoint.y());
 }
 

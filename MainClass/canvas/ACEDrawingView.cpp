@@ -1,5 +1,6 @@
 #include "canvas/ACEDrawingView.h"
 
+#include "core/base/Logging.h"
 #include "core/base/NotificationNames.h"
 #include "canvas/ACEDrawingShapes.h"
 #include "canvas/ACEDrawingTools.h"
@@ -259,13 +260,13 @@ QColor ACEDrawingView::getPixelColorAtLocation(QPointF point) const
     if (x < 0 || y < 0 || x >= argb.width() || y >= argb.height())
         return {};
     const int offset = int(4 * ((argb.width() * y) + x));
-    qDebug().noquote() << QString::asprintf("offset: %d", offset);
+    qCDebug(lcCanvas).noquote() << QString::asprintf("offset: %d", offset);
     const QRgb pixel = argb.pixel(int(x), int(y));
     const int alpha = qAlpha(pixel);
     const int red = qRed(pixel);
     const int green = qGreen(pixel);
     const int blue = qBlue(pixel);
-    qDebug().noquote() << QString::asprintf("offset: %i colors: RGB A %i %i %i  %i", offset, red, green, blue, alpha);
+    qCDebug(lcCanvas).noquote() << QString::asprintf("offset: %i colors: RGB A %i %i %i  %i", offset, red, green, blue, alpha);
     return QColor::fromRgbF(red / 255.0f, green / 255.0f, blue / 255.0f, alpha / 255.0f);
 }
 

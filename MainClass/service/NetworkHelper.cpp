@@ -1,5 +1,6 @@
 #include "service/NetworkHelper.h"
 
+#include "core/base/Logging.h"
 #include "core/base/AppConfig.h"
 #include "core/base/Values.h"
 #include "service/OnCompleteProtocol.h"
@@ -60,8 +61,8 @@ void NetworkHelper::startURLInBackground()
 
     const QString base = AppConfig::instance().baseUrl();
     const QByteArray wire = m_request->encodedUrl(base, m_paymentCall);
-    qDebug().noquote() << "urlString --------" << m_request->loggedUrlString(base, m_paymentCall);
-    qDebug().noquote() << "url = = =" << QString::fromLatin1(m_request->loggedEncodedUrl(base, m_paymentCall));
+    qCDebug(lcService).noquote() << "urlString --------" << m_request->loggedUrlString(base, m_paymentCall);
+    qCDebug(lcService).noquote() << "url = = =" << QString::fromLatin1(m_request->loggedEncodedUrl(base, m_paymentCall));
 
     QNetworkRequest request(QUrl::fromEncoded(wire, QUrl::StrictMode));
     request.setTransferTimeout(timeOutMs);
@@ -69,7 +70,7 @@ void NetworkHelper::startURLInBackground()
     Transfer::get(request, this, [this](const TransferResult &result) {
         deleteLater();
         if (!result.answered)
-            qDebug().noquote() << "request failed:" << result.error;
+            qCDebug(lcService).noquote() << "request failed:" << result.error;
         if (!m_listener)
             return;  // the one that asked is gone
         if (!result.answered) {

@@ -1,5 +1,6 @@
 #include "service/Transfer.h"
 
+#include "core/base/Logging.h"
 #include "service/NetworkQueueShared.h"
 
 #include "Platform/core/OneShotBody.h"
@@ -72,7 +73,7 @@ void armDeadline(QNetworkReply *reply)
     deadline->setSingleShot(true);
     deadline->setInterval(ms);
     QObject::connect(deadline, &QTimer::timeout, reply, [reply, ms] {
-        qDebug().noquote() << "answer not complete" << ms << "ms after the request: ended";
+        qCDebug(lcService).noquote() << "answer not complete" << ms << "ms after the request: ended";
         reply->abort();
     });
     auto started = std::make_shared<bool>(false);
@@ -100,7 +101,7 @@ void whenFinished(QNetworkReply *reply, QObject *receiver, Transfer::Done done, 
         if (received > Transfer::maxAnswerBytes || total > Transfer::maxAnswerBytes) {
             if (reply->property("overLimit").toBool())
                 return;
-            qDebug().noquote() << "answer refused: over" << Transfer::maxAnswerBytes << "bytes";
+            qCDebug(lcService).noquote() << "answer refused: over" << Transfer::maxAnswerBytes << "bytes";
             reply->setProperty("overLimit", true);
             reply->abort();
         }
@@ -114,7 +115,7 @@ void whenFinished(QNetworkReply *reply, QObject *receiver, Transfer::Done done, 
                                         || reply->error() == QNetworkReply::RemoteHostClosedError;
         if (again && !status.isValid() && closedBeforeAnswer) {
             reply->deleteLater();
-            qDebug().noquote() << "connection closed before the answer; asked once more";
+            qCDebug(lcService).noquote() << "connection closed before the answer; asked once more";
             whenFinished(again(), receiver, done);
             return;
         }

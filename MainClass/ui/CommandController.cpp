@@ -1,5 +1,6 @@
 #include "ui/CommandController.h"
 
+#include "core/base/Logging.h"
 #include "core/base/NotificationNames.h"
 #include "core/base/Clock.h"
 #include "core/cart/ShopCar.h"
@@ -67,12 +68,12 @@ void CommandController::checkNetWork(int status)
     case Reachability::ReachableViaWWAN:
         _isNetWork = true;
         _netWorkState = QStringLiteral("3g");
-        qDebug() << "3G/2G";
+        qCDebug(lcUi) << "3G/2G";
         break;
     case Reachability::ReachableViaWiFi:
         _netWorkState = QStringLiteral("wifi");
         _isNetWork = true;
-        qDebug() << "WIFI";
+        qCDebug(lcUi) << "WIFI";
         break;
     case Reachability::NotReachable:
         _isNetWork = false;

@@ -1,5 +1,6 @@
 #include "ui/RefreshLogin.h"
 
+#include "core/base/Logging.h"
 #include "core/account/AccountModel.h"
 #include "ui/CommandController.h"
 #include "service/NetworkHelper.h"
@@ -47,7 +48,7 @@ bool RefreshLogin::send(int requestCode)
     NetworkHelper::send(
         request, this, [this, requestCode](const QVariant &answer) { answered(answer, requestCode); },
         [this, requestCode](const QString &text, QNetworkReply *) {
-            qDebug().noquote() << "automatic login" << requestCode << text;
+            qCDebug(lcAccount).noquote() << "automatic login" << requestCode << text;
             finish(End::NoAnswer);
         });
     return true;
@@ -66,7 +67,7 @@ void RefreshLogin::answered(const QVariant &answer, int requestCode)
         m_steps.answered(answer, requestCode);
     if (!AccountModel::hasStoredLogin() || AccountModel::storedUserName() != m_sentName
         || AccountModel::storedPassword() != m_sentPassword) {
-        qDebug().noquote() << "automatic login" << requestCode << "answered after a log-out or another login; dropped";
+        qCDebug(lcAccount).noquote() << "automatic login" << requestCode << "answered after a log-out or another login; dropped";
         finish(End::NotLoggedIn);
         return;
     }

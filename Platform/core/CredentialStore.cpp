@@ -1,5 +1,7 @@
 #include "Platform/core/CredentialStore.h"
 
+#include "Platform/core/Logging.h"
+
 #include <QDebug>
 #include <QPointer>
 #include <QTimer>
@@ -38,7 +40,7 @@ protected:
         job->setTextData(password);
         connect(job, &QKeychain::Job::finished, this, [](QKeychain::Job *j) {
             if (j->error() != QKeychain::NoError)
-                qDebug() << "credential store did not take the password; it is kept for this session";
+                qCDebug(lcPlatform) << "credential store did not take the password; it is kept for this session";
         });
         job->start();
     }

@@ -1,5 +1,6 @@
 #include "Platform/ui/AlipayClient.h"
 
+#include "Platform/core/Logging.h"
 #include "Platform/ui/AlertView.h"
 #include "Platform/core/HostApplication.h"
 #include "Platform/ui/StandInTransfer.h"
@@ -112,7 +113,7 @@ void choose(const QString &trade, const QString &scheme, const AlipayClient::Res
                                   } else if (outcome == AlipayClient::Outcome::Cancel) {
                                       finish(scheme, resultBlock, 6001, QStringLiteral("用户中途取消"));
                                   } else {
-                                      qDebug() << "AlipayClient: the service did not answer";
+                                      qCDebug(lcPlatform) << "AlipayClient: the service did not answer";
                                       finish(scheme, resultBlock, 4000, QStringLiteral("订单支付失败"));
                                   }
                               });
@@ -151,7 +152,7 @@ void AlipayClient::pay(const QString &orderString, const QString &scheme, Result
             const QJsonObject told = QJsonDocument::fromJson(answer.body).object();
             const QString trade = told.value(QStringLiteral("trade")).toString();
             if (!answer.answered || answer.status != 200 || trade.isEmpty()) {
-                qDebug() << "AlipayClient: order refused (not a signed trade of this merchant)";
+                qCDebug(lcPlatform) << "AlipayClient: order refused (not a signed trade of this merchant)";
                 script().reset();
                 finish(scheme, resultBlock, 4000, QStringLiteral("订单信息有误"));
                 return;

@@ -1,5 +1,6 @@
 #include "Platform/ui/CodeReader.h"
 
+#include "Platform/core/Logging.h"
 #include "Platform/ui/PhoneLooks.h"
 
 #include <QCamera>
@@ -203,7 +204,7 @@ bool CodeReader::startCamera()
     connect(m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString &text) {
         if (error == QCamera::NoError)
             return;
-        qWarning().noquote() << "camera:" << text;
+        qCWarning(lcPlatform).noquote() << "camera:" << text;
         // Without frames the user can still pick a picture.
         QTimer::singleShot(0, this, [this] {
             stopCamera();

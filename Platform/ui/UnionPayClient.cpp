@@ -1,5 +1,6 @@
 #include "Platform/ui/UnionPayClient.h"
 
+#include "Platform/core/Logging.h"
 #include "Platform/ui/AlertView.h"
 #include "Platform/core/HostApplication.h"
 #include "Platform/ui/StandInTransfer.h"
@@ -37,7 +38,7 @@ QString codeOf(UnionPayClient::Outcome outcome)
 void returnToApp(const QString &scheme, const QString &code, const QString &tn)
 {
     if (scheme.isEmpty()) {
-        qDebug() << "UnionPayClient: no scheme to return to";
+        qCDebug(lcPlatform) << "UnionPayClient: no scheme to return to";
         return;
     }
     QUrl url;
@@ -62,7 +63,7 @@ void settle(const QString &tn, const QString &scheme, UnionPayClient::Outcome ou
                                   if (code != QLatin1String("success") && code != QLatin1String("cancel"))
                                       code = outcome == UnionPayClient::Outcome::Success ? QStringLiteral("fail") : chosen;
                                   if (code != chosen)
-                                      qDebug().noquote() << "UnionPayClient: not settled:" << QString::fromUtf8(answer.body);
+                                      qCDebug(lcPlatform).noquote() << "UnionPayClient: not settled:" << QString::fromUtf8(answer.body);
                                   returnToApp(scheme, code, tn);
                               });
 }
@@ -97,7 +98,7 @@ bool UnionPayClient::startPay(const QString &tn, const QString &scheme, const QS
     StandInTransfer::get(trade, [=, screen = QPointer<QWidget>(screen)](const StandInTransfer::Answer &answer) {
         const QString amount = QJsonDocument::fromJson(answer.body).object().value(QStringLiteral("amount")).toString();
         if (!answer.answered || answer.status != 200 || amount.isEmpty()) {
-            qDebug() << "UnionPayClient: the service does not know the transaction number";
+            qCDebug(lcPlatform) << "UnionPayClient: the service does not know the transaction number";
             script().reset();
             returnToApp(scheme, QStringLiteral("fail"), tn);
             return;

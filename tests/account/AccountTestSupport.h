@@ -10,17 +10,33 @@
 #include "Platform/ui/NavigationController.h"
 #include "service/RequestMaker.h"
 
+#include <QLoggingCategory>
 #include <QTest>
 
 namespace AccountTest {
 
-// Every log line while it lives.
+// Every log line while it lives, the app's debug lines turned on.
 class LogCapture
 {
 public:
-    LogCapture() { s_lines.clear(); s_previous = qInstallMessageHandler(&LogCapture::handle); }
+    LogCapture()
+    {
+        s_lines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("corvina.*.debug=true"));
+        s_previous = qInstallMessageHandler(&LogCapture::handle);
+    }
     ~LogCapture() { qInstallMessageHandler(s_previous); }
     static QString all() { return s_lines.join(u'\n'); }
+    // A line that starts so and holds that text was written. A check that the log holds no
+    // secret asks first: with the line's category off it would pass without seeing anything.
+    static bool wrote(const QString &start, const QString &holding)
+    {
+        for (const QString &line : std::as_const(s_lines)) {
+            if (line.startsWith(start) && line.contains(holding))
+                return true;
+        }
+        return false;
+    }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)

@@ -273,6 +273,7 @@ private slots:
         QFile stored(env.filePath("Library/Preferences/defaults.json"));
         if (stored.open(QIODevice::ReadOnly))
             QVERIFY(!stored.readAll().contains(password.toUtf8()));
+        QVERIFY(LogCapture::wrote("urlString --------", "UserAction_login.action"));
         QVERIFY(!LogCapture::all().contains(password));
     }
 
@@ -370,6 +371,7 @@ private slots:
             QCOMPARE(QQLogin::shared().lastPermissions.size(), 13);
             QVERIFY(!QQLogin::shared().lastInSafari);
         }
+        QVERIFY(LogCapture::wrote("urlString --------", sina ? "UserAction_loginBySina" : "UserAction_loginByQQ"));
         QVERIFY2(!LogCapture::all().contains(id), "the social id is masked in the log");
     }
 
@@ -518,6 +520,7 @@ private slots:
         QVERIFY(!UserDefaults::standardUserDefaults().boolForKey("userlogin"));
         QCOMPARE(nav->topViewController(), login.data());
         QTRY_VERIFY(!login->_baseProgRessHUD || !login->_baseProgRessHUD->isShowing());
+        QVERIFY(LogCapture::wrote("urlString --------", action));
         for (const QString &secret : {kDemoPassword, QStringLiteral("qqToken55"), QStringLiteral("sinaUid55")})
             QVERIFY2(!LogCapture::all().contains(secret), qPrintable(secret));
         WidgetTest::saveScreenshot(window.get(), "login-failure");

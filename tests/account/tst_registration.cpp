@@ -104,6 +104,7 @@ private slots:
         QTRY_COMPARE(nav->topViewController(), root.data());
         QVERIFY(AccountTest::login(env, phone, "regpass123"));
         // Neither the password nor the SMS code is ever written to the log.
+        QVERIFY(log.wrote("urlString --------", "UserAction_add"));
         QVERIFY(!log.all().contains("regpass123"));
         QVERIFY(!log.all().contains("\"" + AccountTest::lastCode(env, phone) + "\""));
     }

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
@@ -107,6 +108,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(env.start());
+        QLoggingCategory::setFilterRules(QStringLiteral("corvina.coupons.debug=true"));
         previousHandler = qInstallMessageHandler(keepMessage);
     }
 
@@ -225,8 +227,10 @@ private slots:
         const qsizetype before = wallet->arrayTicketUnused.size();
         PlusFavors *plus = openCharge(wallet);
         QVERIFY(plus);
+        const qsizetype answersLogged = logged.filter(QStringLiteral("=====")).size();
         charge(plus, number);
         QTRY_COMPARE(WidgetTest::lastToast(plus), message);
+        QVERIFY(logged.filter(QStringLiteral("=====")).size() > answersLogged);   // the answer's line
         QVERIFY(!progressShown(plus));
         QCOMPARE(plus->favorsNum->text(), kept ? number : QString());
         const QJsonObject sent = env.server.lastRequestOf(kChargeAction);
@@ -239,7 +243,6 @@ private slots:
         QCOMPARE(wallet->arrayTicketUnused.size(), before + (kept || message != QString::fromUtf8("电子券充入成功") ? 0 : 1));
 
         // No coupon number reaches the log.
-        QVERIFY(!logged.isEmpty());
         for (const QString &line : std::as_const(logged))
             QVERIFY2(!line.contains(QStringLiteral("8800000")), qPrintable(line));
     }

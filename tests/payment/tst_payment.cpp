@@ -47,7 +47,7 @@
 
 namespace {
 
-enum Way { Bank = PayWayBank, Ali = PayWayAli };
+enum Way { Bank = PaymentRoad::PayBank, Ali = PaymentRoad::PayAli };
 
 using WidgetTest::alertNamed;
 
@@ -399,7 +399,7 @@ private slots:
     {
         static QStringList lines;
         lines.clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=true"));
+        QLoggingCategory::setFilterRules(QStringLiteral("corvina.payment.debug=true"));
         const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
             lines.append(text);
         });

@@ -125,7 +125,7 @@ class TestPaymentRoad : public QObject
     // ("success" or "fail"); the host's log then starts after it.
     void resultOf(PaymentRoad &road, Host &host, int way, const QString &result)
     {
-        QVERIFY(road.pay(way));
+        QVERIFY(road.pay(PaymentRoad::PayWay(way)));
         if (way == PaymentRoad::PayBank) {
             road.takeAnswer(PaymentRoad::kUnionPayOrder, raw(R"({"errCode":0,"tn":"123"})"));
             QCOMPARE(host.asked.last(), "unionpay 123");
@@ -273,8 +273,8 @@ private slots:
         Host host;
         PaymentRoad road(host, PaymentRoad::WayIn::UnpaidOrder, cartRows, 1500, "9", "20300102000009");
         QCOMPARE(road.takeCoupon(coupon("C1", value), {"1"}), EvcnModel::Verdict::Usable);
-        QVERIFY(road.pay(way));
-        QVERIFY(!road.pay(way));
+        QVERIFY(road.pay(PaymentRoad::PayWay(way)));
+        QVERIFY(!road.pay(PaymentRoad::PayWay(way)));
         if (spendAnswer.isEmpty())
             road.takeNoAnswer(PaymentRoad::kCouponSpend);
         else

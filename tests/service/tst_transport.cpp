@@ -1,5 +1,6 @@
 #include "core/app/AppDelegateState.h"
 #include "core/base/AppConfig.h"
+#include "core/base/Logging.h"
 #include "core/base/Values.h"
 #include "common/DevServer.h"
 #include "service/FormPostRequest.h"
@@ -162,7 +163,7 @@ public:
     LogCapture()
     {
         s_lines.clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=true"));
+        QLoggingCategory::setFilterRules(QStringLiteral("corvina.service.debug=true"));
         m_previous = qInstallMessageHandler(&LogCapture::handle);
     }
     ~LogCapture() { qInstallMessageHandler(m_previous); }
@@ -440,8 +441,8 @@ private slots:
         QVERIFY2(arrival.firstLine.startsWith("GET /epg/ProgrameAction_selectHot.action?"), arrival.firstLine.constData());
     }
 
-    // A debug line's arguments are built only when debug output is on: a line that describes a
-    // whole answer costs nothing in a run that shows no debug lines.
+    // A debug line's arguments are built only when its category's debug output is on: a line
+    // that describes a whole answer costs nothing in a run that shows no debug lines.
     void debugLinesAreBuiltOnlyWhenShown()
     {
         int built = 0;
@@ -449,13 +450,13 @@ private slots:
             ++built;
             return QStringLiteral("the answer");
         };
-        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-        qDebug().noquote() << "dict =" << describe();
-        qDebug("dict = %s", qPrintable(describe()));
+        QLoggingCategory::setFilterRules(QStringLiteral("corvina.service.debug=false"));
+        qCDebug(lcService).noquote() << "dict =" << describe();
+        qCDebug(lcService, "dict = %s", qPrintable(describe()));
         QCOMPARE(built, 0);
         LogCapture log;
-        qDebug().noquote() << "dict =" << describe();
-        qDebug("dict = %s", qPrintable(describe()));
+        qCDebug(lcService).noquote() << "dict =" << describe();
+        qCDebug(lcService, "dict = %s", qPrintable(describe()));
         QCOMPARE(built, 2);
         QCOMPARE(log.lines(), QStringList({"dict = the answer", "dict = the answer"}));
     }

@@ -1,5 +1,6 @@
 #include "core/account/AccountModel.h"
 
+#include "core/base/Logging.h"
 #include "core/app/AppDelegateState.h"
 #include "core/base/NotificationNames.h"
 #include "core/base/Values.h"
@@ -293,10 +294,10 @@ void AccountModel::restoreStoredLogin()
             // store (a keyring waiting on its unlock prompt) starts this run logged out but keeps
             // the login and its password for the next start.
             if (result == CredentialStore::Read::NotFound && storedUserName() == name) {
-                qDebug().noquote() << "stored login has no password; forgotten";
+                qCDebug(lcAccount).noquote() << "stored login has no password; forgotten";
                 forgetStoredLogin();
             } else if (result != CredentialStore::Read::Found || password.isEmpty()) {
-                qDebug().noquote() << "stored password not readable now; starting logged out";
+                qCDebug(lcAccount).noquote() << "stored password not readable now; starting logged out";
             }
             restoreEnded();
         });

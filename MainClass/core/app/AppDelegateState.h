@@ -39,7 +39,7 @@ public:
     // The UnionPay result code and the transaction number it is for.
     std::function<void(const QString &code, const QString &tn)> lisenUPPayResult;
     QString currCardName;
-    QString CardCityID;
+    QString CardCityID;                  // the chooser's card's city; nothing reads it
     bool isQQLogin = false;
     bool isSinaBind = false;
     QString openLoginID;

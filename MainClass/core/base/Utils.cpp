@@ -1,5 +1,6 @@
 #include "core/base/Utils.h"
 
+#include "core/base/Logging.h"
 #include "core/base/Clock.h"
 
 #include <QCoreApplication>
@@ -116,7 +117,7 @@ QString Utils::getPreferredLanguage()
 {
     const QStringList languages = QLocale::system().uiLanguages();
     const QString language = languages.value(0);
-    qDebug().noquote() << QStringLiteral("Preferred Language:%1").arg(language);
+    qCDebug(lcBase).noquote() << QStringLiteral("Preferred Language:%1").arg(language);
     return language;
 }
 

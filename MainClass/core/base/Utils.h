@@ -17,6 +17,7 @@ public:
     static QString uuid();
     // Local time (the Clock's) as "yyyyMMddHHmmss".
     static QString timeStamp();
+    // Since 1970 by the wall clock, not the Clock; nothing calls these two.
     static qint64 currentTimeMillis();
     static double currentTimeSeconds();
     static QString appVersion();

@@ -1,5 +1,6 @@
 #include "core/cart/ShopCarStore.h"
 
+#include "core/base/Logging.h"
 #include "core/base/CommandFileManager.h"
 #include "core/base/Values.h"
 #include "core/cart/CastDetailModel.h"
@@ -66,7 +67,7 @@ bool ShopCarStore::open()
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray path = file.toUtf8();
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        qDebug().noquote() << QStringLiteral("数据库打开失败！");
+        qCDebug(lcCart).noquote() << QStringLiteral("数据库打开失败！");
         sqlite3_close(db);
         return false;
     }
@@ -107,7 +108,7 @@ sqlite3_stmt *ShopCarStore::prepare(const char *sql)
         return nullptr;
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        qDebug().noquote() << "cart statement refused:" << sqlite3_errmsg(m_db);
+        qCDebug(lcCart).noquote() << "cart statement refused:" << sqlite3_errmsg(m_db);
         sqlite3_finalize(stmt);
         return nullptr;
     }
@@ -122,7 +123,7 @@ bool ShopCarStore::run(const char *sql, const QStringList &values)
     bindTexts(s.stmt, values);
     const int rc = sqlite3_step(s.stmt);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        qDebug().noquote() << "cart statement failed:" << sqlite3_errmsg(m_db);
+        qCDebug(lcCart).noquote() << "cart statement failed:" << sqlite3_errmsg(m_db);
         return false;
     }
     return true;
@@ -191,7 +192,7 @@ QList<QSharedPointer<CommandModel>> ShopCarStore::load(const QString &userName)
         QStringList columns;
         for (int c = 0; c < 12; ++c)
             columns.append(columnText(s.stmt, c));
-        qDebug().noquote() << "cart row" << columns.join(QStringLiteral(" | "));
+        qCDebug(lcCart).noquote() << "cart row" << columns.join(QStringLiteral(" | "));
 
         auto item = QSharedPointer<CommandModel>::create();
         item->userName = columns[0];
@@ -231,16 +232,16 @@ QString ShopCarStore::showingKey(const CommandModel &item)
 
 int ShopCarStore::expire(const QList<QSharedPointer<CommandModel>> &items, const QString &nowMinute)
 {
-    qDebug().noquote() << "1111" << nowMinute;
+    qCDebug(lcCart).noquote() << "1111" << nowMinute;
     int expired = 0;
     for (const auto &item : items) {
         const QString key = showingKey(*item);
-        qDebug().noquote() << "2222" << key;
+        qCDebug(lcCart).noquote() << "2222" << key;
         if (key.isEmpty())
             continue;
         const int order = QString::compare(nowMinute, key);
         const int result = order > 0 ? 1 : (order < 0 ? -1 : 0);
-        qDebug().noquote() << "The result is" << result;
+        qCDebug(lcCart).noquote() << "The result is" << result;
         if (result > 0 && deleteExpired(*item))
             ++expired;
     }

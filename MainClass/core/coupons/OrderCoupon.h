@@ -27,7 +27,6 @@ public:
     // No coupon on the order any more.
     void drop();
     const QString &evcnId() const { return m_evcnId; }
-    qint64 valueCents() const { return m_value; }
     // The part of the amount due the coupon pays, as the server books it on the order.
     qint64 share() const;
     bool hasCoupon() const { return !m_evcnId.isEmpty(); }

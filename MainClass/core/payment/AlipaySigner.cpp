@@ -1,5 +1,6 @@
 #include "core/payment/AlipaySigner.h"
 
+#include "core/base/Logging.h"
 #include "core/base/AppConfig.h"
 
 #include <QDebug>
@@ -98,7 +99,7 @@ AlipaySignature AlipaySigner::sign(const QString &orderSpec, const QByteArray &p
 {
     EVP_PKEY *key = readRsaKey(privateKeyPem);
     if (!key) {
-        qDebug() << "rsa_private_read_error";
+        qCDebug(lcPayment) << "rsa_private_read_error";
         return failed(AlipaySignature::Failure::KeyUnreadable);
     }
     QByteArray signature;
@@ -119,12 +120,12 @@ AlipaySignature AlipaySigner::sign(const AlipayOrderSpec &spec)
 {
     const QString path = AppConfig::instance().value(QStringLiteral("alipay_private_key_file"));
     if (path.isEmpty()) {
-        qDebug() << "rsa_private_read_error: no merchant key file is set (alipay_private_key_file)";
+        qCDebug(lcPayment) << "rsa_private_read_error: no merchant key file is set (alipay_private_key_file)";
         return failed(AlipaySignature::Failure::NoKeyFile);
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxKeyFile) {
-        qDebug() << "rsa_private_read_error: the merchant key file cannot be read";
+        qCDebug(lcPayment) << "rsa_private_read_error: the merchant key file cannot be read";
         return failed(AlipaySignature::Failure::KeyUnreadable);
     }
     WipedBytes pem{file.readAll()};

@@ -1,5 +1,6 @@
 #include "core/payment/AlipayTrade.h"
 
+#include "core/base/Logging.h"
 #include "core/base/Values.h"
 #include "core/payment/XMLReader.h"
 
@@ -9,7 +10,7 @@ std::optional<QVariantMap> AlipayTrade::fromAnswer(const QVariant &answer)
 {
     const QVariant object = Values::fromJson(Values::value(answer, QStringLiteral("key")).toString().toUtf8());
     if (Values::intValue(Values::value(object, QStringLiteral("errCode"))) != 0) {
-        qDebug() << "fail";
+        qCDebug(lcPayment) << "fail";
         return std::nullopt;
     }
     return getRealForAlipayFromResult(object);

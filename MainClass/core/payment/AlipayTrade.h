@@ -3,8 +3,8 @@
 //
 // The answer arrives as {"key": raw text}; the raw text is a JSON object whose "result" is XML:
 //   <result><content>partner%3D%22...%22%26seller%3D%22...%22%26...</content></result>
-// The payment screen keeps what fromAnswer gives as its ailpayInfo and pays only when
-// checkAlipayDict passes.
+// The payment road (PaymentRoad::takeTrade) signs and pays only when checkAlipayDict passes on
+// what fromAnswer gives, and keeps none of the parameters.
 #include <QVariant>
 #include <QVariantMap>
 #include <optional>

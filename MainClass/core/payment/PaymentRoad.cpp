@@ -1,5 +1,6 @@
 #include "core/payment/PaymentRoad.h"
 
+#include "core/base/Logging.h"
 #include "core/base/Values.h"
 #include "core/coupons/OrderCoupon.h"
 #include "core/payment/AlipayOrder.h"
@@ -284,7 +285,7 @@ void PaymentRoad::takeCreatedBack(const QVariant &answer)
 // ---------------------------------------------------------------------------------------------
 // Dispatch
 
-bool PaymentRoad::pay(int payWay)
+bool PaymentRoad::pay(PayWay payWay)
 {
     if (m_underWay || m_paid)
         return false;
@@ -300,7 +301,7 @@ bool PaymentRoad::pay(int payWay)
             return false;
         }
         begin();
-        m_host.sendCouponSpend(m_orderId, m_coupon.evcnId(), *owed > 0 ? QStringLiteral("1") : QStringLiteral("0"));
+        m_host.sendCouponSpend(m_orderId, m_coupon.evcnId(), m_coupon.zeroStatus());
         return true;
     }
     if (owed && *owed == 0) {
@@ -402,7 +403,7 @@ void PaymentRoad::takeNoAnswer(int requestCode)
     case kCouponSpend:
         // The coupon may or may not be spent: the order says.
         if (m_underWay)
-            readBack(Claim::SpendUnknown, PayWay(m_way));
+            readBack(Claim::SpendUnknown, m_way);
         break;
     case kCancel:
         takeCancel(false);
@@ -527,7 +528,7 @@ void PaymentRoad::routeUnionPayResult(const QString &tn, const QString &code)
     const auto found = r.transactions.constFind(tn);
     if (tn.isEmpty() || found == r.transactions.cend()) {
         // Issued before this run, or never: no attempt to settle.
-        qDebug().noquote() << "UnionPay result" << code << "for a transaction no payment attempt holds: dropped";
+        qCDebug(lcPayment).noquote() << "UnionPay result" << code << "for a transaction no payment attempt holds: dropped";
         return;
     }
     const Registry::Transaction issued = *found;
@@ -732,7 +733,7 @@ void PaymentRoad::takeCancel(bool confirmed)
         return;
     if (!confirmed) {
         // Refused (the order paid meanwhile?) or not answered: the order says.
-        readBack(Claim::Cancelled, PayWay(m_way));
+        readBack(Claim::Cancelled, m_way);
         return;
     }
     end();
@@ -746,7 +747,7 @@ void PaymentRoad::tellFailure()
         m_host.amountChanged();
         m_host.couponRefused(std::exchange(m_refusal, QString()));
     } else {
-        m_host.failed(PayWay(m_way));
+        m_host.failed(m_way);
     }
 }
 
@@ -783,7 +784,7 @@ void PaymentRoad::takeCouponSpend(const QVariant &answer)
     if (!m_underWay)
         return;
     if (!Values::isMap(answer)) {
-        readBack(Claim::SpendUnknown, PayWay(m_way));
+        readBack(Claim::SpendUnknown, m_way);
         return;
     }
     const OrderCoupon::SpendOutcome outcome = OrderCoupon::spendOutcome(answer);
@@ -812,7 +813,7 @@ void PaymentRoad::takeCouponSpend(const QVariant &answer)
     case OrderCoupon::Spend::Refused:
         // The order says whether the refusal is the whole story.
         m_refusal = outcome.text;
-        readBack(Claim::SpendRefused, PayWay(m_way));
+        readBack(Claim::SpendRefused, m_way);
         return;
     case OrderCoupon::Spend::CouponVerdict:
         end();
@@ -821,7 +822,7 @@ void PaymentRoad::takeCouponSpend(const QVariant &answer)
         m_host.couponDropped(outcome.text);
         return;
     case OrderCoupon::Spend::Unknown:
-        readBack(Claim::SpendUnknown, PayWay(m_way));
+        readBack(Claim::SpendUnknown, m_way);
         return;
     }
 }

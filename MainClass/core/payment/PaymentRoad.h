@@ -31,6 +31,8 @@ class PaymentRoad
 {
 public:
     enum class WayIn { OneShowing, Cart, UnpaidOrder };
+    // The way to pay, as the payment screen and its way-to-pay row also hold it: a bank card
+    // through UnionPay or Alipay.
     enum PayWay { PayNone = 0, PayBank = 1, PayAli = 2 };
     enum RequestCode {
         kOrderOne = 100,        // creation of a one-showing order
@@ -139,7 +141,7 @@ public:
 
     // Starts a payment by the way chosen; false when none started (one under way, no order yet,
     // no amount, no way for an amount above zero: the text shown says so, except while under way).
-    bool pay(int payWay);
+    bool pay(PayWay payWay);
     // The payment service's sheet of that attempt is up: the user sees the order and chooses.
     // A failure without a sheet started nothing: the order stays unpaid.
     void sheetShown(quint64 attempt);
@@ -212,7 +214,7 @@ private:
     bool m_couponClosed = false;
     QString m_refusal;         // the refused spend's text, until the order is read back
     bool m_retrying = false;   // the unpaid orders are read back for the user's new try
-    int m_way = PayNone;
+    PayWay m_way = PayNone;
     quint64 m_attempt = 0;
     bool m_atSheet = false;      // the attempt waits for its payment service's result
     bool m_sheetShown = false;   // and the service's sheet came up

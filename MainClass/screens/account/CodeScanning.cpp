@@ -1,5 +1,6 @@
 #include "screens/account/CodeScanning.h"
 
+#include "core/base/Logging.h"
 #include "core/account/ScannedCode.h"
 #include "Platform/ui/AlertView.h"
 #include "Platform/ui/CodeReader.h"
@@ -26,7 +27,7 @@ CodeReader *CodeScanning::presentReader(ViewController *screen, QPointer<QPushBu
 
 void CodeScanning::takeSymbol(QWidget *screen, QLineEdit *cardField, const QString &text, const QString &typeName)
 {
-    qDebug().noquote() << "symbol type" << typeName;
+    qCDebug(lcAccount).noquote() << "symbol type" << typeName;
     const ScannedCode code = ScannedCode::classify(text, typeName);
     switch (code.kind) {
     case ScannedCode::Kind::CardNumber:

@@ -1,5 +1,6 @@
 #include "screens/account/LoginViewController.h"
 
+#include "core/base/Logging.h"
 #include "core/base/NotificationNames.h"
 #include "core/account/AccountModel.h"
 #include "screens/app/AppDelegate.h"
@@ -417,7 +418,7 @@ void LoginViewController::takeSocialLoginAnswer(const QVariant &answer, int requ
         } else if (qq) {
             showProgressHUD(msg, 2);
         }
-        qDebug().noquote() << "dict =" << AccountModel::loggable(answer);
+        qCDebug(lcAccount).noquote() << "dict =" << AccountModel::loggable(answer);
         postUpDateMyView();
         break;
     case AccountModel::Outcome::BindNeeded:
@@ -430,7 +431,7 @@ void LoginViewController::takeSocialLoginAnswer(const QVariant &answer, int requ
         }
         break;
     case AccountModel::Outcome::Refused:
-        qDebug().noquote() << "dict =" << AccountModel::loggable(answer);
+        qCDebug(lcAccount).noquote() << "dict =" << AccountModel::loggable(answer);
         if (!isReadable(answer))
             showAllTextDialog(kRetryText);
         postUpDateMyView();

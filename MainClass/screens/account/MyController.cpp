@@ -1,5 +1,6 @@
 #include "screens/account/MyController.h"
 
+#include "core/base/Logging.h"
 #include "core/account/AccountModel.h"
 #include "screens/account/ChangePwdController.h"
 #include "screens/app/AppDelegate.h"
@@ -419,16 +420,16 @@ void MyController::upload(const QImage &picture)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(avatarJpeg(picture)) < 0 || !file.commit()) {
-        qDebug().noquote() << "avatar not written:" << file.errorString();
+        qCDebug(lcAccount).noquote() << "avatar not written:" << file.errorString();
         showProgressHUD(QStringLiteral("更新头像失败"), 2);
         return;
     }
     const QVariantMap record = AppDelegate::getAppDelegate()->userModel;
-    qDebug().noquote() << "dict" << AccountModel::loggable(record);
+    qCDebug(lcAccount).noquote() << "dict" << AccountModel::loggable(record);
     const QString userId = AccountModel::userId(record);
 
     FormPostRequest *request = FormPostRequest::requestWithURL(uploadUrl());
-    qDebug().noquote() << "formdata =" << request->url().toString();
+    qCDebug(lcAccount).noquote() << "formdata =" << request->url().toString();
     const QByteArray info = QJsonDocument(QJsonObject{{QStringLiteral("user_id"), userId}}).toJson(QJsonDocument::Indented);
     request->setPostValue(QString::fromUtf8(info), QStringLiteral("info"));
     request->addFile(path, QStringLiteral("upload"));

@@ -1,5 +1,6 @@
 #include "screens/app/AppDelegate.h"
 
+#include "core/base/Logging.h"
 #include "core/base/NotificationNames.h"
 #include "core/account/AccountModel.h"
 #include "screens/app/RootViewController.h"
@@ -58,7 +59,7 @@ void AppDelegate::initDefault()
     const UserDefaults &defaults = UserDefaults::standardUserDefaults();
     const QString city = defaults.stringForKey(QStringLiteral("currentCity"));
     const QString cityId = defaults.stringForKey(QStringLiteral("currentCityId"));
-    qDebug().noquote() << QStringLiteral("localCity%1 localCityId %2").arg(city, cityId);
+    qCDebug(lcApp).noquote() << QStringLiteral("localCity%1 localCityId %2").arg(city, cityId);
     // A name is a chosen city only together with its id; alone it counts as no city chosen.
     if (!city.isEmpty() && CityStore::isCityId(cityId)) {
         currCity = city;
@@ -141,7 +142,7 @@ void AppDelegate::requestLoddingList()
     post->setDelegate(this);
     post->setTimeOutSeconds(loddingTimeOutSeconds);
     post->bulidFormBody();
-    qDebug().noquote() << "formdata" << post->url().toString();
+    qCDebug(lcApp).noquote() << "formdata" << post->url().toString();
     post->setCompletionBlock([this, post] {
         takeLoddingAnswer(Values::fromJson(post->responseString().toUtf8()));
     });
@@ -155,7 +156,7 @@ void AppDelegate::requestLoddingList()
 
 void AppDelegate::takeLoddingAnswer(const QVariant &answer)
 {
-    qDebug().noquote() << "dicttest" << Values::describe(answer);
+    qCDebug(lcApp).noquote() << "dicttest" << Values::describe(answer);
     const int num = Values::intValue(Values::value(answer, QStringLiteral("num")));
     if (num == 0) {
         UserDefaults::standardUserDefaults().setObject(QStringLiteral("1"), QStringLiteral("islodding"));
@@ -194,7 +195,7 @@ bool AppDelegate::openURL(const QUrl &url, const QString &sourceApplication, con
         return QQLogin::shared().handleOpenURL(url);
     if (url.host() == QLatin1String("safepay")) {
         AlipayClient::shared().processOrderWithPaymentResult(url, [](const QVariantMap &result) {
-            qDebug().noquote() << "result =" << Values::describe(result);
+            qCDebug(lcApp).noquote() << "result =" << Values::describe(result);
         });
     }
     return ShareService::shared().handleOpenURL(url, sourceApplication, annotation);
@@ -204,7 +205,7 @@ bool AppDelegate::handleOpenURL(const QUrl &url)
 {
     if (isQQLogin) {
         const bool taken = QQLogin::shared().handleOpenURL(url);
-        qDebug() << "bol" << int(taken);
+        qCDebug(lcApp) << "bol" << int(taken);
         return taken;
     }
     return ShareService::shared().handleOpenURL(url);

@@ -1,5 +1,6 @@
 #include "screens/app/RootViewController.h"
 
+#include "core/base/Logging.h"
 #include "core/base/NotificationNames.h"
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
@@ -233,12 +234,12 @@ void RootViewController::showSplashPages()
                             });
     connect(scrollView, &PagingScrollView::tapped, this, &RootViewController::tapClick);
     connect(scrollView, &PagingScrollView::willBeginDragging, this, [this] {
-        qDebug("BeginDragging %f", double(scrollView->contentOffset().x()));
+        qCDebug(lcApp, "BeginDragging %f", double(scrollView->contentOffset().x()));
         if (handletimer)
             handletimer->stop();
     });
     connect(scrollView, &PagingScrollView::didEndDecelerating, this, [this] {
-        qDebug("EndDragging %f", double(scrollView->contentOffset().x()));
+        qCDebug(lcApp, "EndDragging %f", double(scrollView->contentOffset().x()));
         startPageTimer();
     });
     connect(scrollView, &PagingScrollView::didEndScrollingAnimation, this, &RootViewController::startPageTimer);
@@ -312,7 +313,7 @@ void RootViewController::startPageTimer()
     // Each page stays at most the longest display time, whatever the list says.
     const qint64 seconds = std::clamp<qint64>(page >= 0 && page < timeArray.size() ? Values::integerValue(timeArray.at(page)) : 0,
                                               0, AppDelegate::kMaxSplashSeconds);
-    qDebug("TimeInterval %d", int(seconds));
+    qCDebug(lcApp, "TimeInterval %d", int(seconds));
     handletimer = new QTimer(this);
     handletimer->setObjectName(QStringLiteral("handletimer"));
     handletimer->setSingleShot(true);

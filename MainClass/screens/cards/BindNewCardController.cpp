@@ -1,5 +1,6 @@
 #include "screens/cards/BindNewCardController.h"
 
+#include "core/base/Logging.h"
 #include "core/account/AccountModel.h"
 #include "core/base/NotificationNames.h"
 #include "core/base/Values.h"
@@ -183,7 +184,7 @@ void BindNewCardController::clickOK()
 
 void BindNewCardController::takeAnswer(const QVariant &answer)
 {
-    qDebug().noquote() << "dict =" << AccountModel::loggable(answer);
+    qCDebug(lcCards).noquote() << "dict =" << AccountModel::loggable(answer);
     if (!Values::isMap(answer)) {
         addFailed();
         return;
@@ -220,7 +221,7 @@ void BindNewCardController::relogin()
 {
     RefreshLogin::Steps steps;
     steps.answered = [](const QVariant &answer, int) {
-        qDebug().noquote() << "dict cards =" << AccountModel::loggable(Values::value(answer, QStringLiteral("cards")));
+        qCDebug(lcCards).noquote() << "dict cards =" << AccountModel::loggable(Values::value(answer, QStringLiteral("cards")));
     };
     steps.ended = [this](RefreshLogin::End end) {
         m_adding = m_closing;   // a bound card is not sent again while the screen closes

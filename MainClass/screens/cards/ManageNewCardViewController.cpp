@@ -1,5 +1,6 @@
 #include "screens/cards/ManageNewCardViewController.h"
 
+#include "core/base/Logging.h"
 #include "core/account/AccountModel.h"
 #include "core/base/NotificationNames.h"
 #include "core/base/Utils.h"
@@ -82,7 +83,7 @@ void ManageNewCardViewController::viewWillAppear(bool animated)
     if (!app->isUserLogin)
         return;
     userCenter = app->userModel;
-    qDebug().noquote() << "cards :" << AccountModel::loggable(userCenter.value(QStringLiteral("cards")));
+    qCDebug(lcCards).noquote() << "cards :" << AccountModel::loggable(userCenter.value(QStringLiteral("cards")));
     tbView->reloadData();
 }
 

@@ -1,5 +1,6 @@
 #include "screens/cart/WatchViewController.h"
 
+#include "core/base/Logging.h"
 #include "core/account/AccountModel.h"
 #include "core/account/SmartCardModel.h"
 #include "screens/app/AppDelegate.h"
@@ -244,7 +245,7 @@ void WatchViewController::send(int requestCode)
         request, this,
         [this, asked](const QVariant &answer) {
             if (!stillCurrent(asked)) {
-                qDebug() << "late answer dropped, code" << asked.code;
+                qCDebug(lcCart) << "late answer dropped, code" << asked.code;
                 return;
             }
             requestUserCallBack(answer, asked.code);
@@ -276,7 +277,7 @@ bool WatchViewController::stillCurrent(const Asked &asked) const
 void WatchViewController::requestUserCallBack(const QVariant &answer, int requestCode)
 {
     hideProgressHUD();
-    qDebug().noquote() << "dict =" << Values::describe(answer);
+    qCDebug(lcCart).noquote() << "dict =" << Values::describe(answer);
     if (requestCode == kCastDates)
         _btn1Date->setEnabled(true);
     takeAnswerMessage(answer);

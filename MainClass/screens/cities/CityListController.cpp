@@ -1,5 +1,6 @@
 #include "screens/cities/CityListController.h"
 
+#include "core/base/Logging.h"
 #include "core/base/Utils.h"
 #include "screens/cities/CityCells.h"
 #include "core/cities/CityStore.h"
@@ -189,7 +190,7 @@ void CityListController::tapProvince(const IndexPath &indexPath)
     const CityListModel province = *provincesListArray.at(indexPath.row);
     if (province.isMunicipality()) {
         const QString strID = province.municipalityId();
-        qDebug().noquote() << QStringLiteral("strID = %1").arg(strID);
+        qCDebug(lcCities).noquote() << QStringLiteral("strID = %1").arg(strID);
         takeCity(province.name, strID);
         leave();
         return;

@@ -1,5 +1,6 @@
 #include "screens/cities/CitysListViewController.h"
 
+#include "core/base/Logging.h"
 #include "screens/app/AppDelegate.h"
 #include "core/base/AppConfig.h"
 #include "core/base/Utils.h"
@@ -131,8 +132,8 @@ void CitysListViewController::selectLocalCity(QPushButton *button)
     const QString name = cityListArray.value(tag);
     const QString cityId = cityIdArray.value(tag);
     cityListTableView->reloadData();
-    qDebug().noquote() << QStringLiteral("cityname = %1, cityid = %2").arg(name).arg(tag);
-    qDebug().noquote() << QStringLiteral("cityId %1").arg(cityId);
+    qCDebug(lcCities).noquote() << QStringLiteral("cityname = %1, cityid = %2").arg(name).arg(tag);
+    qCDebug(lcCities).noquote() << QStringLiteral("cityId %1").arg(cityId);
     CityStore::chooseCurrentCity(name, cityId);
     closePanel();
 }

@@ -1,5 +1,6 @@
 #include "screens/coupons/MyFavors.h"
 
+#include "core/base/Logging.h"
 #include "core/account/AccountModel.h"
 #include "core/base/AppConfig.h"
 #include "core/base/NotificationNames.h"
@@ -190,7 +191,7 @@ void MyFavors::loadList()
     post->setPostValue(userID, QStringLiteral("userId"));
     post->setDelegate(this);
     post->setTimeOutSeconds(timeOutSeconds);
-    qDebug().noquote() << QStringLiteral("formdata = %1").arg(post->url().toString());
+    qCDebug(lcCoupons).noquote() << QStringLiteral("formdata = %1").arg(post->url().toString());
     post->bulidFormBody();
     const int account = AccountModel::accountTicket();
     post->setCompletionBlock([this, post, account] {
@@ -206,7 +207,7 @@ void MyFavors::loadList()
 
 void MyFavors::takeListAnswer(const QByteArray &text, int status)
 {
-    qDebug().noquote() << QStringLiteral("=====%1").arg(EvcnCharge::loggedAnswer(text));
+    qCDebug(lcCoupons).noquote() << QStringLiteral("=====%1").arg(EvcnCharge::loggedAnswer(text));
     hideProgressHUD();
     const QVariant answer = Values::fromJson(text);
     // A server error or a broken answer is no list: what is shown stays.

@@ -1,5 +1,6 @@
 #include "screens/coupons/PlusFavors.h"
 
+#include "core/base/Logging.h"
 #include "core/account/AccountModel.h"
 #include "core/base/AppConfig.h"
 #include "core/base/Values.h"
@@ -80,7 +81,7 @@ void PlusFavors::clickCheckin()
     post->setPostValue(number, QStringLiteral("evcnId"));
     post->setDelegate(this);
     post->setTimeOutSeconds(timeOutSeconds);
-    qDebug().noquote() << QStringLiteral("formdata = %1").arg(post->url().toString());
+    qCDebug(lcCoupons).noquote() << QStringLiteral("formdata = %1").arg(post->url().toString());
     post->bulidFormBody();
     post->setCompletionBlock([this, post] { takeAnswer(post->responseData(), post->responseStatusCode()); });
     post->setFailedBlock([this] { chargeFailed(); });
@@ -91,7 +92,7 @@ void PlusFavors::clickCheckin()
 
 void PlusFavors::takeAnswer(const QByteArray &text, int status)
 {
-    qDebug().noquote() << QStringLiteral("=====%1").arg(EvcnCharge::loggedAnswer(text));
+    qCDebug(lcCoupons).noquote() << QStringLiteral("=====%1").arg(EvcnCharge::loggedAnswer(text));
     m_charging = false;
     if (status < 200 || status >= 300) {
         chargeFailed();

@@ -1,5 +1,6 @@
 #include "screens/movies/ActivityViewController.h"
 
+#include "core/base/Logging.h"
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
 #include "core/base/AppConfig.h"
@@ -103,13 +104,13 @@ void ActivityViewController::viewDidDisappear(bool animated)
 void ActivityViewController::requestList()
 {
     const QString cityId = AppDelegate::getAppDelegate()->currCityID;
-    qDebug().noquote() << "cityId" << cityId;
+    qCDebug(lcMovies).noquote() << "cityId" << cityId;
     const int visit = ++m_visit;
     NetworkHelper::send(
         RequestMaker::sharedInstance().getActivityList(_netWorkState, cityId), this,
         [this, visit](const QVariant &answer) {
             if (visit != m_visit || !m_onScreen) {
-                qDebug() << "late answer dropped, code" << kActivityList;
+                qCDebug(lcMovies) << "late answer dropped, code" << kActivityList;
                 return;
             }
             requestUserCallBack(answer, kActivityList);
@@ -123,7 +124,7 @@ void ActivityViewController::requestList()
 void ActivityViewController::requestUserCallBack(const QVariant &answer, int requestCode)
 {
     hideProgressHUD();
-    qDebug().noquote() << "dict" << Values::describe(answer);
+    qCDebug(lcMovies).noquote() << "dict" << Values::describe(answer);
     if (requestCode != kActivityList)
         return;
     if (!Values::isMap(answer)) {

@@ -1,5 +1,6 @@
 #include "screens/movies/DescViewController.h"
 
+#include "core/base/Logging.h"
 #include "core/cart/ShopCar.h"
 #include "core/base/NotificationNames.h"
 #include "screens/app/AppDelegate.h"
@@ -269,7 +270,7 @@ void DescViewController::showFailure(const QString &message)
 void DescViewController::takeDetail(const QVariant &answer)
 {
     hideProgressHUD();
-    qDebug().noquote() << "dict =" << Values::describe(answer);
+    qCDebug(lcMovies).noquote() << "dict =" << Values::describe(answer);
     // Only a movie the server vouches for gets a price: a refusal would read as "￥0.00 起".
     if (!Values::errCodeIsZero(answer)) {
         showFailure(Values::shownText(answer, QStringLiteral("msg")));
@@ -293,7 +294,7 @@ void DescViewController::takeDetail(const QVariant &answer)
     _arrayVideo.append(Values::shownText(answer, QStringLiteral("url")).split(u',', Qt::SkipEmptyParts));
 
     url = stringContent_ZH_To_URL(Values::shownText(answer, QStringLiteral("posthengUrl")));
-    qDebug().noquote() << "hottag" << model.hotImgTag;
+    qCDebug(lcMovies).noquote() << "hottag" << model.hotImgTag;
     const QString badge = HomePageModel::badgeImageName(model.hotImgTag, HomePageModel::BadgePlace::Detail);
     hotTagView->setImage(WidgetImages::imageNamed(badge));
     hotTagView->setProperty("imageName", badge);
@@ -368,7 +369,7 @@ void DescViewController::fillCollection()
         cell->setGeometry(i * (kTrailerWidth + kTrailerSpacing), 0, kTrailerWidth, kTrailerHeight);
         Painted::fill(cell, Qt::white);
         const QString vid = trailerId(_arrayVideo.at(i));
-        qDebug().noquote() << "vid =" << vid;
+        qCDebug(lcMovies).noquote() << "vid =" << vid;
         trailerViews.append(new LinkWebView(QRect(0, 0, kTrailerWidth, kTrailerHeight), vid, i, cell));
         cell->show();
     }
@@ -540,9 +541,9 @@ void DescViewController::shareAction()
         this, platforms, content, options, [this](int, ShareService::ResponseState state, const QString &) {
             if (state == ShareService::ResponseStateSuccess) {
                 showAllTextDialog(QStringLiteral("分享成功！"));
-                qDebug() << "success...";
+                qCDebug(lcMovies) << "success...";
             } else if (state == ShareService::ResponseStateFail) {
-                qDebug() << "fail...";
+                qCDebug(lcMovies) << "fail...";
                 showAllTextDialog(QStringLiteral("分享失败！"));
             }
         });

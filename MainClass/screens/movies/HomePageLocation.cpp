@@ -6,6 +6,7 @@
 // known; a city whose id could not be found is kept as none ("0"), so the pickers offer it as a
 // failed location and it never becomes the current city. "changeCity" is posted only after the
 // id lookup has answered or failed, so the handler never pairs the new name with an old id.
+#include "core/base/Logging.h"
 #include "screens/movies/HomePageController.h"
 
 #include "screens/app/AppDelegate.h"
@@ -80,7 +81,7 @@ void HomePageController::locationManager_didUpdateLocations(const QList<QGeoCoor
         for (const Placemark &placemark : placemarks) {
             const QString city = placemark.administrativeArea.endsWith(QStringLiteral("市")) ? placemark.administrativeArea
                                                                                               : placemark.locality;
-            qDebug().noquote() << QStringLiteral("local city %1").arg(placemark.locality);
+            qCDebug(lcMovies).noquote() << QStringLiteral("local city %1").arg(placemark.locality);
             // A place without a usable city name gives no GPS city.
             if (!CityStore::isCityName(city))
                 continue;
@@ -97,11 +98,11 @@ void HomePageController::lookUpCityId(const QString &cityName)
     post->setDelegate(this);
     post->setTimeOutSeconds(cityIdTimeOutSeconds);
     post->bulidFormBody();
-    qDebug().noquote() << QStringLiteral("formdata = %1").arg(QString::fromUtf8(post->postBody()));
+    qCDebug(lcMovies).noquote() << QStringLiteral("formdata = %1").arg(QString::fromUtf8(post->postBody()));
     post->setCompletionBlock([this, post, cityName] {
         const int status = post->responseStatusCode();
         const QVariant answer = status >= 200 && status < 300 ? Values::fromJson(post->responseString().toUtf8()) : QVariant();
-        qDebug().noquote() << QStringLiteral("local cityId %1").arg(Values::describe(Values::value(answer, QStringLiteral("cityId"))));
+        qCDebug(lcMovies).noquote() << QStringLiteral("local cityId %1").arg(Values::describe(Values::value(answer, QStringLiteral("cityId"))));
         takeCityId(cityName, answer);
     });
     post->setFailedBlock([this, cityName] { takeCityId(cityName, QVariant()); });

@@ -1,5 +1,6 @@
 #include "screens/movies/WatchSelectViewController.h"
 
+#include "core/base/Logging.h"
 #include "core/base/NotificationNames.h"
 #include "core/account/AccountModel.h"
 #include "screens/app/AppDelegate.h"
@@ -449,7 +450,7 @@ void WatchSelectViewController::confirmCard()
 void WatchSelectViewController::takeAddAnswer(const QVariant &answer, const QString &number)
 {
     hideProgressHUD();
-    qDebug().noquote() << "dict = " << AccountModel::loggable(answer);
+    qCDebug(lcMovies).noquote() << "dict = " << AccountModel::loggable(answer);
     if (!Values::isMap(answer)) {
         addFailed(number);
         return;

@@ -123,7 +123,9 @@ public:
     QPointer<CodeReader> _reader;
     QPointer<QPushButton> _clickDism;
 
-    // The choice, held by one owner that the screen draws; the Part's names read it.
+    // The choice, held by one owner that the screen draws. Read-only views of it under the
+    // screen's member names, read by its drawing and by tests; every change goes through
+    // ShowingChoice.
     const ShowingChoice &choice() const { return m_choice; }
     const QStringList &_arrayDate() const { return m_choice.dates(); }
     const QStringList &_arrayTime() const { return m_choice.showings(); }

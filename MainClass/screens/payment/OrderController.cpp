@@ -1,5 +1,6 @@
 #include "screens/payment/OrderController.h"
 
+#include "core/base/Logging.h"
 #include "core/account/AccountModel.h"
 #include "screens/app/AppDelegate.h"
 #include "screens/app/ScreenRegistry.h"
@@ -184,7 +185,7 @@ void OrderController::fetchOrders()
 void OrderController::requestUserCallBack(const QVariant &answer, int requestCode)
 {
     hideProgressHUD();
-    qDebug().noquote() << "dict test" << Values::describe(answer);
+    qCDebug(lcPayment).noquote() << "dict test" << Values::describe(answer);
     if (requestCode == kUnpaidOrders)
         takeUnpaidAnswer(answer);
     else if (requestCode == kPaidOrders)
@@ -282,7 +283,7 @@ void OrderController::pay(int tag)
     strPrice = OrderModel::yuanText(*cents);
     for (const QVariant &item : OrderModel::details(order)) {
         QSharedPointer<CommandModel> model = OrderDetailModel::commandModel(item);
-        qDebug().noquote() << "detail imageurl" << model->imageUrlText();
+        qCDebug(lcPayment).noquote() << "detail imageurl" << model->imageUrlText();
         app->arrayOrders.append(model);
     }
     app->isOrderBuy = true;

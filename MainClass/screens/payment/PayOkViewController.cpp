@@ -1,5 +1,6 @@
 #include "screens/payment/PayOkViewController.h"
 
+#include "core/base/Logging.h"
 #include "core/account/AccountModel.h"
 #include "core/base/NotificationNames.h"
 #include "screens/app/AppDelegate.h"
@@ -209,7 +210,7 @@ void PayOkViewController::continueToPayClick()
         NotificationCenter::defaultCenter().postNotification(NotificationNames::kPayResult,
                                                              QVariantMap{{QStringLiteral("payresult"), QStringLiteral("paysuccess")}});
     } catch (const std::exception &exception) {
-        qDebug() << "exception ====" << exception.what();
+        qCDebug(lcPayment) << "exception ====" << exception.what();
     }
     if (nav)
         nav->popToRootViewController(true);
@@ -262,10 +263,10 @@ void PayOkViewController::share(int platform, const char *failureLog)
         [this, failureLog](int, ShareService::ResponseState state, const QString &) {
             if (state == ShareService::ResponseStateSuccess) {
                 showAllTextDialog(QStringLiteral("分享成功！"));
-                qDebug() << "success..";
+                qCDebug(lcPayment) << "success..";
             } else if (state == ShareService::ResponseStateFail) {
                 showAllTextDialog(QStringLiteral("分享失败！"));
-                qDebug() << failureLog;
+                qCDebug(lcPayment) << failureLog;
             }
         });
 }

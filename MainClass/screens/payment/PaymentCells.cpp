@@ -112,14 +112,14 @@ PaySelectCell::PaySelectCell(QWidget *parent) : QWidget(parent)
 
 void PaySelectCell::clickBankBtn()
 {
-    iOption = PayWayBank;
+    iOption = PaymentRoad::PayBank;
     BankPay->setIcon(QIcon(WidgetImages::imageNamed(QStringLiteral("success.png"))));
     AliPay->setIcon(QIcon());
 }
 
 void PaySelectCell::clickAliBtn()
 {
-    iOption = PayWayAli;
+    iOption = PaymentRoad::PayAli;
     AliPay->setIcon(QIcon(WidgetImages::imageNamed(QStringLiteral("success.png"))));
     BankPay->setIcon(QIcon());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The rows of the payment screen: the section header, one showing, the coupon row and the way
 // to pay.
+#include "core/payment/PaymentRoad.h"
 #include "ui/MovieRowCell.h"
 
 #include <QWidget>
@@ -9,13 +10,6 @@ class ImageView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-// The way to pay, as the payment screen and its way-to-pay row hold it.
-enum PayWay : int {
-    PayWayNone = 0,
-    PayWayBank = 1,   // bank card through UnionPay
-    PayWayAli = 2,    // Alipay
-};
 
 class PayTittleHeadCellTableViewCell : public QWidget
 {
@@ -62,5 +56,5 @@ public:
     QPushButton *AliPay = nullptr;
     QLabel *Moneypay = nullptr;
     QPushButton *MoneytoPay = nullptr;
-    int iOption = PayWayNone;
+    PaymentRoad::PayWay iOption = PaymentRoad::PayNone;
 };

@@ -1,5 +1,6 @@
 #include "screens/payment/PaymentViewController.h"
 
+#include "core/base/Logging.h"
 #include "core/base/NotificationNames.h"
 #include "core/account/AccountModel.h"
 #include "screens/app/AppDelegate.h"
@@ -98,7 +99,7 @@ struct PaymentViewController::EvncListSource : TableViewDataSource, TableViewDel
     }
     void didSelectRow(TableView *, const IndexPath &indexPath) override
     {
-        qDebug().noquote() << QStringLiteral("didSelectRow : %1").arg(indexPath.row);
+        qCDebug(lcPayment).noquote() << QStringLiteral("didSelectRow : %1").arg(indexPath.row);
         screen->paycheckincell->_inputNum->setText(Values::shownText(screen->arrayEvnc.value(indexPath.row), QStringLiteral("evcnId")));
         screen->isChargeIn = false;
         if (screen->popoverList)
@@ -149,12 +150,12 @@ void PaymentViewController::viewDidLoad()
     arrayEvnc.clear();
     arraySelectPay.clear();
     isChargeIn = true;
-    payWay = PayWayNone;
+    payWay = PaymentRoad::PayNone;
 
     // The coupon list's button shows once the account has a coupon to pick.
     paycheckincell->_myEvncs->hide();
 
-    qDebug().noquote() << "model  =" << AccountModel::loggable(app->userModel);
+    qCDebug(lcPayment).noquote() << "model  =" << AccountModel::loggable(app->userModel);
     userID = AccountModel::userId(app->userModel);
 
     // The order handed over: its items and its amount due.
@@ -287,7 +288,7 @@ void PaymentViewController::showForce(int requestCode)
             forceToPay(requestCode);
         }
     });
-    connect(alert, &AlertView::didDismissWithButtonIndex, this, [] { qDebug() << "Do something interesting after dismiss block"; });
+    connect(alert, &AlertView::didDismissWithButtonIndex, this, [] { qCDebug(lcPayment) << "Do something interesting after dismiss block"; });
     alert->show();
 }
 
@@ -486,7 +487,7 @@ void PaymentViewController::requestUserCallBack(const QVariant &answer, int requ
     hideProgressHUD();
     const bool receiver = requestCode == kUnionPayOne || requestCode == kUnionPayOrder || requestCode == kUnionPayCart;
     // The transaction number is a payment's key: it stays out of the log.
-    qDebug().noquote() << "dict =" << (receiver ? PaymentAnswers::loggableReceiver(answer) : Values::describe(answer));
+    qCDebug(lcPayment).noquote() << "dict =" << (receiver ? PaymentAnswers::loggableReceiver(answer) : Values::describe(answer));
     if (m_road && !m_road->takeAnswer(requestCode, answer))
         return;
     UPPayResult();
@@ -511,12 +512,12 @@ void PaymentViewController::goPayBtnClick()
         return;
     }
     const PaySelectCell *shown = arraySelectPay.isEmpty() ? nullptr : arraySelectPay.last().data();
-    const int option = shown ? shown->iOption : PayWayNone;
-    if (option == PayWayBank || option == PayWayAli) {
+    const PaymentRoad::PayWay option = shown ? shown->iOption : PaymentRoad::PayNone;
+    if (option == PaymentRoad::PayBank || option == PaymentRoad::PayAli) {
         payWay = option;
     } else if (!prePrice || *prePrice != 0) {
         // Something to pay (or an amount that cannot be read) needs a way to pay it.
-        payWay = PayWayNone;
+        payWay = PaymentRoad::PayNone;
         showProgressHUD(QStringLiteral("请选择支付方式..."), 2);
         return;
     }
@@ -685,7 +686,7 @@ QWidget *PaymentViewController::cellForRow(TableView *table, const IndexPath &in
     }
     if (indexPath.section == 1) {
         auto *cell = new PaySelectCell;
-        cell->iOption = PayWayNone;
+        cell->iOption = PaymentRoad::PayNone;
         cell->setEnabled(!m_road || !m_road->underWay());
         arraySelectPay.append(cell);
         return cell;
@@ -739,10 +740,10 @@ void PaymentViewController::couponPost(const QString &action, const QList<QPair<
         post->setPostValue(field.second, field.first);
     post->setDelegate(this);
     post->setTimeOutSeconds(timeOut);
-    qDebug().noquote() << QStringLiteral("formdata = %1").arg(post->url().toString());
+    qCDebug(lcPayment).noquote() << QStringLiteral("formdata = %1").arg(post->url().toString());
     post->bulidFormBody();
     post->setCompletionBlock([post, answered, failed] {
-        qDebug().noquote() << QStringLiteral("=====%1").arg(EvcnCharge::loggedAnswer(post->responseData()));
+        qCDebug(lcPayment).noquote() << QStringLiteral("=====%1").arg(EvcnCharge::loggedAnswer(post->responseData()));
         const int status = post->responseStatusCode();
         if (status < 200 || status >= 300)
             failed();

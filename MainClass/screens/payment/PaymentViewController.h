@@ -78,11 +78,11 @@ public:
     QString orderId;                                 // null until the order exists
     QString orderNum;
     QList<QSharedPointer<CommandModel>> shopCarOfArray;
-    std::optional<QVariantMap> ailpayInfo;           // the Alipay trade parameters
+    std::optional<QVariantMap> ailpayInfo;           // never set: the road reads each trade itself
 
     // State.
     QString userID;
-    int payWay = PayWayNone;
+    PaymentRoad::PayWay payWay = PaymentRoad::PayNone;
     std::optional<Money::Cents> prePrice;            // the last confirmed amount; none: unreadable
     QString PreEvnc;                                 // the coupon spent on this order ("" none)
     bool isChargeIn = true;

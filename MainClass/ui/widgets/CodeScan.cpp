@@ -1,5 +1,7 @@
 #include "ui/widgets/CodeScan.h"
 
+#include "core/base/Logging.h"
+
 #include <QDebug>
 #include <QPushButton>
 
@@ -24,7 +26,7 @@ Scan start(QWidget *screen, ViewController *over, std::function<void(const CodeR
     QObject::connect(reader, &CodeReader::didReadSymbols, reader, [reader, took](const QList<CodeReader::Symbol> &symbols) {
         if (symbols.isEmpty())
             return;
-        qDebug().noquote() << "symbol.typeName===" << symbols.first().typeName;
+        qCDebug(lcUi).noquote() << "symbol.typeName===" << symbols.first().typeName;
         const CodeReader::Symbol symbol = symbols.first();
         reader->dismiss();
         if (took)

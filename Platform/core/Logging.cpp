@@ -1,0 +1,3 @@
+#include "Platform/core/Logging.h"
+
+Q_LOGGING_CATEGORY(lcPlatform, "corvina.platform")
