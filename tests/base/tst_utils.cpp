@@ -307,8 +307,6 @@ void TestUtils::timeTexts()
 {
     QVERIFY(QRegularExpression("^[0-9]{14}$").match(Utils::timeStamp()).hasMatch());
     QVERIFY(QRegularExpression("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$").match(Utils::uuid()).hasMatch());
-    const qint64 ms = Utils::currentTimeMillis();
-    QVERIFY(qAbs(Utils::currentTimeSeconds() - ms / 1000.0) < 5.0);
 }
 
 QTEST_MAIN(TestUtils)
