@@ -293,7 +293,8 @@ private slots:
         CredentialStore::install(CredentialStore::makeSystem(QStringLiteral("corvina-test-unreachable")));
         const QString failed = QStringLiteral("credential store");
         CredentialStore::shared().setPassword(QStringLiteral("anna"), QStringLiteral("pw1"));
-        QTRY_VERIFY_WITH_TIMEOUT(CredentialStore::shared().findChildren<QKeychain::Job *>().isEmpty(), 60000);   // the write ended
+        // The write's job, a child of the store until it ended, has told what came of it.
+        QTRY_VERIFY_WITH_TIMEOUT(CredentialStore::shared().findChildren<QKeychain::Job *>().isEmpty(), 60000);
         if (lines.filter(failed).isEmpty()) {
             CredentialStore::shared().removePassword(QStringLiteral("anna"));
             QSKIP("a credential store answers on this machine");
