@@ -109,6 +109,20 @@ void ControlFront::trickleIfMarked(httplib::Response &res)
     });
 }
 
+ControlFront::Handling::Handling(ControlFront &control, const std::string &path)
+{
+    if (path.rfind("/control/", 0) == 0)
+        return;
+    m_count = &control.m_handling;
+    ++*m_count;
+}
+
+ControlFront::Handling::~Handling()
+{
+    if (m_count)
+        --*m_count;
+}
+
 // Shuts the socket of this request down, so the client gets no HTTP answer at all.
 void ControlFront::dropConnection(const httplib::Request &req) { shutConnection(m_port, req.remote_port, SHUT_RDWR); }
 
@@ -163,6 +177,10 @@ void ControlFront::serve(const std::string &path, const httplib::Request &req, c
                 all.push(e);
         }
         res.set_content(all.dump(), kJson);
+        return;
+    }
+    if (req.method == "GET" && path == "/control/handling") {
+        res.set_content(Json::object({{"handling", m_handling.load()}}).dump(), kJson);
         return;
     }
     if (req.method == "GET" && path == "/control/sms") {

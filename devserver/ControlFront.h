@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -34,6 +35,21 @@ public:
     // status and headers, which go out at once, and its body goes out a byte at a time.
     static void trickleIfMarked(httplib::Response &res);
 
+    // A request outside /control/ counted while its route runs (a delay fault's hold included, the
+    // writing of the answer not), for /control/handling: a test waits until the server is done
+    // with what it received before it reads or resets the server's data.
+    class Handling
+    {
+    public:
+        Handling(ControlFront &control, const std::string &path);
+        ~Handling();
+        Handling(const Handling &) = delete;
+        Handling &operator=(const Handling &) = delete;
+
+    private:
+        std::atomic<int> *m_count = nullptr;
+    };
+
 private:
     struct Fault
     {
@@ -50,4 +66,5 @@ private:
     std::mutex m_mutex;
     std::map<std::string, Fault> m_faults;
     std::deque<Json> m_log;
+    std::atomic<int> m_handling{0};
 };

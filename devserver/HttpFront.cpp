@@ -369,9 +369,14 @@ bool HttpFront::listen() { return m_server.listen_after_bind(); }
 
 void HttpFront::routes()
 {
-    m_server.Get(".*", [this](const httplib::Request &req, httplib::Response &res) { handleGet(req, res); });
-    m_server.Post(".*", [this](const httplib::Request &req, httplib::Response &res,
-                               const httplib::ContentReader &reader) { handlePost(req, res, reader); });
+    m_server.Get(".*", [this](const httplib::Request &req, httplib::Response &res) {
+        const ControlFront::Handling counted(m_control, req.path);
+        handleGet(req, res);
+    });
+    m_server.Post(".*", [this](const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader) {
+        const ControlFront::Handling counted(m_control, req.path);
+        handlePost(req, res, reader);
+    });
 }
 
 void HttpFront::send(httplib::Response &res, const Reply &reply)

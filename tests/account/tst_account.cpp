@@ -23,6 +23,9 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <qt6keychain/keychain.h>
+
+#include <optional>
 
 using Kind = AccountModel::LoginAnswer;
 using Outcome = AccountModel::Outcome;
@@ -262,7 +265,8 @@ private slots:
         const bool found = result == int(CredentialStore::Read::Found);
         QCOMPARE(password, found ? QStringLiteral("pw") : QString());
         QCOMPARE(store->password("anna"), found ? QStringLiteral("pw") : QString());
-        QTest::qWait(delayMs > 300 ? delayMs - 300 + 100 : 50);
+        // Past both what could answer: the store (after its delay) and the time-out.
+        QVERIFY(Waits::pastTimer(qMax(delayMs, CredentialStore::readTimeOutMs)));
         QCOMPARE(heard.size(), 1);  // one answer, even when the store answers after the time-out
 
         // A read that did not find the password asks the store again; a found one does not.
@@ -289,7 +293,8 @@ private slots:
         CredentialStore::install(CredentialStore::makeSystem(QStringLiteral("corvina-test-unreachable")));
         const QString failed = QStringLiteral("credential store");
         CredentialStore::shared().setPassword(QStringLiteral("anna"), QStringLiteral("pw1"));
-        QTest::qWait(1500);
+        // The write's job, a child of the store until it ended, has told what came of it.
+        QTRY_VERIFY_WITH_TIMEOUT(CredentialStore::shared().findChildren<QKeychain::Job *>().isEmpty(), 60000);
         if (lines.filter(failed).isEmpty()) {
             CredentialStore::shared().removePassword(QStringLiteral("anna"));
             QSKIP("a credential store answers on this machine");
@@ -437,7 +442,7 @@ private slots:
         CommandController screen;
         screen.loadViewIfNeeded();
         QVERIFY(!RefreshLogin::start(&screen, 300, 400));
-        QTest::qWait(200);
+        QVERIFY(env.settle());
         QVERIFY(server.requests().isEmpty());
         QVERIFY(!app->isUserLogin);
     }
@@ -498,9 +503,9 @@ private slots:
         steps.succeeded = [&](const QVariant &) { stepRan = true; };
         QVERIFY(RefreshLogin::start(screen, 400, 500, steps));
         delete screen;
+        // The answer that logged in is the one that would have run the step.
         QTRY_VERIFY(app->isUserLogin);
         QCOMPARE(Values::text(AccountModel::user(app->userModel), "phone"), kDemoPhone);
-        QTest::qWait(50);
         QVERIFY(!stepRan);
     }
 
@@ -513,11 +518,14 @@ private slots:
         CommandController screen;
         screen.loadViewIfNeeded();
         bool answered = false;
+        std::optional<RefreshLogin::End> ended;
         RefreshLogin::Steps steps;
         steps.answered = [&](const QVariant &, int) { answered = true; };
+        steps.ended = [&](RefreshLogin::End end) { ended = end; };
         QVERIFY(RefreshLogin::start(&screen, 300, 400, steps));
-        QTRY_VERIFY(!server.requests().isEmpty());
-        QTest::qWait(1000);
+        QTRY_VERIFY(ended);
+        QCOMPARE(*ended, RefreshLogin::End::NoAnswer);
+        QVERIFY(env.settle());
         // The transport asks a read once more after a closed connection; no second login follows.
         QCOMPARE(server.requests().size(), 2);
         QVERIFY(!answered);

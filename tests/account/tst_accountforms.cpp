@@ -202,7 +202,7 @@ private slots:
         }
         QCOMPARE(hudText(find), shown);
         QVERIFY(!find->countdown->isRunning());
-        QTest::qWait(100);
+        QVERIFY(env.settle());
         QVERIFY(env.server.requests().isEmpty());
     }
 
@@ -270,7 +270,7 @@ private slots:
         set(bind, "checkCodeField", code);
         tap(bind, button);
         QCOMPARE(hudText(bind), shown);
-        QTest::qWait(100);
+        QVERIFY(env.settle());
         QVERIFY(env.server.requests().isEmpty());
     }
 

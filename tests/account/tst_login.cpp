@@ -165,7 +165,7 @@ private slots:
         login = qobject_cast<LoginViewController *>(nav->topViewController());
         QVERIFY(login->hidesBottomBarWhenPushed());
         QTRY_VERIFY(login->isVisible());
-        QTest::qWait(50);
+        QVERIFY(Waits::animationsEnded(nav));   // the screen in place for its picture
         WidgetTest::saveScreenshot(window.get(), "login");
 
         typeLogin(kDemoPhone, kDemoPassword);
@@ -441,7 +441,7 @@ private slots:
             QCOMPARE(login->accessToken, hud);
         }
         QCOMPARE(app->isQQLogin, qqMark);
-        QTest::qWait(200);
+        QVERIFY(env.settle());
         QVERIFY(!env.server.actions().contains("UserAction_loginByQQ"));
         QCOMPARE(upDates, 0);
     }

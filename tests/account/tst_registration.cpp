@@ -174,7 +174,7 @@ private slots:
             return;
         }
         QCOMPARE(hudText(reg), refusal);
-        QTest::qWait(100);
+        QVERIFY(env.settle());
         QVERIFY(env.server.requests().isEmpty());
     }
 
@@ -230,7 +230,7 @@ private slots:
         QTRY_COMPARE(reg->cityListViewController->x(), 0);
         QCOMPARE(reg->cityListViewController->y(), RegViewController::kFormTop);
         QCOMPARE(reg->cityListViewController->parentWidget(), reg.data());
-        QTest::qWait(50);
+        QVERIFY(Waits::animationsEnded(reg));
         WidgetTest::saveScreenshot(window.get(), "registration-city-panel");
         // The panel lies over the button now; the toggle slides it out again.
         reg->selectCityClick();

@@ -122,7 +122,9 @@ private slots:
         QCOMPARE(centre->accountNameLabel->text(), demo ? AppEnvironment::kDemoUser : QString());
         QCOMPARE(centre->accountLabel->text(), phone);
         QVERIFY(centre->btnHeadView && centre->btnHeadView->isVisible());
-        QTest::qWait(50);
+        // The picture shows the screen once it came in and its pictures did.
+        QVERIFY(Waits::animationsEnded(nav));
+        QVERIFY(env.settle());
         if (demo)
             WidgetTest::saveScreenshot(window.get(), "user-centre");
     }
@@ -256,7 +258,10 @@ private slots:
     void avatarUploadFaults()
     {
         QFETCH(QString, fault);
-        QVERIFY(env.logIn());
+        // An account of the row's own: the server takes a held upload in the end, the row's
+        // picture then stays with an account no other row uses.
+        const int row = QStringList{"http500", "nonjson", "drop", "delay", "trickle"}.indexOf(fault);
+        QVERIFY(AccountTest::logInNewAccount(env, QStringLiteral("1370000002%1").arg(row), "newpass123"));
         QVERIFY(env.server.injectFault("UserAction_saveUpload", fault, 12000, -1));
         auto *centre = push(new MyController);
         const QPixmap before = centre->headImage();
@@ -421,7 +426,7 @@ private slots:
         tap(settings, "userBtn");
         if (!refusal.isEmpty()) {
             QCOMPARE(hudText(settings), refusal);
-            QTest::qWait(100);
+            QVERIFY(env.settle());
             QVERIFY(env.server.requests().isEmpty());
             return;
         }

@@ -155,7 +155,7 @@ private slots:
             QTRY_VERIFY(app->isUserLogin);
             QVERIFY(defaults.boolForKey("userlogin"));
         } else {
-            QTest::qWait(200);
+            QVERIFY(env.settle());
             QVERIFY(!app->isUserLogin);
         }
         // A slow or failing store deletes nothing: the next start tries again.

@@ -244,7 +244,7 @@ private slots:
         STEP(holdRow(0));
         STEP(choose(0, button, text));
         QTRY_COMPARE(hudText(list), hud);
-        QTest::qWait(200);
+        QVERIFY(env.settle());
         QCOMPARE(count("SmartCardAction_updateSmartCard"), sent ? 1 : 0);
     }
 
@@ -364,7 +364,7 @@ private slots:
         app->isUserLogin = loggedIn;
         QTest::mouseClick(screen->clickOk, Qt::LeftButton);
         QCOMPARE(hudText(screen), text);
-        QTest::qWait(200);
+        QVERIFY(env.settle());
         QCOMPARE(count("SmartCardAction_addSmartCard"), 0);
     }
 
@@ -445,7 +445,8 @@ private slots:
         }
         // The user is told, the HUD goes.
         QTRY_VERIFY(!WidgetTest::lastToast(screen).isEmpty() || !hudText(screen).isEmpty());
-        QTest::qWait(kind == "timeout" ? 3000 : 500);
+        // The faults hold until what the failure started (the login that follows it) has ended.
+        QVERIFY(env.settle());
         env.server.clearFaults();
         QTRY_VERIFY(!screen->_baseProgRessHUD);
         // The list is the server's once the screen is shown again (when the login got through).

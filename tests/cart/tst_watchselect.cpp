@@ -646,7 +646,7 @@ private slots:
         STEP(open("1", WatchSelectViewController::kAddTitle));
         QCOMPARE(WidgetTest::toastTexts(chooser), QStringList{QStringLiteral("请选择您的城市")});
         QCOMPARE(chooser->selectCardId(), QStringLiteral("1"));
-        QTest::qWait(200);
+        QVERIFY(env.settle());
         QCOMPARE(count("CastDetailAction_getCastDate"), 0);
         STEP(confirm());
         QCOMPARE(hudText(chooser), QStringLiteral("请选择日期..."));
@@ -766,7 +766,9 @@ private slots:
         NotificationCenter::defaultCenter().addObserver(&counter, "changeNumShopCar", [&](const Notification &) { ++closed; });
         STEP(confirm());
         QCOMPARE(hudText(chooser), QStringLiteral("添加到购物车失败，请稍后重试"));
-        QTest::qWait(700);
+        // Past the moment a sheet that added slides away.
+        QVERIFY(Waits::pastTimer(WatchSelectViewController::kCloseAfterAddMs));
+        QVERIFY(Waits::animationsEnded(chooser));
         QCOMPARE(chooser->x(), 0);
         QCOMPARE(closed, 0);
         QVERIFY(ShopCar::shared().arrayShopCar().isEmpty());
@@ -855,7 +857,7 @@ private slots:
         fillCardForm(number, remark);
         STEP(confirmCard());
         QCOMPARE(hudText(chooser), text);
-        QTest::qWait(100);
+        QVERIFY(env.settle());
         QCOMPARE(count("SmartCardAction_addSmartCard"), 0);
         QVERIFY(chooser->isAddView);
         QCOMPARE(chooser->cardnumTextField->text(), number);
@@ -1013,7 +1015,8 @@ private slots:
         QTRY_VERIFY(!WidgetTest::lastToast(chooser).isEmpty() || !hudText(chooser).isEmpty());
         if (action == "UserAction_login")
             QTRY_VERIFY(count("UserAction_login") >= 1);
-        QTest::qWait(kind == "timeout" ? 3000 : 300);
+        // The faults hold until what the failure started (the login that follows it) has ended.
+        QVERIFY(env.settle());
         env.server.clearFaults();
         QTRY_VERIFY(!chooser->_baseProgRessHUD);
 

@@ -122,9 +122,9 @@ private slots:
         QCOMPARE(home->_homeBtnLeft->text(), city);
         QCOMPARE(defaults.stringForKey("currentCity"), city);
         QCOMPARE(defaults.stringForKey("currentCityId"), cityId);
-        // Asked once a run.
+        // Asked once a run: the question comes with the notification, or with a lookup it starts.
         NotificationCenter::defaultCenter().postNotification(QStringLiteral("changeCity"));
-        QTest::qWait(50);
+        QVERIFY(env.settle());
         QVERIFY(alerts().isEmpty());
     }
 
@@ -141,8 +141,7 @@ private slots:
         chooseCity(current, "1");
         AppEnvironment::locateAt(kBeijing);
         openHome();
-        QTRY_VERIFY_WITH_TIMEOUT(home->isShow, 5000);
-        QTest::qWait(50);
+        QTRY_VERIFY_WITH_TIMEOUT(home->isShow, 5000);   // the city handled: a question would show now
         QVERIFY(alerts().isEmpty());
         QCOMPARE(app->currCity, current);
         QCOMPARE(defaults.stringForKey("locationCity"), QString::fromUtf8("北京市"));
@@ -184,7 +183,7 @@ private slots:
         AppEnvironment::locateAt(kGuangzhou);
         openHome();
         QTRY_VERIFY_WITH_TIMEOUT(env.server.actions().contains("reverse"), 5000);
-        QTest::qWait(800);
+        QVERIFY(env.settle());   // the geocoder answered or timed out, and whatever that started ended
         QVERIFY(!env.server.actions().contains("OrderAction_getCityIdByName"));
         QVERIFY(!home->isShow);
         QCOMPARE(defaults.stringForKey("locationCity"), QStringLiteral("0"));

@@ -324,7 +324,7 @@ private slots:
         const int guangdong = row("广东省");
         tap(list->cityListTableView, {1, guangdong});
         QTRY_VERIFY(env.server.actions().contains("ProCityAction_listCity"));
-        QTest::qWait(800);
+        QVERIFY(env.settle());   // the answer or the time-out in
         // Still waiting, 80 points high; nothing chosen, nothing stored.
         QCOMPARE(list->loadCityStatue, 0);
         QVERIFY(list->cityListArray.isEmpty());

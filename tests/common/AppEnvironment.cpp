@@ -20,6 +20,7 @@
 #include "Platform/ui/UnionPayClient.h"
 #include "Platform/core/UserDefaults.h"
 #include "common/FixedNow.h"
+#include "common/Waits.h"
 #include "service/NetworkHelper.h"
 #include "service/NetworkQueueShared.h"
 #include "service/RequestMaker.h"
@@ -50,22 +51,10 @@ bool AppEnvironment::start(bool withServer)
     return true;
 }
 
-namespace {
-// The app's exchanges still open, the previous test's among them.
-QList<QNetworkReply *> openExchanges()
-{
-    QList<QNetworkReply *> open;
-    for (QNetworkReply *reply : NetworkQueueShared::accessManager()->findChildren<QNetworkReply *>())
-        if (!reply->isFinished())
-            open << reply;
-    return open;
-}
-} // namespace
-
 bool AppEnvironment::settle(int timeoutMs)
 {
     // The server logs a request as it receives it: once the exchange ended, it is in the log.
-    return QTest::qWaitFor([] { return openExchanges().isEmpty(); }, timeoutMs);
+    return Waits::exchangesEnded(nullptr, timeoutMs);
 }
 
 void AppEnvironment::reset()
@@ -76,8 +65,12 @@ void AppEnvironment::reset()
     if (server.port() != 0)
         server.clearFaults();
     if (!settle(3000))
-        for (QNetworkReply *reply : openExchanges())
+        for (QNetworkReply *reply : Waits::openExchanges(QCoreApplication::instance()))
             reply->abort();
+    // The server too is done with what it received: a request it held and handles later would
+    // change its data under this test (a card bound after the test that asked for it ended).
+    if (server.port() != 0 && !server.waitUntilHandled())
+        QTest::qFail("the server still handles a request of an earlier test", __FILE__, __LINE__);
     // Whoever the previous test logged in is gone, and the cart lets go of its file.
     AccountModel::logOutFromSettings();
     ShopCar::shared().reset();

@@ -31,8 +31,8 @@ public:
     // the settings at it, then reset(). False when the directory or the server did not come up.
     bool start(bool withServer = true);
 
-    // The app's exchanges still open (the previous test's) ended or, after a while, cancelled;
-    // then a log-out (an account change), the cart emptied and its file gone, preferences emptied;
+    // The app's exchanges still open (the previous test's) ended or, after a while, cancelled, and
+    // the server done with every request it received; then a log-out (an account change), the cart emptied and its file gone, preferences emptied;
     // a new in-memory password store with the usual read time-out; every field of the delegate's
     // shared state back to its first value, then the launch defaults (initDefault); Wi-Fi for
     // every reachability monitor and for the delegate's status; the clock standing at
@@ -65,9 +65,11 @@ public:
     // The device's position, from the settings' fixed coordinate ("lat,lon").
     static void locateAt(const QString &coordinate);
 
-    // Waits, running the app's event loop, until every exchange the app has open has ended; false
-    // when some were still open after timeoutMs. The app starts an exchange as it asks, so a test
-    // that checks that a step sent nothing reads the server's log after this.
+    // Waits, running the app's event loop, until every exchange the app has open has ended (its
+    // transport's, its pictures', the geocoder's, the payment services') and what their ends handed
+    // to the loop has run; false when some were still open after timeoutMs. The app starts an
+    // exchange as it asks, so a test that checks that a step sent nothing reads the server's log
+    // after this.
     bool settle(int timeoutMs = 15000);
 
     // How many of the app's exchanges whose address names the action have ended (answered or

@@ -2,10 +2,12 @@
 
 #include "common/FixedNow.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <QUrlQuery>
 
 #include <httplib.h>
@@ -150,6 +152,26 @@ QJsonObject DevServer::lastRequestOf(const QString &action)
 bool DevServer::clearRequests()
 {
     return control("POST", QStringLiteral("control/requests/clear")).object().value("ok").toBool();
+}
+
+int DevServer::handling()
+{
+    const QJsonValue count = control("GET", QStringLiteral("control/handling")).object().value("handling");
+    return count.isDouble() ? count.toInt() : -1;
+}
+
+bool DevServer::waitUntilHandled(int timeoutMs)
+{
+    // Without the event loop, as every call to the server: the server's hold does not need it.
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const int count = handling();
+        if (count == 0)
+            return true;
+        if (count < 0 || deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
 }
 
 QStringList DevServer::smsCodes(const QString &phone)

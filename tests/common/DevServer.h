@@ -40,6 +40,12 @@ public:
     QJsonObject lastRequestOf(const QString &action);       // the last of one action, or {}
     bool clearRequests();
     QStringList smsCodes(const QString &phone);
+    // How many requests the server is handling now (one held by a delay fault counts until its
+    // hold is over and it was handled); -1 when it did not say.
+    int handling();
+    // Blocks until the server handles no request: what it received has been handled, and its data
+    // stand still. False when some were still being handled after timeoutMs.
+    bool waitUntilHandled(int timeoutMs = 30000);
 
     // A request to the server that blocks without running the event loop: the app does not move on
     // while a test waits for it. The answer as JSON, null when none came.

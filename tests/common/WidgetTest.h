@@ -4,11 +4,13 @@
 #include "Platform/ui/NavigationController.h"
 #include "Platform/ui/ProgressHUD.h"
 #include "Platform/ui/TabBarController.h"
+#include "common/Waits.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScroller>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -46,6 +48,21 @@ inline void drag(QWidget *w, QPoint from, QPoint to, int steps = 10, int stepMs 
         sendMouse(w, QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton);
     }
     sendMouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+// Waits until the scroller of a scroll area's viewport is at rest (a drag, its deceleration, a
+// programmatic scroll or a snap to a page over) and what its end handed to the event loop has run
+// (an end that animations off tell on the next turn, a scroll that follows); false when it still
+// moved after timeoutMs.
+inline bool scrollerAtRest(QWidget *viewport, int timeoutMs = 5000)
+{
+    QScroller *scroller = QScroller::scroller(viewport);
+    const auto still = [scroller] { return scroller->state() == QScroller::Inactive; };
+    do {
+        if (!QTest::qWaitFor(still, timeoutMs) || !Waits::turn())
+            return false;
+    } while (!still());
+    return true;
 }
 
 // Taps the widget as a user does: every scroll area around it scrolled to show it whole, then a

@@ -1729,6 +1729,32 @@ private slots:
             QCOMPARE(socket->bytesAvailable(), 0); // still unanswered
     }
 
+    // A request held by a delay is being handled until its hold is over and it was handled: a test
+    // waits for none before it reads or resets what such a request may still change.
+    void heldRequestsCountAsHandled()
+    {
+        const auto cleanup = qScopeGuard([this] { m_server.clearFaults(); });
+        QVERIFY(m_server.waitUntilHandled());   // what earlier tests left held
+        QVERIFY(m_server.injectFault("ProCityAction_listPro", "delay", 3000, 1));
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_server.port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write("GET /epg/ProCityAction_listPro.action?auth=%7B%7D HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QVERIFY(socket.waitForBytesWritten(5000));
+        // Counted from before the hold until after it: seen before the answer comes.
+        bool counted = false;
+        while (!counted && socket.bytesAvailable() == 0 && socket.state() == QAbstractSocket::ConnectedState) {
+            counted = m_server.handling() == 1;
+            if (!counted)
+                socket.waitForReadyRead(10);
+        }
+        QVERIFY(counted);
+        QVERIFY(m_server.waitUntilHandled());
+        QCOMPARE(m_server.handling(), 0);
+        QVERIFY(socket.bytesAvailable() > 0 || socket.waitForReadyRead(5000));
+        QVERIFY(socket.readAll().startsWith("HTTP/1.1 200"));
+    }
+
     // Bodies in flight share a bounded pool: clients that hold back large bodies get 503 once
     // it is spent, while small requests are still served.
     void largeBodiesShareABoundedPool()
@@ -1875,6 +1901,7 @@ private slots:
         QCOMPARE(ask("GET", "control/requests").status, 404);
         QCOMPARE(ask("POST", "control/fault", R"({"action":"ProCityAction_listPro","kind":"http500"})").status, 404);
         QCOMPARE(ask("POST", "control/requests/clear").status, 404);
+        QCOMPARE(ask("GET", "control/handling").status, 404);
         const Answer provinces = ask("GET", "epg/ProCityAction_listPro.action?auth=%7B%7D");
         QCOMPARE(provinces.status, 200);
         QCOMPARE(provinces.object()["errCode"].toInt(), 0);

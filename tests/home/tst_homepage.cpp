@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(home->_homeTableView->numberOfRowsInSection(1), 10);
         WidgetTest::saveScreenshot(window.get(), "home-hot-page");
         home->scrollView->sliderViewDidIndex(1);
-        QTest::qWait(100);
+        QVERIFY(WidgetTest::scrollerAtRest(home->scrollView->scrollView()->viewport()));
         WidgetTest::saveScreenshot(window.get(), "home-catalogue");
     }
 
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(home->_arrayData.size(), 64);
         const int asked = count("ProgrameAction_selectMovie");
         list->triggerLoadMore();
-        QTest::qWait(200);
+        QVERIFY(env.settle());
         QCOMPARE(count("ProgrameAction_selectMovie"), asked);
         QVERIFY(!list->pullTableIsLoadingMore());
     }
@@ -243,7 +243,7 @@ private slots:
         const int asked = count("ProgrameAction_selectMovie");
         home->_homeTableView->triggerRefresh();
         QVERIFY(home->findChild<ProgressHUD *>("allTextDialog"));
-        QTest::qWait(100);
+        QVERIFY(env.settle());
         QCOMPARE(count("ProgrameAction_selectMovie"), asked);
         QTRY_VERIFY_WITH_TIMEOUT(!home->_homeTableView->pullTableIsRefreshing(), 2000);
     }
@@ -291,7 +291,7 @@ private slots:
         open();
         QTRY_COMPARE_WITH_TIMEOUT(home->_arrayData.size(), 10, 5000);
         QTRY_COMPARE(count("ProgrameAction_selectPromImgs"), tries);
-        QTest::qWait(100);
+        QVERIFY(env.settle());   // every failed list in
         QVERIFY(home->_cityListArray.isEmpty() && home->_arrayHot.isEmpty() && home->_arrayImage.isEmpty());
         WidgetTest::saveScreenshot(window.get(), "home-start-lists-failed-" + kind);
 
@@ -315,7 +315,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!home->_homeTableView->pullTableIsRefreshing(), 2000);
         home->_homeTableView->triggerRefresh();
         QTRY_COMPARE(count("ProgrameAction_selectMovie"), 3);
-        QTest::qWait(200);
+        QVERIFY(env.settle());
         for (const QString &action : lists)
             QCOMPARE(count(action), tries + 1);
         QCOMPARE(home->_arrayHot.size(), 6);
@@ -346,7 +346,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(env.endedExchanges("ProgrameAction_selectMovie"), ended + 1, 15000);
         QVERIFY(home->_baseProgRessHUD);
         list->triggerLoadMore();
-        QTest::qWait(100);
+        QVERIFY(env.settle());   // the held page in too: a page asked now would be in the log
         QCOMPARE(count("ProgrameAction_selectMovie"), asked + 2);
         QTRY_VERIFY_WITH_TIMEOUT(!home->_baseProgRessHUD, 5000);
         QCOMPARE(home->_arrayData.size(), 10);
@@ -396,7 +396,7 @@ private slots:
         const int asked = count("ProgrameAction_selectMovie");
         now = now.addSecs(30 * 60);
         home->sliderSettled();
-        QTest::qWait(200);
+        QVERIFY(env.settle());
         QCOMPARE(count("ProgrameAction_selectMovie"), asked);
         now = now.addSecs(60);
         home->sliderSettled();
@@ -406,7 +406,7 @@ private slots:
         // The next 31 minutes count from the refresh.
         now = now.addSecs(30 * 60);
         home->sliderSettled();
-        QTest::qWait(200);
+        QVERIFY(env.settle());
         QCOMPARE(count("ProgrameAction_selectMovie"), asked + 1);
     }
 

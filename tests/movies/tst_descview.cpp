@@ -343,7 +343,8 @@ private slots:
         ShareService &share = ShareService::shared();
         share.script = ShareService::ScriptedShare{ShareService::ShareTypeQQSpace, ShareService::ResponseState(state), {}};
         QTest::mouseClick(detail->_btnShare, Qt::LeftButton);
-        QTest::qWait(50);
+        // The share's outcome comes on the next turn of the event loop, and its toast with it.
+        QVERIFY(Waits::turn());
         QCOMPARE(WidgetTest::lastToast(detail), message);
 
         QCOMPARE(share.lastShareList, (QList<int>{22, 23, 6, 1}));

@@ -10,6 +10,7 @@
 #include "common/WidgetTest.h"
 #include "screens/payment/OrderController.h"
 #include "core/payment/OrderModel.h"
+#include "Platform/ui/ImageLoader.h"
 #include "Platform/ui/NavigationController.h"
 #include "Platform/ui/ProgressHUD.h"
 #include "Platform/ui/TableView.h"
@@ -391,7 +392,7 @@ private slots:
             WidgetTest::saveScreenshot(window.get(), "orders-logged-out");
             QTRY_VERIFY_WITH_TIMEOUT(!orders->_baseProgRessHUD, 4000);
         }
-        QTest::qWait(100);
+        QVERIFY(env.settle());
         QCOMPARE(env.server.actions().count(kListAction), 0);
 
         // The list buttons still switch, without fetching.
@@ -478,7 +479,7 @@ private slots:
         QTRY_COMPARE(toasts().size(), 1);
         QCOMPARE(toasts().first()->labelText(), message);
         // Nothing is taken for "no orders": both lists stay as they were.
-        QTest::qWait(200);
+        QVERIFY(env.settle());
         QCOMPARE(toasts().size(), 1);
         QCOMPARE(orders->mArrayDataOne.size(), 1);
         QCOMPARE(orders->mArrayDataTwo.size(), 1);
@@ -582,7 +583,7 @@ private slots:
         QTest::mouseClick(root->tabBar()->buttonAt(2), Qt::LeftButton);
         QCOMPARE(root->selectedIndex(), 2);
         waitForBothLists();
-        QTest::qWait(300);   // the posters
+        QTRY_COMPARE(ImageLoader::shared().pendingDownloads(), 0);   // the posters
         WidgetTest::saveScreenshot(window.get(), "orders-tab");
     }
 };

@@ -27,6 +27,7 @@
 #include "Platform/core/ShareService.h"
 #include "Platform/ui/UnionPayClient.h"
 #include "service/NetworkHelper.h"
+#include "service/NetworkQueueShared.h"
 #include "service/RequestMaker.h"
 
 #include <QApplication>
@@ -502,7 +503,7 @@ private slots:
         if (!cancelsOrder) {
             // Nothing happens: the order stays open and can be paid on the same screen.
             QTRY_VERIFY(!screen->_baseProgRessHUD);
-            QTest::qWait(200);
+            QVERIFY(env.settle());
             QCOMPARE(nav->topViewController(), screen);
             QVERIFY(received("EpkBatchForApkAction_orderCancelForEvcn").isEmpty());
             QCOMPARE(orderState(screen->orderId), QStringLiteral("unpaid"));
@@ -613,7 +614,7 @@ private slots:
         QTest::mouseClick(alert->buttonAtIndex(goOn ? 1 : 0), Qt::LeftButton);
         if (!goOn) {
             QVERIFY(qobject_cast<ShopCarController *>(nav->topViewController()));
-            QTest::qWait(200);
+            QVERIFY(env.settle());
             QCOMPARE(received("OrderAction_addOrder").size(), 1);
             QCOMPARE(storedRows().size(), 2);
             return;
@@ -730,7 +731,7 @@ private slots:
             QTRY_COMPARE(messages(screen), QStringList{QStringLiteral("该订单已过期")});
             QCOMPARE(received("servlet/PurchaseReceiver").value(0)["info"].toObject()["indentId"].toString(), id);
             QVERIFY(!app->lisenUPPayResult);   // the expired answer installs nothing
-            QTest::qWait(200);
+            QVERIFY(env.settle());
             QVERIFY(received("unionpay/settle").isEmpty());
             QCOMPARE(nav->topViewController(), screen);
             return;
@@ -801,7 +802,7 @@ private slots:
             QTest::mouseClick(alert->buttonAtIndex(setup == QLatin1String("no") ? 0 : 1), Qt::LeftButton);
         QCOMPARE(messages(screen).value(0), hud);
         QCOMPARE(screen->payPriceLabel->text(), label);
-        QTest::qWait(100);
+        QVERIFY(env.settle());
         QCOMPARE(received("PayAction_alipay").size(), 0);
         QVERIFY(!app->isContentAliPay);
         if (setup == QLatin1String("early"))
@@ -862,7 +863,7 @@ private slots:
             // Every failure says so.
             QTRY_VERIFY(!messages(screen).isEmpty());
             // The order stays as the server has it: open, not cancelled, no payment started.
-            QTest::qWait(200);
+            QVERIFY(env.settle());
             QVERIFY(received("unionpay/settle").isEmpty());
             QVERIFY(received("alipay/notify").isEmpty());
             QVERIFY(received("EpkBatchForApkAction_orderCancelForEvcn").isEmpty());
@@ -915,7 +916,7 @@ private slots:
         QTRY_VERIFY(!later);
         env.server.clearRequests();
         HostApplication::openURL(QUrl(QStringLiteral("velmoro1.0://uppayresult?code=fail&tn=1")));
-        QTest::qWait(200);
+        QVERIFY(env.settle());
         QVERIFY(received("EpkBatchForApkAction_orderCancelForEvcn").isEmpty());
         QCOMPARE(orderState(laterOrder), QStringLiteral("unpaid"));
     }
@@ -963,7 +964,8 @@ private slots:
         QPointer<AlertView> sheet = alertNamed(QStringLiteral("UnionPayPaymentSheet"));
         QVERIFY2(ShareService::shared().lastOpenedURL.isEmpty(), "the held result came back before the second sheet was up");
         QTRY_VERIFY(!payer->_baseProgRessHUD);
-        QVERIFY(env.settle());
+        // The app's requests in; the payment service's held answer stays out.
+        QVERIFY(Waits::exchangesEnded(NetworkQueueShared::accessManager()));
         env.server.clearRequests();
 
         // The first attempt's "fail" comes back under the open sheet.
@@ -1170,7 +1172,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
         QVERIFY(resultPage()->isSuccess);
-        QTest::qWait(200);
+        QVERIFY(env.settle());
         QCOMPARE(received(payAction(way)).size(), 1);
         QCOMPARE(received(way == Ali ? "alipay/notify" : "unionpay/settle").size(), 1);
         QCOMPARE(nav->viewControllers().size(), 3);   // one result page
@@ -1215,7 +1217,7 @@ private slots:
         // A second tap a little later, no longer a double tap.
         QTest::lastMouseTimestamp += QGuiApplication::styleHints()->mouseDoubleClickInterval();
         tap();
-        QTest::qWait(300);
+        QVERIFY(env.settle());   // what the taps started, if anything, has ended
         QVERIFY(sheet && sheet->isVisible());
         QVERIFY(received("EpkBatchForApkAction_orderCancelForEvcn").isEmpty());
         QCOMPARE(nav->topViewController(), screen);
@@ -1258,7 +1260,7 @@ private slots:
             script(way, true);
         STEP(pay(screen));
         QTRY_VERIFY_WITH_TIMEOUT(messages(screen).contains(message), 5000);
-        QTest::qWait(200);
+        QVERIFY(env.settle());
         QVERIFY(AlertView::visibleAlerts().isEmpty());   // nothing handed to a payment service
         QVERIFY(received("alipay/notify").isEmpty());
         QVERIFY(received("unionpay/settle").isEmpty());
@@ -1754,7 +1756,7 @@ private slots:
         QTest::mouseClick(alertNamed(QStringLiteral("AlipayPaymentSheet"))->buttonAtIndex(1), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(orderState(id), QStringLiteral("paid"), 10000);
         QTRY_VERIFY(!first->road()->underWay() && !second->road()->underWay());
-        QTest::qWait(200);
+        QVERIFY(env.settle());
         QCOMPARE(sheets.shown, 1);
         QVERIFY(!PaymentRoad::attemptOpen(id));
     }

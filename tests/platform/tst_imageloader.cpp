@@ -1,5 +1,6 @@
 // The image loader against a small local HTTP server whose answers and delays the test sets.
 #include "Platform/ui/ImageLoader.h"
+#include "common/Waits.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -187,7 +188,7 @@ void TestImageLoader::laterURLWinsOnReuse()
     QCOMPARE(loader.pendingURL(&row), server.url(QStringLiteral("/new.png")));
     QTRY_COMPARE(colourOf(row), QColor(Qt::blue));
     QTRY_COMPARE(colourOf(other), QColor(Qt::red));
-    QTest::qWait(100);
+    QVERIFY(Waits::exchangesEnded(&loader));
     QCOMPARE(colourOf(row), QColor(Qt::blue));
     QCOMPARE(loaded.count(), 2);
 
@@ -198,13 +199,13 @@ void TestImageLoader::laterURLWinsOnReuse()
     loader.setImageWithURL(&single, server.url(QStringLiteral("/new.png")), placeholder());
     QCOMPARE(colourOf(single), QColor(Qt::blue));   // from memory, at once
     QCOMPARE(loader.pendingDownloads(), 0);
-    QTest::qWait(500);
+    QVERIFY(Waits::exchangesEnded(&loader));   // the old answer in, were it still awaited
     QCOMPARE(colourOf(single), QColor(Qt::blue));
 
     // An empty URL on a reused row cancels too, and shows the placeholder.
     loader.setImageWithURL(&single, server.url(QStringLiteral("/old2.png")), placeholder());
     loader.setImageWithURL(&single, QUrl(), placeholder());
-    QTest::qWait(500);
+    QVERIFY(Waits::exchangesEnded(&loader));
     QCOMPARE(colourOf(single), kPlaceholder);
 }
 
@@ -271,7 +272,7 @@ void TestImageLoader::targetGoneMidLoad()
     loader.setImageWithURL(label, server.url(QStringLiteral("/slow.png")), placeholder());
     delete label;
     QCOMPARE(loader.pendingDownloads(), 0);
-    QTest::qWait(400);
+    QVERIFY(Waits::exchangesEnded(&loader));   // the answer in, were it still awaited
     QCOMPARE(loaded.count(), 0);
 }
 

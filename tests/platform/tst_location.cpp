@@ -1,6 +1,7 @@
 // The position sources (fixed coordinates, an NMEA log, off) and the reverse geocoder against
 // the stand-in server's Nominatim-shaped answers and its faults.
 #include "common/DevServer.h"
+#include "common/Waits.h"
 #include "Platform/core/LocationService.h"
 #include "Platform/core/ReverseGeocoder.h"
 
@@ -90,13 +91,13 @@ private slots:
         QCOMPARE(fix.size(), 1);
         QCOMPARE(fix.first(), QGeoCoordinate(23.1291, 113.2644));
         location.stopUpdatingLocation();
-        QTest::qWait(50);
+        QVERIFY(Waits::turn());   // a second fix would come on the loop, as the first did
         QCOMPARE(updates.size(), 1);
 
         // Stopped before the fix came: none comes.
         location.startUpdatingLocation();
         location.stopUpdatingLocation();
-        QTest::qWait(50);
+        QVERIFY(Waits::turn());
         QCOMPARE(updates.size(), 1);
     }
 
@@ -114,7 +115,7 @@ private slots:
         QSignalSpy failures(&missing, &LocationService::didFailWithError);
         missing.startUpdatingLocation();
         QTRY_COMPARE(failures.size(), 1);
-        QTest::qWait(50);
+        QVERIFY(Waits::turn());   // a position of the one that is off would have come on the loop too
         QVERIFY(offUpdates.isEmpty());
     }
 
@@ -209,7 +210,7 @@ private slots:
         QVERIFY(cancelled.isGeocoding());
         cancelled.cancelGeocode();
         QVERIFY(!cancelled.isGeocoding());
-        QTest::qWait(500);
+        QVERIFY(Waits::exchangesEnded());   // the delayed answers in, were they still awaited
         QVERIFY(!reported);
     }
 };

@@ -6,6 +6,7 @@
 #include "Platform/ui/ProgressHUD.h"
 #include "Platform/ui/StatusTip.h"
 #include "Platform/ui/ViewController.h"
+#include "common/Waits.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -72,13 +73,12 @@ void TestOverlays::hudHidesAfterItsDelay()
     QVERIFY(hud->isVisible());
     QCOMPARE(hud->findChild<QLabel *>(QStringLiteral("hudLabel"))->text(), QStringLiteral("正在获取"));
 
+    // Until its delay is over, it shows.
+    Waits::BeforeTimer beforeTheDelay(600, [&hud] { return hud && hud->isVisible() && hud->isShowing(); });
     hud->hideAfterDelay(0.6);
-    QTest::qWait(300);
-    QVERIFY(hud);
-    QVERIFY(hud->isVisible());
-    QVERIFY(hud->isShowing());
-    // 0.6 s, plus the 0.3 s fade when animated, plus a margin.
-    QTRY_VERIFY_WITH_TIMEOUT(hud.isNull(), 2000);
+    QTRY_VERIFY(beforeTheDelay.ran());
+    QVERIFY(beforeTheDelay.held());
+    QTRY_VERIFY(hud.isNull());
     QCOMPARE(hidden.count(), 1);
     QCOMPARE(ProgressHUD::HUDForView(window.view), nullptr);
 }
@@ -101,7 +101,9 @@ void TestOverlays::hudLookupModesAndKeeping()
     first->setRemoveFromSuperViewOnHide(false);
     first->hide(true);
     QVERIFY(!first->isVisible());
-    QTest::qWait(50);
+    // Past its fade, and past a deletion it would have asked for.
+    QVERIFY(Waits::animationsEnded(first));
+    QVERIFY(Waits::turn());
     QVERIFY(kept);
     first->show(false);
     QVERIFY(first->isVisible());
@@ -114,7 +116,10 @@ void TestOverlays::hudLookupModesAndKeeping()
 void TestOverlays::statusTipShowsAtTheTopAndGoes()
 {
     Window window;
-    QPointer<StatusTip> tip = StatusTip::showTip(window.view, QStringLiteral("登录成功"), 0.8);
+    QPointer<StatusTip> tip;
+    // Until its time is over, it shows.
+    Waits::BeforeTimer beforeTheEnd(800, [&tip] { return tip && tip->isVisible(); });
+    tip = StatusTip::showTip(window.view, QStringLiteral("登录成功"), 0.8);
     QSignalSpy hidden(tip.data(), &StatusTip::hidden);
     QCOMPARE(tip->parentWidget(), &window.widget);
     QCOMPARE(tip->geometry(), QRect(0, 0, 320, StatusTip::kHeight));
@@ -128,9 +133,9 @@ void TestOverlays::statusTipShowsAtTheTopAndGoes()
     later->show();
     QCOMPARE(window.widget.children().last(), tip.data());
 
-    QTest::qWait(400);
-    QVERIFY(tip && tip->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(tip.isNull(), 1500);
+    QTRY_VERIFY(beforeTheEnd.ran());
+    QVERIFY(beforeTheEnd.held());
+    QTRY_VERIFY(tip.isNull());
     QCOMPARE(hidden.count(), 1);
 }
 
@@ -138,14 +143,19 @@ void TestOverlays::statusTipEndsAtTheFirstScheduledHiding()
 {
     Window window;
     QPointer<StatusTip> tip = new StatusTip(window.view);
+    QSignalSpy hidden(tip.data(), &StatusTip::hidden);
     tip->showText(QStringLiteral("first"), true);
     tip->hideAfterDelay(1.0);
-    QTest::qWait(400);
+    // Looked at after the first hiding was due and before the second can be: hidden by then.
+    Waits::BeforeTimer beforeTheSecond(2000, [&hidden] { return hidden.count() == 1; });
     tip->showText(QStringLiteral("second"), false);
     tip->hideAfterDelay(2.0);
     QVERIFY(!tip->progressView()->isVisible());
     QCOMPARE(tip->label()->text(), QStringLiteral("second"));
-    QTRY_VERIFY_WITH_TIMEOUT(tip.isNull(), 1200);
+    QTRY_VERIFY(beforeTheSecond.ran());
+    QVERIFY(beforeTheSecond.held());
+    QTRY_VERIFY(tip.isNull());
+    QCOMPARE(hidden.count(), 1);
 }
 
 void TestOverlays::alertButtonIndexes_data()

@@ -123,7 +123,7 @@ void TestPagingScrollView::programmaticScroll()
         QVERIFY(ended.wait(2000));
         QCOMPARE(pager.callbacks(), QStringList{"endAnimation"});
     } else {
-        QTest::qWait(50);
+        QVERIFY(WidgetTest::scrollerAtRest(pager.view.viewport()));
         QCOMPARE(ended.count(), 0);
     }
     QCOMPARE(pager.view.contentOffset(), QPoint(640, 0));
@@ -134,7 +134,7 @@ void TestPagingScrollView::programmaticScroll()
     pager.view.setContentOffset(QPoint(5000, 0), false);
     QCOMPARE(pager.view.contentOffset(), QPoint(640, 0));
     pager.view.setContentOffset(QPoint(640, 0), true);
-    QTest::qWait(400);
+    QVERIFY(WidgetTest::scrollerAtRest(pager.view.viewport()));
     QCOMPARE(ended.count(), animated ? 1 : 0);
 }
 
@@ -148,7 +148,7 @@ void TestPagingScrollView::tapReportsThePointUnlessDragged()
     QCOMPARE(tapped.at(0).at(0).toPoint(), QPoint(330, 10));
 
     WidgetTest::drag(pager.view.viewport(), QPoint(250, 100), QPoint(90, 100));
-    QTest::qWait(800);
+    QVERIFY(WidgetTest::scrollerAtRest(pager.view.viewport()));   // the drag and its snap over
     QCOMPARE(tapped.count(), 1);
 }
 
@@ -167,7 +167,7 @@ void TestPagingScrollView::recentringInsideTheScrollCallback()
     QSignalSpy ended(&pager.view, &PagingScrollView::didEndScrollingAnimation);
     pager.view.setContentOffset(QPoint(640, 0), true);
     QTRY_COMPARE(moves, 1);
-    QTest::qWait(500);
+    QVERIFY(WidgetTest::scrollerAtRest(pager.view.viewport()));
     QCOMPARE(moves, 1);
     QCOMPARE(pager.view.contentOffset(), QPoint(320, 0));
     QVERIFY(!pager.view.isDecelerating());

@@ -1,7 +1,9 @@
 #include "Platform/core/NotificationCenter.h"
 #include "Platform/core/Reachability.h"
+#include "common/Waits.h"
 
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 // Reachability by probing a host, and what a monitor of the internet connection then reports.
@@ -30,7 +32,10 @@ private slots:
                                                         });
         QCOMPARE(host->currentReachabilityStatus(), Reachability::ReachableViaWiFi);
         QVERIFY(host->startNotifier());
-        QTest::qWait(300);
+        // The notifier's first probe starts on the next turn; its socket goes once it decided.
+        QVERIFY(Waits::turn());
+        QCOMPARE(host->findChildren<QTcpSocket *>().size(), 1);
+        QTRY_VERIFY(host->findChildren<QTcpSocket *>().isEmpty());
         QVERIFY(heard.isEmpty());  // reachable as it was: no change to tell
 
         listening.close();

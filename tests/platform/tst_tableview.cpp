@@ -282,7 +282,7 @@ void TestTableView::pressAndHoldReportsTheRow()
     // Released before the half second: a tap, no hold.
     QTest::mousePress(content, Qt::LeftButton, {}, at);
     QTest::mouseRelease(content, Qt::LeftButton, {}, at);
-    QTest::qWait(ScrollGesture::kPressAndHoldMs + 200);
+    QVERIFY(Waits::pastTimer(ScrollGesture::kPressAndHoldMs));   // past when a hold would be told
     QCOMPARE(held.size(), 0);
 
     // Held: the row under the point; the release after it selects nothing, nothing scrolled.

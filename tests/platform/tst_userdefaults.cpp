@@ -1,4 +1,5 @@
 #include "Platform/core/UserDefaults.h"
+#include "common/Waits.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -52,7 +53,9 @@ private slots:
         defaults.setObject("104", "currentCityId");
         defaults.setBool(true, "isStart");
         defaults.removeObjectForKey("missing");
-        QTest::qWait(50);
+        // The turn ends, when a write would go out; reading the file again waits for a write under way.
+        QVERIFY(Waits::turn());
+        defaults.setStorageFile(path());
         QCOMPARE(fileIdentity(), written);
 
         defaults.removeObjectForKey("currentCityId");
@@ -85,7 +88,9 @@ private slots:
         defaults.setObject("last", "turn");
         QVERIFY(defaults.synchronize());
         QCOMPARE(onDisk()["turn"].toString(), "last");
-        QTest::qWait(50);
+        // No older write lands after it: past the turn, and past a write still under way.
+        QVERIFY(Waits::turn());
+        defaults.setStorageFile(path());
         QCOMPARE(onDisk()["turn"].toString(), "last");
 
         defaults.setObject("again", "turn");

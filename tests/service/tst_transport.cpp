@@ -3,6 +3,7 @@
 #include "core/base/Logging.h"
 #include "core/base/Values.h"
 #include "common/DevServer.h"
+#include "common/Waits.h"
 #include "service/FormPostRequest.h"
 #include "service/NetworkHelper.h"
 #include "service/NetworkQueueShared.h"
@@ -359,7 +360,8 @@ private slots:
                  &listener, 100);
         }
         QTRY_VERIFY(answered || failed || !listener.deliveries.isEmpty());
-        QTest::qWait(200);  // room for a re-send, were there one
+        // A re-send goes out before the exchange ends: once every exchange ended, it would be in the log.
+        QVERIFY(Waits::exchangesEnded());
         if (sender == "form") {
             QVERIFY(failed && !answered);
         } else {
@@ -406,7 +408,7 @@ private slots:
         Listener listener;
         send(maker.getProgrameAction_selectHot("", "1"), &listener, 103);
         QTRY_COMPARE(listener.deliveries.size(), 1);
-        QTest::qWait(200);  // room for another re-send, were there one
+        QVERIFY(Waits::exchangesEnded());   // another re-send would be in the log now
         QCOMPARE(listener.deliveries.size(), 1);
         QCOMPARE(!listener.deliveries[0].failed, answered);
         QCOMPARE(server.actions().count("ProgrameAction_selectHot"), 2);
@@ -814,7 +816,7 @@ private slots:
         post->setCompletionBlock([&] { called = true; });
         post->startAsynchronous();
         delete owner;
-        QTest::qWait(700);
+        QVERIFY(Waits::exchangesEnded());   // the late answer in, were it still awaited
         QVERIFY(!called);
     }
 };

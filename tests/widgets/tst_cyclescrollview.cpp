@@ -1,5 +1,4 @@
 #include "common/WidgetTest.h"
-#include "Platform/ui/Animations.h"
 #include "Platform/ui/ViewController.h"
 #include "ui/widgets/LQCycleScrollView.h"
 
@@ -210,7 +209,7 @@ void TestCycleScrollView::swipes()
     QTRY_COMPARE(carousel.curPage(), curPage);
     QTRY_VERIFY(!carousel.isDragging() && !carousel.isDecelerating());
     QTRY_COMPARE(carousel.contentOffset(), QPoint(320, 0));
-    QTest::qWait(Animations::kTransitionMs + 50);
+    QVERIFY(WidgetTest::scrollerAtRest(carousel.viewport()));   // a slide that came after would be over
     QCOMPARE(carousel.curPage(), curPage);
     QCOMPARE(offsetsAfterTheChange, QList<int>(offsetsAfterTheChange.size(), 320));
     QCOMPARE(source.shown(&carousel), shown);

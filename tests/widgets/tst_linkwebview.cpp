@@ -5,6 +5,7 @@
 #include "core/base/CommandFileManager.h"
 #include "Platform/ui/ImageLoader.h"
 #include "ui/widgets/LinkWebView.h"
+#include "common/Waits.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -147,7 +148,9 @@ private slots:
             QVERIFY(readFile(path).contains(vid.toUtf8()));
             QTRY_COMPARE(view.url(), QUrl::fromLocalFile(path));
         } else {
-            QTest::qWait(200);
+            // Nothing asked of the engine, which would tell of a load only later.
+            QVERIFY(Waits::turn());
+            QVERIFY(view.page()->requestedUrl().isEmpty());
             QCOMPARE(started.count(), 0);
             QVERIFY(view.url().isEmpty());
         }

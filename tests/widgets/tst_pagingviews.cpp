@@ -98,7 +98,7 @@ void TestPagingViews::sliderTapsUntilProgressTakesOver()
     QCOMPARE(bar->geometry(), QRect(0, 47, 160, 3));
     QTest::mouseClick(items.at(1), Qt::LeftButton);
     QCOMPARE(taps.indexes, (QList<int>{1, 1}));
-    QTest::qWait(250);
+    QVERIFY(Waits::animationsEnded(&strip));   // a bar that moved would be where it went
     QCOMPARE(bar->geometry(), QRect(0, 47, 160, 3));
 }
 
@@ -147,7 +147,7 @@ void TestPagingViews::tappingAnItemScrollsToItsPage()
     QTest::mouseClick(view.sliderView()->items().at(2), Qt::LeftButton);
     QCOMPARE(calls, 1);   // at once, not when the animation ends
     QTRY_COMPARE(view.scrollView()->contentOffset(), QPoint(640, 0));
-    QTest::qWait(100);
+    QVERIFY(WidgetTest::scrollerAtRest(view.scrollView()->viewport()));   // the animation's end told too
     QCOMPARE(calls, 1);
     QCOMPARE(view.index(), 2);
     QCOMPARE(view.sliderView()->index(), 2);

@@ -607,7 +607,7 @@ void WatchSelectViewController::addToCart()
     // Said on the screen that stays: the sheet slides away half a second later.
     auto *stays = qobject_cast<CommandController *>(uithis.data());
     (stays ? stays : this)->showProgressHUD(QStringLiteral("成功添加到购物车"), 2);
-    QTimer::singleShot(500, this, &WatchSelectViewController::hiddenView);
+    QTimer::singleShot(kCloseAfterAddMs, this, &WatchSelectViewController::hiddenView);
 }
 
 void WatchSelectViewController::orderNow()

@@ -57,6 +57,8 @@ public:
     // The card form's buttons, by their tags.
     enum FormButton { kScanButton = 1, kCityButton = 2, kConfirmButton = 3 };
     static constexpr int kSlideMs = 500;
+    // After an add to the cart, the sheet stays this long with its message, then slides away.
+    static constexpr int kCloseAfterAddMs = 500;
 
     static inline const QString kAddTitle = QStringLiteral("确认添加");
     static inline const QString kOrderTitle = QStringLiteral("确认点播");
