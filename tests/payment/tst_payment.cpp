@@ -26,6 +26,7 @@
 #include "Platform/core/NotificationCenter.h"
 #include "Platform/core/ShareService.h"
 #include "Platform/ui/UnionPayClient.h"
+#include "service/FormPostRequest.h"
 #include "service/NetworkHelper.h"
 #include "service/NetworkQueueShared.h"
 #include "service/RequestMaker.h"
@@ -381,6 +382,7 @@ private slots:
         window.reset();
         NetworkHelper::timeOutMs = 30000;
         PaymentViewController::spendTimeOutSeconds = 30;
+        PaymentViewController::cancelTimeOutSeconds = FormPostRequest::defaultTimeOutSeconds;
         app->lisenUPPayResult = nullptr;
     }
 
@@ -728,12 +730,15 @@ private slots:
         // No "请稍候" for an unpaid order.
         QVERIFY(!messages(screen).contains(QStringLiteral("请稍候")));
         if (ranOut) {
+            // Read back, the order is run out: nothing more is paid on it.
             QTRY_COMPARE(messages(screen), QStringList{QStringLiteral("该订单已过期")});
             QCOMPARE(received("servlet/PurchaseReceiver").value(0)["info"].toObject()["indentId"].toString(), id);
-            QVERIFY(!app->lisenUPPayResult);   // the expired answer installs nothing
             QVERIFY(env.settle());
             QVERIFY(received("unionpay/settle").isEmpty());
+            QVERIFY(received("EpkBatchForApkAction_orderCancelForEvcn").isEmpty());
             QCOMPARE(nav->topViewController(), screen);
+            QVERIFY(!screen->goPayBtn->isEnabled());
+            QCOMPARE(screen->payPriceLabel->text(), QStringLiteral("该订单已过期"));
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
@@ -1239,7 +1244,6 @@ private slots:
                                                  << "支付信息与订单不符，未支付";
         QTest::newRow("trade for another amount") << "UPDATE orders SET price = 1 WHERE id = %1" << int(Ali)
                                                   << "支付信息与订单不符，未支付";
-        QTest::newRow("trade refused") << "UPDATE orders SET status = 1 WHERE id = %1" << int(Ali) << "订单已支付";
         QTest::newRow("receiver refused") << "UPDATE orders SET price = 1 WHERE id = %1" << int(Bank) << "支付金额与订单不符";
         QTest::newRow("zero price refused") << "UPDATE orders SET price = 500 WHERE id = %1" << int(0) << "订单金额不为零，不能免费支付";
     }
@@ -1268,6 +1272,113 @@ private slots:
         QVERIFY(!screen->road()->underWay());
         AlipayClient::clearScript();
         UnionPayClient::clearScript();
+    }
+
+    // A payment request the server refuses for the order's state reads the order back: one paid
+    // meanwhile (held at Alipay and booked by the next trade, or paid elsewhere) shows the success
+    // page; one cancelled ends payable no more, saying why.
+    void refusedPaymentReadsTheOrderBack_data()
+    {
+        QTest::addColumn<int>("way");   // 0: nothing to pay
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("message");   // "": the success page
+        const QString paid = QStringLiteral("UPDATE orders SET status = 1 WHERE id = %1");
+        const QString cancelled = QStringLiteral("UPDATE orders SET status = 2 WHERE id = %1");
+        QTest::newRow("Alipay: a held charge booked by the next trade") << int(Ali) << "held" << "";
+        QTest::newRow("Alipay: paid") << int(Ali) << paid << "";
+        QTest::newRow("UnionPay: paid") << int(Bank) << paid << "";
+        QTest::newRow("zero price: paid") << 0 << paid << "";
+        QTest::newRow("Alipay: cancelled") << int(Ali) << cancelled << "订单已过期或已取消";
+        QTest::newRow("UnionPay: cancelled") << int(Bank) << cancelled << "该订单已过期";
+        QTest::newRow("zero price: cancelled") << 0 << cancelled << "订单已过期或已取消";
+    }
+
+    void refusedPaymentReadsTheOrderBack()
+    {
+        QFETCH(int, way);
+        QFETCH(QString, setup);
+        QFETCH(QString, message);
+        const auto item = showing(way ? 13 : 16, 1, 2, 3);
+        QVERIFY(item);
+        QString id;
+        PaymentViewController *screen = openUnpaid(item, &id);
+        if (setup == QLatin1String("held")) {
+            // Alipay charges, its notification is lost and the orders cannot be read: the app
+            // cannot tell.
+            QVERIFY(env.server.injectFault("alipay/notify", "drop", 0, -1));
+            QVERIFY(env.server.injectFault("OrderAction_selectOrderByStatus", "http500", 0, -1));
+            STEP(upToTheSheet(screen, Ali));
+            QTest::mouseClick(alertNamed(sheetName(Ali))->buttonAtIndex(1), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(messages(screen).contains(PaymentRoad::unknownStateText()), 10000);
+            QTRY_VERIFY(!screen->road()->underWay());
+            QTRY_VERIFY_WITH_TIMEOUT(!screen->_baseProgRessHUD, 5000);
+            env.server.clearFaults();
+        } else {
+            STEP(sql(setup.arg(id)));
+        }
+        if (way)
+            STEP(chooseWay(screen, way));
+        STEP(pay(screen));
+        if (message.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+            QVERIFY(resultPage()->isSuccess);
+            QCOMPARE(orderState(id), QStringLiteral("paid"));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(messages(screen).contains(message), 10000);
+            QVERIFY(env.settle());
+            QCOMPARE(nav->topViewController(), screen);
+            QVERIFY(!screen->road()->underWay());
+            QVERIFY(!screen->goPayBtn->isEnabled());
+            QVERIFY(!screen->paycheckincell->isEnabled());
+            QCOMPARE(screen->payPriceLabel->text(), message);
+            WidgetTest::saveScreenshot(window.get(), "payment-order-closed");
+        }
+        QVERIFY(AlertView::visibleAlerts().isEmpty());   // nothing handed to a payment service
+        QVERIFY(!received("OrderAction_selectOrderByStatus").isEmpty());
+        QVERIFY(received("EpkBatchForApkAction_orderCancelForEvcn").isEmpty());
+    }
+
+    // The user gives the payment up (支付失败 on the sheet) and the cancel's answer never comes:
+    // "请稍候" while it is out, then the failure page, the order closed as far as the user is
+    // told; the server cancels it later, or (the cancel lost) lists it unpaid still.
+    void cancelWithoutAnswer_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<bool>("lands");
+        QTest::newRow("Alipay, the cancel lands late") << int(Ali) << true;
+        QTest::newRow("UnionPay, the cancel lands late") << int(Bank) << true;
+        QTest::newRow("UnionPay, the cancel lost") << int(Bank) << false;
+    }
+
+    void cancelWithoutAnswer()
+    {
+        QFETCH(int, way);
+        QFETCH(bool, lands);
+        const auto item = showing(14, 1, 2, 5);
+        QVERIFY(item);
+        QString id;
+        PaymentViewController *screen = openUnpaid(item, &id);
+        STEP(upToTheSheet(screen, way));
+        PaymentViewController::cancelTimeOutSeconds = 1;
+        const QString cancel = QStringLiteral("EpkBatchForApkAction_orderCancelForEvcn");
+        QVERIFY(lands ? env.server.injectFault(cancel, "delay", 2500, 1) : env.server.injectFault(cancel, "drop", 0, -1));
+        QTest::mouseClick(alertNamed(sheetName(way))->buttonAtIndex(2), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!received(cancel).isEmpty(), 10000);
+        if (lands) {
+            // While it is out the screen says so and takes no payment.
+            QCOMPARE(messages(screen), QStringList{QStringLiteral("请稍候")});
+            QVERIFY(!screen->goPayBtn->isEnabled());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        QVERIFY(!resultPage()->isSuccess);
+        QVERIFY(screen->road()->closed());
+        if (lands) {
+            QTRY_COMPARE_WITH_TIMEOUT(orderState(id), QString(), 10000);
+        } else {
+            QVERIFY(env.settle());
+            QCOMPARE(orderState(id), QStringLiteral("unpaid"));
+        }
+        env.server.clearFaults();
     }
 
     // The payment went through but its acknowledgement was lost: the service reports a failure,
@@ -1562,6 +1673,76 @@ private slots:
         QTest::mouseClick(screen->paycheckincell->_inputConfirm, Qt::LeftButton);
         QTRY_COMPARE(screen->payPriceLabel->text(), QStringLiteral("电子券已作废或已过期"));
         QVERIFY(showsRed(screen->payPriceLabel));
+    }
+
+    // 确定 on the coupon already accepted checks it again and charges nothing; a number refused
+    // at its charge empties the field and takes the accepted coupon off with it. Either way the
+    // amount shown is what is paid.
+    void couponConfirmedAgain_data()
+    {
+        QTest::addColumn<QString>("number");   // typed after 880000000101 was accepted
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("the accepted number again") << "880000000101" << true;
+        QTest::newRow("another number, already used") << "880000000001" << false;
+    }
+
+    void couponConfirmedAgain()
+    {
+        QFETCH(QString, number);
+        QFETCH(bool, kept);
+        const auto item = showing(3, 2, 2, 4);
+        QVERIFY(item);
+        const qint64 due = *Money::read(item->command5);
+        PaymentViewController *screen = openOne(item);
+        STEP(walletCoupon(screen, "880000000101"));
+        QLineEdit *field = screen->paycheckincell->_inputNum;
+        env.server.clearRequests();
+        field->setText(number);
+        QTest::mouseClick(screen->paycheckincell->_inputConfirm, Qt::LeftButton);
+        QTRY_VERIFY(!received(kept ? "EpkBatchForApkAction_getEvcnInformationByUserId" : "EpkBatchForApkAction_evcnRecharge").isEmpty());
+        QVERIFY(env.settle());
+        QTRY_VERIFY(!screen->_baseProgRessHUD);
+        QCOMPARE(received("EpkBatchForApkAction_evcnRecharge").size(), kept ? 0 : 1);
+        const qint64 shown = kept ? due - 1000 : due;
+        QCOMPARE(screen->priceLabel->text(), QStringLiteral("¥ ") + Money::yuan(shown));
+        QCOMPARE(field->text(), kept ? number : QString());
+        QCOMPARE(screen->PreEvnc, kept ? number : QString());
+
+        STEP(chooseWay(screen, Bank));
+        script(Bank, true);
+        STEP(pay(screen));
+        QTRY_VERIFY_WITH_TIMEOUT(resultPage(), 10000);
+        QVERIFY(resultPage()->isSuccess);
+        QCOMPARE(received("servlet/PurchaseReceiver").value(0)["info"].toObject()["totalFee"].toString(), Money::yuan(shown));
+        QCOMPARE(spentOn("880000000101"), kept ? screen->orderId : QStringLiteral("0"));
+    }
+
+    // A coupon row closed from the start (a coupon on the order already, nothing to pay) looks
+    // closed: greyed, nothing inviting input.
+    void closedCouponRowLooksClosed_data()
+    {
+        QTest::addColumn<bool>("carriesCoupon");
+        QTest::newRow("a coupon on the order") << true;
+        QTest::newRow("nothing to pay") << false;
+    }
+
+    void closedCouponRowLooksClosed()
+    {
+        QFETCH(bool, carriesCoupon);
+        const auto item = showing(carriesCoupon ? 8 : 16, 101, 2, 5);
+        QVERIFY(item);
+        PaymentViewController *screen = openUnpaid(item, nullptr, [this, carriesCoupon](const QString &orderId) {
+            if (carriesCoupon)
+                sql(QStringLiteral("UPDATE orders SET evcn_price = 200 WHERE id = %1").arg(orderId));
+        });
+        QTRY_VERIFY(screen->isVisible());
+        PayCheckinCellTableViewCell *row = screen->paycheckincell;
+        QVERIFY(!row->isEnabled());
+        QCOMPARE(row->_inputNum->placeholderText(), QString());
+        const QImage field = row->_mytextbg->grab().toImage();
+        QVERIFY(field.pixelColor(field.width() / 2, field.height() / 2) != QColor(Qt::white));
+        QCOMPARE(screen->payPriceLabel->text(), carriesCoupon ? PaymentRoad::restToPayText() : QString());
+        WidgetTest::saveScreenshot(window.get(), carriesCoupon ? "payment-coupon-row-closed" : "payment-coupon-row-free");
     }
 
     // Once the coupon is spent on the order it stays on it: after a cancelled sheet the row is

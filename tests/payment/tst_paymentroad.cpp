@@ -35,8 +35,8 @@ QSharedPointer<CommandModel> showing(const QString &castdetail, const QString &t
     return item;
 }
 
-// An unpaid (or paid) list holding one order of the two showings below.
-QVariant listWith(int orderId, const char *status = "0", const char *firstTime = "19:30")
+// An unpaid (or paid) list holding one order of the two showings below (run out: timeover).
+QVariant listWith(int orderId, const char *status = "0", const char *firstTime = "19:30", bool timeover = false)
 {
     const auto detail = [](const char *time, int card) {
         return QVariantMap{{"castdate", "2030-01-02"}, {"castnum", time}, {"channel", "院线一台"}, {"cityId", 1},
@@ -44,7 +44,7 @@ QVariant listWith(int orderId, const char *status = "0", const char *firstTime =
     };
     const QVariantMap order{{"orderid", orderId}, {"ordernum", QString::number(20300102000000 + orderId)},
                             {"price", 20}, {"evcnPrice", 5}, {"payPrice", 15}, {"status", status},
-                            {"orderDetails", QVariantList{detail(firstTime, 1), detail("21:00", 2)}}};
+                            {"orderDetails", QVariantList{detail(firstTime, 1), detail("21:00", 2)}}, {"timeover", timeover}};
     return QVariantList{QVariantMap{{"errCode", 0}, {"orders", QVariantList{order}}}};
 }
 
@@ -109,6 +109,7 @@ struct Host : PaymentRoad::Host
     void say(const QString &text, int) override { said << text; }
     void paid(PaymentRoad::PaidBy) override { ++paidCount; }
     void failed(PaymentRoad::PayWay) override { ++failedCount; }
+    void closed(const QString &text) override { said << QStringLiteral("closed ") + text; }
 };
 
 } // namespace
@@ -142,13 +143,17 @@ class TestPaymentRoad : public QObject
     }
 
     // Answers what the road asks, in turn: each orders list as the server holds order 9 at that
-    // moment ("unpaid", "paid", "gone"; "" no answer), a cancel with cancelAnswer.
+    // moment ("unpaid", "paid", "gone", "run out"; "" no answer), a cancel with cancelAnswer
+    // (empty: none).
     void answerAsked(PaymentRoad &road, Host &host, QStringList states, const QByteArray &cancelAnswer)
     {
         for (qsizetype i = 0; i < host.asked.size(); ++i) {
             const QString asked = host.asked.at(i);
             if (asked == QLatin1String("cancel 9")) {
-                road.takeAnswer(PaymentRoad::kCancel, Values::fromJson(cancelAnswer));
+                if (cancelAnswer.isEmpty())
+                    road.takeNoAnswer(PaymentRoad::kCancel);
+                else
+                    road.takeAnswer(PaymentRoad::kCancel, Values::fromJson(cancelAnswer));
                 continue;
             }
             if (!asked.startsWith(QLatin1String("list")))
@@ -161,6 +166,8 @@ class TestPaymentRoad : public QObject
                 road.takeNoAnswer(code);
             else if (state == (paidList ? "paid" : "unpaid"))
                 road.takeAnswer(code, listWith(9, paidList ? "1" : "0"));
+            else if (state == "run out" && !paidList)
+                road.takeAnswer(code, listWith(9, "0", "19:30", true));
             else
                 road.takeAnswer(code, kEmptyList);
         }
@@ -335,7 +342,7 @@ private slots:
         QVERIFY(other.heldElsewhere());
         QVERIFY(!other.pay(PaymentRoad::PayAli));
         QCOMPARE(second.said.last(), PaymentRoad::orderBusyText());
-        one->takeAnswer(PaymentRoad::kAlipayTrade, raw(R"({"errCode":-1,"msg":"x"})"));
+        one->takeAnswer(PaymentRoad::kAlipayTrade, raw("<html>"));
         QVERIFY(other.pay(PaymentRoad::PayBank));   // the first attempt ended
         second.shown = false;
         other.takeAnswer(PaymentRoad::kUnionPayOrder, raw(R"({"errCode":0,"tn":"123"})"));
@@ -416,8 +423,8 @@ private slots:
         QVERIFY(road.pay(PaymentRoad::PayAli));
         QVERIFY(!road.pay(PaymentRoad::PayAli));
         QVERIFY(!road.pay(PaymentRoad::PayBank));
-        road.takeAnswer(PaymentRoad::kAlipayTrade, raw(R"({"errCode":-1,"msg":"订单已支付"})"));
-        QCOMPARE(host.said.last(), "订单已支付");
+        road.takeAnswer(PaymentRoad::kAlipayTrade, raw("<html>"));
+        QCOMPARE(host.said.last(), PaymentRoad::payRequestFailedText());
         QVERIFY(!road.underWay());
         QVERIFY(road.pay(PaymentRoad::PayBank));
         road.takeAnswer(PaymentRoad::kUnionPayOrder, raw(R"({"errCode":0,"tn":"123"})"));
@@ -456,8 +463,20 @@ private slots:
                                              << 0 << 1 << "请稍候";
         QTest::newRow("failed, paid before the cancel") << ali << false << QStringList{"unpaid", "unpaid", "paid", "paid"} << paidMeanwhile
                                                         << both + QStringList{"cancel 9"} + both << 1 << 0 << "请稍候";
-        QTest::newRow("failed, cancel not confirmed") << bank << false << QStringList{"unpaid", "unpaid", "unpaid", "unpaid"} << QByteArray("<html>")
-                                                      << both + QStringList{"cancel 9"} + both << 0 << 0 << QString::fromUtf8("失败");
+        // A cancel the server refused leaves the order open; one whose answer says nothing may
+        // still land: the order is given up all the same, unless it turned paid.
+        QTest::newRow("failed, cancel refused") << bank << false << QStringList{"unpaid", "unpaid", "unpaid", "unpaid"}
+                                                << QByteArray(R"({"errCode":-1,"msg":"x"})") << both + QStringList{"cancel 9"} + both << 0 << 0
+                                                << QString::fromUtf8("失败");
+        QTest::newRow("failed, cancel unreadable") << bank << false << QStringList{"unpaid", "unpaid", "unpaid", "unpaid"} << QByteArray("<html>")
+                                                   << both + QStringList{"cancel 9"} + both << 0 << 1 << "请稍候";
+        QTest::newRow("failed, cancel not answered") << ali << false << QStringList{"unpaid", "unpaid", "unpaid", "unpaid"} << QByteArray()
+                                                     << both + QStringList{"cancel 9"} + both << 0 << 1 << "请稍候";
+        QTest::newRow("failed, cancel not answered, paid meanwhile") << ali << false << QStringList{"unpaid", "unpaid", "unpaid", "paid"}
+                                                                     << QByteArray() << both + QStringList{"cancel 9"} + both << 1 << 0 << "请稍候";
+        QTest::newRow("failed, cancel not answered, orders unreadable") << bank << false << QStringList{"unpaid", "unpaid", ""} << QByteArray()
+                                                                        << both + QStringList{"cancel 9", "list 510 0"} << 0 << 0
+                                                                        << QStringLiteral("closed ") + PaymentRoad::unknownStateText();
         QTest::newRow("failed, gone") << bank << false << QStringList{"gone", "gone"} << QByteArray() << both << 0 << 1 << "请稍候";
         QTest::newRow("failed, no answer") << bank << false << QStringList{""} << QByteArray() << QStringList{"list 510 0"} << 0 << 0
                                            << PaymentRoad::unknownStateText();
@@ -484,8 +503,13 @@ private slots:
         QTEST(host.failedCount, "failed");
         QTEST(host.said.last(), "said");
         QVERIFY(!road.underWay());
-        if (host.said.last() != PaymentRoad::chargePendingText())
+        // A failure told, or a cancel that may have landed: nothing more is paid on the order.
+        const bool closed = host.failedCount > 0 || host.said.last().startsWith(QLatin1String("closed "));
+        QCOMPARE(road.closed(), closed);
+        if (host.said.last() != PaymentRoad::chargePendingText()) {
+            QCOMPARE(road.pay(PaymentRoad::PayBank), !closed && host.paidCount == 0);
             return;
+        }
         // The charge stays the order's for the run: no later failure cancels it.
         host.asked.clear();
         resultOf(road, host, bank(), "fail");
@@ -493,6 +517,64 @@ private slots:
         QCOMPARE(host.asked, (QStringList{"list 510 0", "list 520 1"}));
         QCOMPARE(host.said.last(), PaymentRoad::chargePendingText());
         QCOMPARE(host.failedCount, 0);
+        road.cancel();
+        QVERIFY(!host.asked.contains("cancel 9"));
+    }
+
+    // A payment request the server refuses reads the order back: paid is shown paid, whichever
+    // request said no; cancelled or run out closes the order (nothing more is paid on it); still
+    // open, the refusal is told and the order may be paid again.
+    void refusedPaymentReadBack_data()
+    {
+        QTest::addColumn<int>("requestCode");
+        QTest::addColumn<QString>("rawAnswer");
+        QTest::addColumn<QStringList>("states");   // order 9 as the unpaid, then the paid list is read
+        QTest::addColumn<int>("paid");
+        QTest::addColumn<QString>("said");
+        const int trade = PaymentRoad::kAlipayTrade, receiver = PaymentRoad::kUnionPayOrder, zero = PaymentRoad::kPayZero;
+        const QString paid = QString::fromUtf8(R"({"errCode":-1,"msg":"订单已支付"})");
+        const QString gone = QString::fromUtf8(R"({"errCode":-1,"msg":"订单已过期或已取消"})");
+        QTest::newRow("trade: paid") << trade << paid << QStringList{"gone", "paid"} << 1 << "请稍候";
+        QTest::newRow("receiver: paid") << receiver << paid << QStringList{"gone", "paid"} << 1 << "请稍候";
+        QTest::newRow("zero price: paid") << zero << QString::fromUtf8(R"({"code":4,"msg":"订单已支付"})") << QStringList{"gone", "paid"} << 1
+                                          << "请稍候";
+        QTest::newRow("trade: cancelled") << trade << gone << QStringList{"gone", "gone"} << 0 << QString::fromUtf8("closed 订单已过期或已取消");
+        QTest::newRow("trade: run out") << trade << gone << QStringList{"run out", "gone"} << 0 << QString::fromUtf8("closed 订单已过期或已取消");
+        QTest::newRow("receiver: timeover, cancelled") << receiver << "timeover" << QStringList{"gone", "gone"} << 0
+                                                       << QString::fromUtf8("closed 该订单已过期");
+        QTest::newRow("receiver: timeover, paid") << receiver << "timeover" << QStringList{"gone", "paid"} << 1 << "请稍候";
+        QTest::newRow("zero price: cancelled") << zero << QString::fromUtf8(R"({"code":2,"msg":"订单已过期或已取消"})") << QStringList{"gone", "gone"}
+                                               << 0 << QString::fromUtf8("closed 订单已过期或已取消");
+        QTest::newRow("receiver: another amount, open") << receiver << QString::fromUtf8(R"({"errCode":-1,"msg":"支付金额与订单不符"})")
+                                                        << QStringList{"unpaid", "gone"} << 0 << QString::fromUtf8("支付金额与订单不符");
+    }
+
+    void refusedPaymentReadBack()
+    {
+        QFETCH(int, requestCode);
+        QFETCH(QString, rawAnswer);
+        QFETCH(QStringList, states);
+        QFETCH(QString, said);
+        Host host;
+        const bool zero = requestCode == PaymentRoad::kPayZero;
+        PaymentRoad road(host, PaymentRoad::WayIn::UnpaidOrder, cartRows, zero ? 0 : 1500, "9", "20300102000009");
+        QVERIFY(road.pay(zero ? PaymentRoad::PayNone : requestCode == PaymentRoad::kAlipayTrade ? PaymentRoad::PayAli : PaymentRoad::PayBank));
+        host.asked.clear();
+        road.takeAnswer(requestCode, QVariantMap{{"key", rawAnswer}});
+        answerAsked(road, host, states, {});
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(host.asked, (QStringList{"list 510 0", "list 520 1"}));
+        QTEST(host.paidCount, "paid");
+        QCOMPARE(host.said.last(), said);
+        QCOMPARE(host.failedCount, 0);
+        QVERIFY(!road.underWay());
+        const bool closed = said.startsWith(QLatin1String("closed "));
+        QCOMPARE(road.closed(), closed);
+        QVERIFY(!road.couponOpen() || !closed);
+        // Paid or closed: nothing more is paid, nothing cancelled; open: another try goes out.
+        host.asked.clear();
+        QCOMPARE(road.pay(zero ? PaymentRoad::PayNone : PaymentRoad::PayBank), !closed && host.paidCount == 0);
         road.cancel();
         QVERIFY(!host.asked.contains("cancel 9"));
     }

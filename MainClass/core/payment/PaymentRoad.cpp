@@ -76,6 +76,19 @@ QString refusalText(const QVariant &answer)
     return msg.isEmpty() ? PaymentRoad::payRequestFailedText() : msg;
 }
 
+// The server read the request and said no: an errCode that is there and is not 0.
+bool saysNo(const QVariant &object)
+{
+    const QVariant code = Values::value(object, QStringLiteral("errCode"));
+    return Values::isMap(object) && Values::isPresent(code) && !Values::isNull(code) && !Values::errCodeIsZero(object);
+}
+
+// A payment call refused in its raw text.
+bool payRefused(const QVariant &answer)
+{
+    return saysNo(Values::fromJson(Values::value(answer, QStringLiteral("key")).toString().toUtf8()));
+}
+
 } // namespace
 
 PaymentRoad::PaymentRoad(Host &host, WayIn wayIn, QList<QSharedPointer<CommandModel>> items, std::optional<Money::Cents> amountDue,
@@ -287,7 +300,7 @@ void PaymentRoad::takeCreatedBack(const QVariant &answer)
 
 bool PaymentRoad::pay(PayWay payWay)
 {
-    if (m_underWay || m_paid)
+    if (m_underWay || m_paid || m_closed)
         return false;
     if (heldElsewhere()) {
         m_host.say(orderBusyText(), 2);
@@ -334,7 +347,7 @@ bool PaymentRoad::pay(PayWay payWay)
 
 void PaymentRoad::cancel()
 {
-    if (m_orderId.isEmpty() || m_underWay || m_paid || charged())
+    if (m_orderId.isEmpty() || m_underWay || m_paid || m_closed || charged())
         return;
     begin();
     m_way = PayNone;
@@ -369,7 +382,9 @@ bool PaymentRoad::takeAnswer(int requestCode, const QVariant &answer)
         break;
     case kCancel:
         // Cancelled, or cancelled before; anything else is read back.
-        takeCancel(Values::errCodeIsZero(answer));
+        takeCancel(Values::errCodeIsZero(answer) ? CancelAnswer::Confirmed
+                   : saysNo(answer)              ? CancelAnswer::Refused
+                                                 : CancelAnswer::Unknown);
         break;
     case kUnpaidBack:
     case kPaidBack:
@@ -406,14 +421,13 @@ void PaymentRoad::takeNoAnswer(int requestCode)
             readBack(Claim::SpendUnknown, m_way);
         break;
     case kCancel:
-        takeCancel(false);
+        takeCancel(CancelAnswer::Unknown);
         break;
     case kUnpaidBack:
     case kPaidBack:
         if (requestCode != m_awaited)
             break;
-        m_host.say(unknownStateText(), 2);
-        end();
+        stateUnknown();
         break;
     case kPaidAside:
         m_asideReading = false;
@@ -433,6 +447,10 @@ void PaymentRoad::takeTrade(const QVariant &answer)
         return;
     const std::optional<QVariantMap> trade = AlipayTrade::fromAnswer(answer);
     if (!trade || !AlipayTrade::checkAlipayDict(trade)) {
+        if (payRefused(answer)) {
+            refused(refusalText(answer));
+            return;
+        }
         m_host.say(refusalText(answer), 2);
         end();
         return;
@@ -501,10 +519,13 @@ bool PaymentRoad::takeReceiver(const QVariant &answer)
     const PaymentAnswers::Receiver read = PaymentAnswers::readReceiver(answer);
     switch (read.kind) {
     case PaymentAnswers::Receiver::Kind::TimeOver:
-        m_host.say(QStringLiteral("该订单已过期"), 2);
-        end();
+        refused(QStringLiteral("该订单已过期"));
         return false;
     case PaymentAnswers::Receiver::Kind::NoTransaction:
+        if (payRefused(answer)) {
+            refused(refusalText(answer));
+            return true;
+        }
         // No number, no payment: the order stays as the server has it.
         m_host.say(read.msg.isEmpty() ? payRequestFailedText() : read.msg, 2);
         end();
@@ -591,8 +612,7 @@ void PaymentRoad::takeZeroPrice(const QVariant &answer)
         m_host.paid(PaidBy::ZeroPrice);
         break;
     case PaymentAnswers::ZeroPrice::Refused:
-        m_host.say(refusalText(answer), 2);
-        end();
+        refused(refusalText(answer));
         break;
     case PaymentAnswers::ZeroPrice::Unknown:
         // An answer that says nothing is no success: what does the server hold?
@@ -622,13 +642,13 @@ void PaymentRoad::takeReadBack(int requestCode, const QVariant &answer)
         return;
     const PaymentAnswers::Listed listed = PaymentAnswers::findOrder(answer, m_orderId);
     if (!listed.readable) {
-        m_host.say(unknownStateText(), 2);
-        end();
+        stateUnknown();
         return;
     }
     if (requestCode == kUnpaidBack) {
         m_unpaid = listed;
         m_awaited = kPaidBack;
+        m_host.say(QStringLiteral("请稍候"), 0);
         m_host.sendOrderList(kPaidBack, QStringLiteral("1"));
         return;
     }
@@ -637,9 +657,11 @@ void PaymentRoad::takeReadBack(int requestCode, const QVariant &answer)
         end();
         registry().charged.remove(m_orderId);
         m_paid = true;
+        m_refusal.clear();
         const bool byCoupon = m_claim == Claim::SpendRefused || m_claim == Claim::SpendUnknown
                               || (m_claim == Claim::Cancelled && m_failure == Claim::SpendRefused);
-        m_host.paid(byCoupon ? PaidBy::Coupon : m_way == PayAli ? PaidBy::Alipay : m_way == PayBank ? PaidBy::UnionPay : PaidBy::ReadBack);
+        const bool byService = m_claim != Claim::Refused && (m_way == PayAli || m_way == PayBank);
+        m_host.paid(byCoupon ? PaidBy::Coupon : !byService ? PaidBy::ReadBack : m_way == PayAli ? PaidBy::Alipay : PaidBy::UnionPay);
         return;
     }
     decide(std::exchange(m_unpaid, {}));
@@ -651,14 +673,16 @@ void PaymentRoad::decide(const PaymentAnswers::Listed &unpaid)
     case Claim::Paid:
         end();
         if (!unpaid.found) {
-            m_host.say(QStringLiteral("订单已过期或已取消"), 2);
+            close(QStringLiteral("订单已过期或已取消"));
         } else if (m_way != PayNone) {
             // The service charged the buyer and the server has not booked it yet: no later
             // failure of this order cancels it.
             registry().charged.insert(m_orderId);
             m_host.say(chargePendingText(), 2);
+        } else if (unpaid.timeover) {
+            close(QStringLiteral("该订单已过期"));
         } else {
-            m_host.say(unpaid.timeover ? QStringLiteral("该订单已过期") : QStringLiteral("订单尚未支付，请重试"), 2);
+            m_host.say(QStringLiteral("订单尚未支付，请重试"), 2);
         }
         return;
     case Claim::Failed:
@@ -693,7 +717,7 @@ void PaymentRoad::decide(const PaymentAnswers::Listed &unpaid)
     case Claim::SpendUnknown:
         if (!unpaid.found) {
             end();
-            m_host.say(QStringLiteral("订单已过期或已取消"), 2);
+            close(QStringLiteral("订单已过期或已取消"));
         } else if (OrderModel::carriesCoupon(unpaid.order)) {
             takeCarriedCoupon(unpaid.order, true);
         } else {
@@ -703,11 +727,13 @@ void PaymentRoad::decide(const PaymentAnswers::Listed &unpaid)
         return;
     case Claim::Cancelled:
         end();
-        if (!unpaid.found) {
+        // Gone, or a cancel that may still land: the user gave the order up, and it is closed as
+        // far as he is told (the orders tab lists it if the cancel never lands).
+        if (!unpaid.found || std::exchange(m_cancelUnknown, false)) {
             tellFailure();
             return;
         }
-        // The cancel did not take: the order stays open, to be paid again.
+        // The server refused the cancel: the order stays open, to be paid again.
         if (m_failure == Claim::SpendRefused) {
             m_coupon.drop();
             m_host.amountChanged();
@@ -716,23 +742,58 @@ void PaymentRoad::decide(const PaymentAnswers::Listed &unpaid)
             m_host.say(m_way == PayAli ? QStringLiteral("支付失败") : QStringLiteral("失败"), 2);
         }
         return;
+    case Claim::Refused: {
+        end();
+        const QString text = std::exchange(m_refusal, QString());
+        // Cancelled or run out: the server takes no payment for it any more.
+        if (!unpaid.found || unpaid.timeover)
+            close(text);
+        else
+            m_host.say(text, 2);
+        return;
     }
+    }
+}
+
+void PaymentRoad::stateUnknown()
+{
+    end();
+    // A cancel that may have landed leaves nothing to pay here: the orders tab tells.
+    if (m_claim == Claim::Cancelled && std::exchange(m_cancelUnknown, false))
+        close(unknownStateText());
+    else
+        m_host.say(unknownStateText(), 2);
+}
+
+void PaymentRoad::refused(const QString &text)
+{
+    m_refusal = text;
+    readBack(Claim::Refused, m_way);
+}
+
+void PaymentRoad::close(const QString &text)
+{
+    m_closed = true;
+    m_host.amountChanged();
+    m_host.closed(text);
 }
 
 void PaymentRoad::cancelAfter(Claim failure)
 {
     m_failure = failure;
     m_cancelling = true;
+    m_cancelUnknown = false;
     m_host.say(QStringLiteral("请稍候"), 0);
     m_host.sendCancel(m_orderId);
 }
 
-void PaymentRoad::takeCancel(bool confirmed)
+void PaymentRoad::takeCancel(CancelAnswer answer)
 {
     if (!m_underWay || !std::exchange(m_cancelling, false))
         return;
-    if (!confirmed) {
-        // Refused (the order paid meanwhile?) or not answered: the order says.
+    if (answer != CancelAnswer::Confirmed) {
+        // Refused (the order paid meanwhile?) or not known: the order says whether it is paid.
+        m_cancelUnknown = answer == CancelAnswer::Unknown;
         readBack(Claim::Cancelled, m_way);
         return;
     }
@@ -742,6 +803,7 @@ void PaymentRoad::takeCancel(bool confirmed)
 
 void PaymentRoad::tellFailure()
 {
+    m_closed = true;
     if (m_failure == Claim::SpendRefused) {
         m_coupon.drop();
         m_host.amountChanged();

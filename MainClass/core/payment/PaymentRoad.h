@@ -16,6 +16,10 @@
 // belongs to the attempt it was issued for, and a result reaches that attempt alone
 // (routeUnionPayResult); an order a payment service said it charged, while the server still
 // lists it unpaid, is never cancelled for the rest of the run.
+//
+// An order the server no longer takes payment for (cancelled, run out) is closed: the road pays
+// nothing more on it. A payment request the server refuses is checked against the order read
+// back: paid is paid, gone or run out is closed.
 #include "core/base/CommandModel.h"
 #include "core/base/Money.h"
 #include "core/coupons/OrderCoupon.h"
@@ -84,6 +88,9 @@ public:
         virtual void paid(PaidBy by) = 0;
         // The payment failed and the order is closed: the failure page.
         virtual void failed(PayWay way) = 0;
+        // The server holds the order closed (cancelled, run out) and said so: nothing is paid on
+        // it any more.
+        virtual void closed(const QString &text) = 0;
         // The server refused the coupon on this order, and the order read back carries no coupon:
         // the order is cancelled, the coupon is off it.
         virtual void couponRefused(const QString &text) = 0;
@@ -111,6 +118,8 @@ public:
     std::optional<Money::Cents> amountDue() const { return m_coupon.amountDue(); }
     std::optional<Money::Cents> rest() const { return m_serverRest ? m_spentRest : m_coupon.rest(); }
     bool underWay() const { return m_underWay; }
+    // The order is cancelled or run out (or its cancel was sent and may have landed).
+    bool closed() const { return m_closed; }
     // The attempt under way (or the last one): the ticket of its payment service's answers.
     quint64 attempt() const { return m_attempt; }
     // An attempt of another road holds the order.
@@ -125,7 +134,7 @@ public:
     bool couponSpent() const { return m_couponSpent; }
     // A coupon may still be put on the order or taken off it: the order owes something, none is
     // spent on it and it came with none.
-    bool couponOpen() const { return !m_couponSpent && !m_couponClosed && amountDue() != Money::Cents(0); }
+    bool couponOpen() const { return !m_couponSpent && !m_couponClosed && !m_closed && amountDue() != Money::Cents(0); }
     // The order came with a coupon of its own: the server takes no second one.
     void closeCoupon() { m_couponClosed = true; }
     // A coupon checked against the order's cities: a usable one replaces the one before.
@@ -139,8 +148,9 @@ public:
     // order after all (a late creation may have); only when it holds none is the order created.
     void retryCreation();
 
-    // Starts a payment by the way chosen; false when none started (one under way, no order yet,
-    // no amount, no way for an amount above zero: the text shown says so, except while under way).
+    // Starts a payment by the way chosen; false when none started (one under way, the order paid
+    // or closed, no order yet, no amount, no way for an amount above zero: the text shown says
+    // so, except while under way, paid or closed).
     bool pay(PayWay payWay);
     // The payment service's sheet of that attempt is up: the user sees the order and chooses.
     // A failure without a sheet started nothing: the order stays unpaid.
@@ -153,8 +163,9 @@ public:
     // attempt of this run holds is dropped.
     static void routeUnionPayResult(const QString &tn, const QString &code);
     // The order is given up: cancelled on the server (nothing is sent without an order, while a
-    // payment is under way, or for an order a payment service said it charged), then the
-    // failure page.
+    // payment is under way, for a closed order, or for an order a payment service said it
+    // charged), then the failure page once the cancel is confirmed, or once it is not known to
+    // have failed (no answer) and the order read back is not paid.
     void cancel();
 
     // Answers to the Host's requests. takeAnswer returns false when the answer must not install
@@ -172,8 +183,12 @@ public:
 
 private:
     // What the order read back is to confirm: a payment, a failure, a coupon spend the server
-    // refused or did not answer, a cancel the server did not confirm.
-    enum class Claim { Paid, Failed, SpendRefused, SpendUnknown, Cancelled };
+    // refused or did not answer, a cancel the server did not confirm, a payment request the
+    // server refused.
+    enum class Claim { Paid, Failed, SpendRefused, SpendUnknown, Cancelled, Refused };
+    // The cancel's answer: confirmed, refused (the server said it did not cancel), or none that
+    // says either (no answer, or one that cannot be read).
+    enum class CancelAnswer { Confirmed, Refused, Unknown };
     void takeCreation(int requestCode, const QVariant &answer);
     void takeCreatedBack(const QVariant &answer);
     void takeTrade(const QVariant &answer);
@@ -184,7 +199,12 @@ private:
     void takeReadBack(int requestCode, const QVariant &answer);
     void decide(const PaymentAnswers::Listed &unpaid);
     void takeCouponSpend(const QVariant &answer);
-    void takeCancel(bool confirmed);
+    void takeCancel(CancelAnswer answer);
+    // The server refused the payment request: what the order read back says decides.
+    void refused(const QString &text);
+    // The order's state could not be read back.
+    void stateUnknown();
+    void close(const QString &text);
     void readBackAside();
     void takePaidAside(const QVariant &answer);
     void adopt(const QString &orderId, const QString &orderNum, std::optional<Money::Cents> due);
@@ -212,7 +232,7 @@ private:
     bool m_paid = false;
     bool m_couponSpent = false;
     bool m_couponClosed = false;
-    QString m_refusal;         // the refused spend's text, until the order is read back
+    QString m_refusal;         // the refused spend's or payment's text, until the order is read back
     bool m_retrying = false;   // the unpaid orders are read back for the user's new try
     PayWay m_way = PayNone;
     quint64 m_attempt = 0;
@@ -223,5 +243,7 @@ private:
     int m_awaited = 0;                 // the read-back list awaited (its request code), 0 none
     PaymentAnswers::Listed m_unpaid;   // the unpaid list's verdict, until the paid list answers
     bool m_cancelling = false;
+    bool m_cancelUnknown = false;   // the cancel's answer did not say whether it landed
+    bool m_closed = false;
     bool m_asideReading = false;
 };

@@ -6,6 +6,7 @@
 #include "ui/ViewParts.h"
 #include "ui/widgets/WidgetImages.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,7 +59,8 @@ PayCheckinCellTableViewCell::PayCheckinCellTableViewCell(QWidget *parent) : QWid
     _mytextbg->setTextFormat(Qt::PlainText);
     _mytextbg->setObjectName(QStringLiteral("_mytextbg"));
     _mytextbg->setGeometry(12, 32, 180, 34);
-    _mytextbg->setStyleSheet(QStringLiteral("border: 1px solid #bfbfbf; border-radius: 4px; background: white;"));
+    _mytextbg->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #bfbfbf; border-radius: 4px; background: white; }"
+                                            "QLabel:disabled { border-color: #dbdbdb; background: #ececec; }"));
 
     _inputNum = new QLineEdit(this);
     _inputNum->setObjectName(QStringLiteral("_inputNum"));
@@ -81,6 +83,13 @@ PayCheckinCellTableViewCell::PayCheckinCellTableViewCell(QWidget *parent) : QWid
     _myEvncs->setFocusPolicy(Qt::NoFocus);
     _myEvncs->setStyleSheet(QStringLiteral("QPushButton { color: #0091a8; border: 1px solid #0091a8; border-radius: 4px; font-size: 13px; }"
                                            "QPushButton:disabled { color: #bfbfbf; border-color: #bfbfbf; }"));
+}
+
+void PayCheckinCellTableViewCell::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        _inputNum->setPlaceholderText(isEnabled() ? QStringLiteral("请输入电子券号") : QString());
 }
 
 PaySelectCell::PaySelectCell(QWidget *parent) : QWidget(parent)

@@ -41,6 +41,10 @@ public:
     QPushButton *_inputConfirm = nullptr;
     QPushButton *_myEvncs = nullptr;
     QLabel *_mytextbg = nullptr;
+
+protected:
+    // A closed row looks closed: the field greyed, nothing inviting input.
+    void changeEvent(QEvent *event) override;
 };
 
 class PaySelectCell : public QWidget

@@ -184,6 +184,8 @@ void PaymentViewController::viewDidLoad()
     enableCouponRow();
     if (m_road->couponOpen())
         requestmyEvnc();
+    else if (m_openingCarriesCoupon)
+        showVerdict(PaymentRoad::restToPayText());
 }
 
 void PaymentViewController::viewWillAppear(bool animated)
@@ -202,6 +204,22 @@ void PaymentViewController::writePriceLabel()
 void PaymentViewController::enableCouponRow()
 {
     paycheckincell->setEnabled(m_road && !m_road->underWay() && m_road->couponOpen());
+}
+
+bool PaymentViewController::payable() const
+{
+    return !m_road || (!m_road->underWay() && !m_road->closed());
+}
+
+void PaymentViewController::enablePayment()
+{
+    for (const QPointer<PaySelectCell> &cell : std::as_const(arraySelectPay))
+        if (cell)
+            cell->setEnabled(payable());
+    if (goPayBtn)
+        goPayBtn->setEnabled(payable());
+    if (paycheckincell)
+        enableCouponRow();
 }
 
 void PaymentViewController::showVerdict(const QString &text, bool usable)
@@ -253,7 +271,8 @@ void PaymentViewController::loadLayout()
     goPayBtn->setObjectName(QStringLiteral("goPayBtn"));
     goPayBtn->setGeometry(214, 10, 96, 40);
     goPayBtn->setFocusPolicy(Qt::NoFocus);
-    goPayBtn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 16px; border-radius: 5px; }")
+    goPayBtn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 16px; border-radius: 5px; }"
+                                           "QPushButton:disabled { background: #bfbfbf; }")
                                 .arg(blueColor.name()));
     connect(goPayBtn, &QPushButton::clicked, this, &PaymentViewController::goPayBtnClick);
     connect(paycheckincell->_inputConfirm, &QPushButton::clicked, this, &PaymentViewController::clickInputTicket);
@@ -340,8 +359,7 @@ void PaymentViewController::sendOrderList(int requestCode, const QString &status
 
 void PaymentViewController::sendCancel(const QString &id)
 {
-    couponPost(QStringLiteral("EpkBatchForApkAction_orderCancelForEvcn"), {{QStringLiteral("orderId"), id}},
-               FormPostRequest::defaultTimeOutSeconds,
+    couponPost(QStringLiteral("EpkBatchForApkAction_orderCancelForEvcn"), {{QStringLiteral("orderId"), id}}, cancelTimeOutSeconds,
                [this](const QVariant &answer) {
                    if (m_road)
                        m_road->takeAnswer(PaymentRoad::kCancel, answer);
@@ -429,21 +447,28 @@ bool PaymentViewController::onShow() const
            && (appearState() == ViewController::AppearState::Appeared || appearState() == ViewController::AppearState::Appearing);
 }
 
-void PaymentViewController::attemptChanged(bool underWay)
+void PaymentViewController::attemptChanged(bool)
 {
     // While a payment is under way the way to pay, the coupon row and the pay button rest.
-    for (const QPointer<PaySelectCell> &cell : std::as_const(arraySelectPay))
-        if (cell)
-            cell->setEnabled(!underWay);
-    enableCouponRow();
+    enablePayment();
 }
 
 void PaymentViewController::say(const QString &text, int seconds)
 {
     if (text.isEmpty())
         hideProgressHUD();
+    else if (seconds == 0)
+        showProgressHUD(text);   // until the answer waited for hides it
     else
         showProgressHUD(text, seconds);
+}
+
+void PaymentViewController::closed(const QString &text)
+{
+    // Nothing more is paid on this screen; the line below the amount keeps saying why.
+    enablePayment();
+    showProgressHUD(text, 2);
+    showVerdict(text);
 }
 
 void PaymentViewController::paid(PaymentRoad::PaidBy by)
@@ -469,6 +494,7 @@ void PaymentViewController::paid(PaymentRoad::PaidBy by)
 
 void PaymentViewController::failed(PaymentRoad::PayWay way)
 {
+    enablePayment();
     pushResultPage(false);
     if (way == PaymentRoad::PayAli) {
         hideProgressHUD();
@@ -687,7 +713,7 @@ QWidget *PaymentViewController::cellForRow(TableView *table, const IndexPath &in
     if (indexPath.section == 1) {
         auto *cell = new PaySelectCell;
         cell->iOption = PaymentRoad::PayNone;
-        cell->setEnabled(!m_road || !m_road->underWay());
+        cell->setEnabled(payable());
         arraySelectPay.append(cell);
         return cell;
     }
@@ -792,7 +818,8 @@ void PaymentViewController::clickInputTicket()
         dropCoupon();
         return;
     }
-    if (!isChargeIn) {
+    // A number from the list, or the coupon already accepted, is checked, never charged again.
+    if (!isChargeIn || number == m_road->coupon()) {
         checkEncnIsUseful(number);
         return;
     }
@@ -821,8 +848,10 @@ void PaymentViewController::takeCharge(const QVariant &answer, const QString &nu
                                      {QStringLiteral("evcnId"), charged}});
         checkEncnIsUseful(charged);
     } else if (verdict.clearsNumber || (verdict.readable && verdict.msgStatus == 2)) {
-        // On an order an unknown number goes too (the wallet keeps it to be corrected).
+        // On an order an unknown number goes too (the wallet keeps it to be corrected), and with
+        // the field the coupon accepted before: the amount is the one due without it.
         paycheckincell->_inputNum->clear();
+        dropCoupon();
     }
     tableView->reloadData();
 }

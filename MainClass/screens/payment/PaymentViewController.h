@@ -17,6 +17,7 @@
 #include "core/cart/PaymentOpening.h"
 #include "core/payment/PaymentRoad.h"
 #include "screens/payment/PaymentCells.h"
+#include "service/FormPostRequest.h"
 #include "Platform/ui/TableView.h"
 
 #include <QList>
@@ -110,8 +111,9 @@ public:
     void textFieldDidBeginEditing();
     void checkEncnIsUseful(const QString &evcnId);
     void callBackForEncv();
-    // How long the coupon spend waits for its answer (tests shorten it).
+    // How long the coupon spend and the cancel wait for their answers (tests shorten them).
     static inline int spendTimeOutSeconds = 30;
+    static inline int cancelTimeOutSeconds = FormPostRequest::defaultTimeOutSeconds;
 
     // The payment under way and its order; none before the screen has loaded.
     PaymentRoad *road() const { return m_road.get(); }
@@ -151,6 +153,9 @@ private:
     void writePriceLabel();
     // The coupon row takes a coupon only while the order is open to one and no payment is under way.
     void enableCouponRow();
+    // The way to pay and the pay button work while no payment is under way and the order is open.
+    bool payable() const;
+    void enablePayment();
     // The coupon status line: a verdict for the coupon in the text colour, anything else in red.
     void showVerdict(const QString &text, bool usable = false);
     void showHighDefinitionAlert();
@@ -173,6 +178,7 @@ private:
     void say(const QString &text, int seconds) override;
     void paid(PaymentRoad::PaidBy by) override;
     void failed(PaymentRoad::PayWay way) override;
+    void closed(const QString &text) override;
     void sendCouponSpend(const QString &orderId, const QString &evcnId, const QString &zeroStatus) override;
     void couponRefused(const QString &text) override;
     void couponDropped(const QString &text) override;
