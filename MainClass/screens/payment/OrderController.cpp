@@ -97,7 +97,6 @@ void OrderController::buildViews()
                                                               blueColor);
     tittleGroundView = bar.ground;
     loginButton = bar.account;
-    hudUncoveredTop = tittleGroundView->height();
     connect(loginButton, &QPushButton::clicked, this, &OrderController::logInBtnClick);
 
     const QString listButtonLook = QStringLiteral("QPushButton { color: %1; font-size: 15px; background: white; border: none; }")
