@@ -13,6 +13,7 @@
 #include "ui/widgets/WidgetImages.h"
 #include "Platform/ui/ActionSheet.h"
 #include "Platform/ui/ActivityIndicatorView.h"
+#include "Platform/ui/Animations.h"
 #include "Platform/ui/NavigationController.h"
 #include "Platform/core/NotificationCenter.h"
 #include "Platform/core/UserDefaults.h"
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScroller>
 
 #include <memory>
 
@@ -211,36 +214,48 @@ private slots:
     {
         QTest::addColumn<bool>("cardPicker");
         QTest::addColumn<QString>("province");
-        QTest::newRow("panel, 广东省 at the bottom") << false << "广东省";
-        QTest::newRow("card picker, 广东省 at the bottom") << true << "广东省";
-        QTest::newRow("card picker, the last province") << true << "内蒙古自治区";
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("answerMs");   // the cities' answer held that long; 0: while the list still scrolls
+        QTest::newRow("panel, 广东省 at the bottom, 480") << false << "广东省" << 480 << 300;
+        QTest::newRow("card picker, 广东省 at the bottom, 480") << true << "广东省" << 480 << 300;
+        QTest::newRow("card picker, the last province, 480") << true << "内蒙古自治区" << 480 << 300;
+        QTest::newRow("card picker, the last province, 568, answered at once") << true << "内蒙古自治区" << 568 << 0;
     }
 
-    // At 320x480 a province tapped at the bottom of the list brings its cities into view once
-    // they are in, and its row keeps its arrow, turned up.
+    // A province tapped at the bottom of the list brings its cities into view once they are in,
+    // and its row keeps its arrow, turned up.
     void expandedProvinceComesIntoView()
     {
         QFETCH(bool, cardPicker);
         QFETCH(QString, province);
-        AppConfig::instance().setValue(QStringLiteral("screen"), QStringLiteral("320x480"));
+        QFETCH(int, height);
+        QFETCH(int, answerMs);
+        // The list scrolls as on a phone, in steps over time.
+        const bool animations = Animations::enabled();
+        Animations::setEnabled(true);
+        const auto restore = qScopeGuard([animations] { Animations::setEnabled(animations); });
+        AppConfig::instance().setValue(QStringLiteral("screen"), QStringLiteral("320x%1").arg(height));
         std::unique_ptr<Opener> opener;
         CityListController *list = nullptr;
         if (cardPicker) {
-            opener = std::make_unique<Opener>(480);
+            opener = std::make_unique<Opener>(height);
             loadProvinces();
             list = CitysViewController::pushFrom(opener->root);
             QVERIFY(list);
             QTRY_COMPARE(opener->navigation->topViewController(), static_cast<ViewController *>(list));
         } else {
-            openHome(480);
-            list = openPanel();
+            openHome(height);
+            home->_homeBtnLeft->click();
+            list = panel();
             QVERIFY(list);
+            QTRY_COMPARE(list->x(), 0);
         }
         ExtensibleTableView *table = list->cityListTableView;
-        QCOMPARE(table->mapTo(table->window(), QPoint(0, table->height())).y(), 480);
+        QCOMPARE(table->mapTo(table->window(), QPoint(0, table->height())).y(), height);
         const IndexPath at(1, row(province));
         table->scrollToRowAtIndexPath(at, TableView::ScrollPosition::Bottom, false);
-        QVERIFY(env.server.injectFault("ProCityAction_listCity", "delay", 300, 1));
+        if (answerMs > 0)
+            QVERIFY(env.server.injectFault("ProCityAction_listCity", "delay", answerMs, 1));
         tap(table, at);
         QTRY_COMPARE(list->loadCityStatue, 1);
         QWidget *expanded = table->cellForRowAtIndexPath(at);
@@ -253,6 +268,7 @@ private slots:
         QVERIFY(arrow && arrow->isVisibleTo(expanded));
         QCOMPARE(arrow->icon().pixmap(16).toImage(), QIcon(WidgetImages::imageNamed(QStringLiteral("up.png"))).pixmap(16).toImage());
         // Folded again, the row points down.
+        QTRY_COMPARE(QScroller::scroller(table->viewport())->state(), QScroller::Inactive);
         tap(table, at);
         auto *folded = table->cellForRowAtIndexPath(at)->findChild<QPushButton *>(QStringLiteral("expandButton"));
         QVERIFY(folded && folded->isVisibleTo(folded->parentWidget()));
