@@ -7,7 +7,6 @@
 #include "core/cart/PaymentOpening.h"
 #include "core/payment/PaymentRoad.h"
 #include "common/AppEnvironment.h"
-#include "common/FixedNow.h"
 #include "common/WidgetTest.h"
 #include "screens/account/ChangePwdController.h"
 #include "screens/account/FindPwdController.h"
@@ -19,7 +18,6 @@
 #include "Platform/ui/AlertView.h"
 #include "Platform/ui/NavigationController.h"
 #include "Platform/ui/ProgressHUD.h"
-#include "service/RequestMaker.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,34 +41,11 @@ class TestHeldAnswers : public QObject
         return screen;
     }
 
-    // A showing of movie 1 in 北京市 on card 1, days ahead, as the chooser hands it over.
-    QSharedPointer<CommandModel> showing(int day)
-    {
-        const RequestMaker &maker = RequestMaker::sharedInstance();
-        const QString date = FixedNow::day(day);
-        const QString time = Values::value(env.ask(maker.getCastDetailAction_getCastNums("wifi", date, "1", "1")), "castNums")
-                                 .toStringList()
-                                 .value(0);
-        const QVariant detail = env.ask(maker.getCastDetailAction_getChannelAndCastTime("wifi", date, "1", "1", time));
-        auto item = QSharedPointer<CommandModel>::create();
-        item->command1 = QStringLiteral("1");
-        item->command2 = date;
-        item->command3 = time;
-        item->command4 = QStringLiteral("1");
-        item->command5 = Values::text(detail, "price");
-        item->command8 = Values::text(detail, "channel");
-        item->command9 = QStringLiteral("星河之歌");
-        item->command10 = Values::text(detail, "castdetailId");
-        item->command11 = QStringLiteral("1");
-        item->userName = AppEnvironment::kDemoCartKey;
-        return item;
-    }
-
     // The payment screen of a showing, its order created and nothing else under way.
     PaymentViewController *payment(int day)
     {
         PaymentOpening opening;
-        opening.model = showing(day);
+        opening.model = env.showingOfMovie1(day);
         opening.items = {opening.model};
         opening.amountDue = Money::read(opening.model->command5);
         auto *screen = pushed(qobject_cast<PaymentViewController *>(ScreenRegistry::shared().paymentScreen(opening)));
