@@ -98,13 +98,21 @@ ProgressHUD *CommandController::showProgressHUD(const QString &text)
         hideProgressHUD();
     auto *hud = new ProgressHUD(this);
     hud->setObjectName(QStringLiteral("_baseProgRessHUD"));
-    hud->setUncoveredTop(hudUncoveredTop);
+    hud->setUncoveredTop(uncoveredTop());
     if (!text.isNull())
         hud->setLabelText(text);
     hud->show(true);
     hud->raise();
     _baseProgRessHUD = hud;
     return hud;
+}
+
+int CommandController::uncoveredTop() const
+{
+    if (hudUncoveredTop)
+        return *hudUncoveredTop;
+    // Every screen's title bar ends on the hairline the base lays under it.
+    return line && !line->isHidden() ? line->geometry().bottom() + 1 : 0;
 }
 
 ProgressHUD *CommandController::showProgressHUD(const QString &text, int ForCloseToSec)
@@ -151,6 +159,7 @@ void CommandController::showAllTextDialog(const QString &text)
 {
     auto *hud = new ProgressHUD(this);
     hud->setObjectName(QStringLiteral("allTextDialog"));
+    hud->setUncoveredTop(uncoveredTop());
     hud->setMode(ProgressHUD::Mode::Text);
     hud->setLabelText(text);
     hud->show(true);

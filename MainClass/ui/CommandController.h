@@ -17,6 +17,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 class QLabel;
 class ProgressHUD;
 class Reachability;
@@ -40,8 +42,9 @@ public:
     // Sends a builder request; the answer comes later to listener's requestUserCallBack with the code.
     void getDataFromNetWork(NetworkRequestPtr request, QObject *listener, int requestCode);
 
-    // The screen's one progress HUD (a second call replaces the first). It leaves the top
-    // hudUncoveredTop points usable.
+    // The screen's one progress HUD (a second call replaces the first). It leaves the title bar
+    // usable (uncoveredTop()): back and a tab's own buttons work while a request runs, and a
+    // screen left then drops its answer.
     ProgressHUD *showProgressHUD(const QString &text = QString());
     ProgressHUD *showProgressHUD(const QString &text, int ForCloseToSec);
     void hideProgressHUD();
@@ -51,7 +54,8 @@ public:
     // A message that outlives the screen showing it: laid over view (the navigation the screen is
     // closing on, once its pop has begun) for its full time, over whichever screen remains.
     static ProgressHUD *showMessageOver(QWidget *view, const QString &text, int seconds);
-    // A text-only HUD for two seconds, independent of the progress HUD; several may overlap.
+    // A text-only HUD for two seconds, independent of the progress HUD; several may overlap. It
+    // leaves the title bar usable too.
     void showAllTextDialog(const QString &text);
     // The one-line tip over the status bar, gone after the seconds (the first pending removal
     // also ends a later tip).
@@ -90,6 +94,9 @@ public:
     QColor blueColor;
     QColor textTittleColor;
     QLabel *line = nullptr;
-    // A tab's title bar stays usable under its progress HUD (its account button among others).
-    int hudUncoveredTop = 0;
+    // The band at the top that the HUDs leave uncovered: set by a screen whose title bar does not
+    // end at the hairline; otherwise uncoveredTop() takes the hairline's bottom, or nothing where
+    // the screen hides the hairline (a panel without a title bar).
+    std::optional<int> hudUncoveredTop;
+    int uncoveredTop() const;
 };

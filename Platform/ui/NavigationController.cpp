@@ -2,6 +2,7 @@
 
 #include "Platform/ui/TabBarController.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -250,8 +251,14 @@ void NavigationController::replaceStack(const QList<ViewController *> &stack, bo
     const bool animate = animated && oldTop && newTop && areAnimationsEnabled() && isVisible();
     QPointer<ViewController> from(oldTop), to(newTop);
     auto finish = [this, from, to, releaseLeaving, animated](const std::function<void()> &done) {
-        if (from && from != m_shown)
+        if (from && from != m_shown) {
+            // The screen going out of sight gives up the focus first: hidden with it, it would
+            // hand the focus along the chain to a field of the screen that shows now, which then
+            // acts as if the user had started typing there.
+            if (QWidget *focus = QApplication::focusWidget(); focus && from->isAncestorOf(focus))
+                focus->clearFocus();
             from->hide();
+        }
         const QRect rect = contentRect();
         if (to)
             to->setGeometry(rect);

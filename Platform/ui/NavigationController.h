@@ -9,6 +9,9 @@
 // Ownership: the controller takes what is pushed. A popped controller goes back, hidden, to the
 // parent widget it had before it was pushed; one that had none is deleted (deleteLater), so the
 // pointers the pop calls return are good until the event loop runs again.
+//
+// Focus: a screen that goes out of sight (covered by a push, or popped) gives up the focus; no
+// field of the screen that shows takes it unasked.
 #include "Platform/ui/ViewController.h"
 
 class QLabel;

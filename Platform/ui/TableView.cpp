@@ -555,6 +555,10 @@ void TableView::setContentOffset(const QPoint &offset, bool animated)
     const QPoint target(0, std::clamp(offset.y(), 0, maxY));
     QScroller *scroller = QScroller::scroller(viewport());
     if (animated && Animations::enabled()) {
+        // A scroll under way keeps the length the list had when it began: it is ended where it
+        // is, so this one goes over the list as it is now (a row that grew meanwhile).
+        if (scroller->state() == QScroller::Scrolling)
+            scroller->stop();
         scroller->scrollTo(QPointF(target));
         return;
     }

@@ -1,7 +1,6 @@
 #include "core/account/AccountModel.h"
 #include "core/base/AppConfig.h"
 #include "core/base/CommandModel.h"
-#include "core/base/Values.h"
 #include "core/cart/PaymentOpening.h"
 #include "core/cart/ShopCarStore.h"
 #include "core/movies/HomePageModel.h"
@@ -39,7 +38,6 @@
 #include "Platform/ui/ProgressHUD.h"
 #include "Platform/ui/StatusTip.h"
 #include "Platform/ui/TableView.h"
-#include "service/RequestMaker.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -163,27 +161,8 @@ class TestScreens : public QObject
 
     QSharedPointer<CommandModel> showing()
     {
-        const RequestMaker &maker = RequestMaker::sharedInstance();
         // Each run orders a showing of its own: the server remembers the last run's order.
-        const QString date = FixedNow::day(height == 480 ? 2 : 3);
-        const QString time = Values::value(env.ask(maker.getCastDetailAction_getCastNums("wifi", date, "1", "1")), "castNums")
-                                 .toStringList()
-                                 .value(0);
-        const QVariant detail = env.ask(maker.getCastDetailAction_getChannelAndCastTime("wifi", date, "1", "1", time));
-        auto item = QSharedPointer<CommandModel>::create();
-        item->command1 = QStringLiteral("1");
-        item->command2 = date;
-        item->command3 = time;
-        item->command4 = QStringLiteral("1");
-        item->command5 = Values::text(detail, "price");
-        item->command8 = Values::text(detail, "channel");
-        item->command9 = QStringLiteral("星河之歌");
-        item->command10 = Values::text(detail, "castdetailId");
-        item->command11 = QStringLiteral("1");
-        item->imageUrl = QUrl(env.server.root() + QStringLiteral("pics/poster_1.png"));
-        item->hotImgTag = QStringLiteral("1");
-        item->userName = AppEnvironment::kDemoCartKey;
-        return item;
+        return env.showingOfMovie1(height == 480 ? 2 : 3);
     }
 
     DescViewController *detail()

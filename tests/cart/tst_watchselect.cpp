@@ -11,6 +11,7 @@
 #include "screens/cart/ShopCarController.h"
 #include "core/cart/ShopCarSelection.h"
 #include "screens/movies/WatchSelectViewController.h"
+#include "core/base/AppConfig.h"
 #include "core/base/Values.h"
 #include "core/cities/CityListModel.h"
 #include "screens/cities/CitysViewController.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -104,7 +106,7 @@ class TestWatchSelect : public QObject
     // What the detail screen's buy buttons do, in a plain host.
     void open(const QString &programeid, const QString &mode)
     {
-        window = WidgetTest::phoneWindow();
+        window = WidgetTest::phoneWindow(AppConfig::instance().screenSize().height());
         host = new Host;
         nav = WidgetTest::navigationIn(window.get(), host);
 
@@ -223,21 +225,29 @@ class TestWatchSelect : public QObject
         NotificationCenter::defaultCenter().postNotification(QStringLiteral("newCardCity"));
     }
 
-    // The form's 选择城市: the card-city picker over the host, 北京市 chosen there, back to the host.
-    void pickCardCity()
+    // The form's 选择城市: the card-city picker over the host, 北京市 chosen there (or its back
+    // button tapped), back to the host. With scrolled, the form is tapped where the table shows it.
+    void pickCardCity(bool choose = true, bool scrolled = true)
     {
         const QVariant provinces = env.ask(RequestMaker::sharedInstance().getCityActionListPro("wifi"));
         for (const CityListModel &province : CityListModel::listFrom(Values::value(provinces, "list")))
             app->arrayWithCity.append(QSharedPointer<CityListModel>::create(province));
-        QTest::mouseClick(formButton("cityBtn"), Qt::LeftButton);
+        const QString before = chooser->cityTextField->text();
+        if (scrolled)
+            QTest::mouseClick(formButton("cityBtn"), Qt::LeftButton);
+        else
+            STEP(WidgetTest::tap(chooser->addCardView->findChild<QPushButton *>("cityBtn")));
         QPointer<CitysViewController> picker = qobject_cast<CitysViewController *>(nav->topViewController());
         QVERIFY(picker);
         int beijing = -1;
         for (int i = 0; i < app->arrayWithCity.size(); ++i)
             beijing = app->arrayWithCity.at(i)->name == QStringLiteral("北京市") ? i : beijing;
-        QTest::mouseClick(picker->cityListTableView->cellForRowAtIndexPath({1, beijing}), Qt::LeftButton, {}, QPoint(5, 5));
+        if (choose)
+            QTest::mouseClick(picker->cityListTableView->cellForRowAtIndexPath({1, beijing}), Qt::LeftButton, {}, QPoint(5, 5));
+        else
+            QTest::mouseClick(picker->backBtn, Qt::LeftButton);
         QTRY_COMPARE(nav->topViewController(), static_cast<ViewController *>(host.data()));
-        QCOMPARE(chooser->cityTextField->text(), QStringLiteral("北京市"));
+        QCOMPARE(chooser->cityTextField->text(), choose ? QStringLiteral("北京市") : before);
     }
 
     // A button of the card form, in the row that shows the form now, scrolled into view.
@@ -284,6 +294,7 @@ private slots:
     {
         window.reset();
         ScreenRegistry::shared().paymentScreen = nullptr;
+        AppConfig::instance().setValue(QStringLiteral("screen"), QStringLiteral("320x568"));
     }
 
     void twoShowingsIntoTheCart()
@@ -1070,6 +1081,49 @@ private slots:
         QVERIFY(!chooser);
         QTRY_COMPARE(AccountModel::cards(app->userModel).size(), 3);
         QVERIFY(app->isUserLogin);
+    }
+
+    void sheetKeepsItsPlaceThroughTheCityPicker_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("choose");   // a city chosen there; otherwise its back button
+        QTest::newRow("568, back") << 568 << false;
+        QTest::newRow("568, a city chosen") << 568 << true;
+        QTest::newRow("480, back") << 480 << false;
+    }
+
+    // 选择城市 with the form where the keyboard would cover its number field, then back: no field
+    // of the form takes the focus on the way back, so the sheet is not lifted over the host's
+    // title bar. A field the user taps then still lifts it.
+    void sheetKeepsItsPlaceThroughTheCityPicker()
+    {
+        QFETCH(int, height);
+        QFETCH(bool, choose);
+        AppConfig::instance().setValue(QStringLiteral("screen"), QStringLiteral("320x%1").arg(height));
+        STEP(logIn());
+        setCurrentCity("1");
+        STEP(open("1", WatchSelectViewController::kOrderTitle));
+        QCOMPARE(chooser->height(), height);
+        STEP(openCardForm());
+        const int restY = chooser->tabView->y();
+        const QRect row = chooser->tabView->rectForRowAtIndexPath(IndexPath(3, 1));
+        chooser->tabView->setContentOffset(QPoint(0, row.y() - 200));
+        chooser->tabView->cellForRowAtIndexPath(IndexPath(3, 1));
+        QLineEdit *number = chooser->cardnumTextField;
+        QVERIFY(number->isVisible());
+        QVERIFY(number->mapTo(chooser, QPoint(0, number->height())).y() > height - 300);
+
+        STEP(pickCardCity(choose, false));
+        QTRY_VERIFY(!chooser->findChild<QPropertyAnimation *>(QStringLiteral("lift")));
+        QCOMPARE(chooser->tabView->y(), restY);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(!focus || !chooser->isAncestorOf(focus), qPrintable(focus ? focus->objectName() : QString()));
+        WidgetTest::saveScreenshot(window.get(), QStringLiteral("chooser-after-city-picker-%1").arg(height));
+
+        QTRY_VERIFY(!chooser->_baseProgRessHUD);
+        STEP(WidgetTest::tap(number));
+        QTRY_VERIFY(number->hasFocus());
+        QTRY_VERIFY(chooser->tabView->y() < restY);
     }
 
     void fieldLiftsAboveTheKeyboard()

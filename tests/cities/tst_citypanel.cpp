@@ -10,8 +10,10 @@
 #include "common/AppEnvironment.h"
 #include "common/WidgetTest.h"
 #include "screens/movies/HomePageController.h"
+#include "ui/widgets/WidgetImages.h"
 #include "Platform/ui/ActionSheet.h"
 #include "Platform/ui/ActivityIndicatorView.h"
+#include "Platform/ui/Animations.h"
 #include "Platform/ui/NavigationController.h"
 #include "Platform/core/NotificationCenter.h"
 #include "Platform/core/UserDefaults.h"
@@ -21,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScroller>
 
 #include <memory>
 
@@ -100,14 +104,30 @@ class TestCityPanel : public QObject
         QWidget window;
         ViewController *root = new ViewController;
         NavigationController *navigation = new NavigationController(root, &window);
-        Opener()
+        explicit Opener(int height = 568)
         {
-            window.resize(320, 568);
-            navigation->setGeometry(0, 0, 320, 568);
+            window.resize(320, height);
+            navigation->setGeometry(0, 0, 320, height);
             navigation->setNavigationBarHidden(true);
             window.show();
         }
     };
+
+    // The city buttons of an expanded row that are not wholly above the table's bottom edge and
+    // below its top.
+    static QStringList hiddenButtons(TableView *table, QWidget *row)
+    {
+        QStringList hidden;
+        const QRect shown = table->viewport()->rect();
+        for (QPushButton *button : row->findChildren<QPushButton *>()) {
+            if (!button->objectName().startsWith(QLatin1String("cityButton")))
+                continue;
+            const int top = button->mapTo(table->viewport(), QPoint(0, 0)).y();
+            if (top < shown.top() || top + button->height() - 1 > shown.bottom())
+                hidden << button->text();
+        }
+        return hidden;
+    }
 
 private slots:
     void initTestCase() { QVERIFY(env.start()); }
@@ -175,7 +195,8 @@ private slots:
         QVERIFY(qobject_cast<CitysListTableViewCell *>(expanded));
         QCOMPARE(table->rectForRowAtIndexPath({1, guangdong}).height(), 49 + 2 * 40);
         QCOMPARE(text(expanded, "provinceLabel"), QString::fromUtf8("广东省"));
-        QVERIFY(!expanded->findChild<QPushButton *>("expandButton"));
+        const auto *arrow = expanded->findChild<QPushButton *>("expandButton");
+        QVERIFY(arrow && arrow->isVisibleTo(expanded));
         // Two columns; the third city alone on the left of the second row.
         const QList<QRect> frames{{0, 49, 110, 40}, {110, 49, 110, 40}, {0, 89, 110, 40}};
         for (int i = 0; i < 3; ++i) {
@@ -187,6 +208,71 @@ private slots:
         }
         QCOMPARE(expanded->findChild<QWidget *>("cityLine")->geometry(), QRect(0, 128, 220, 1));
         WidgetTest::saveScreenshot(window.get(), "city-panel");
+    }
+
+    void expandedProvinceComesIntoView_data()
+    {
+        QTest::addColumn<bool>("cardPicker");
+        QTest::addColumn<QString>("province");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("answerMs");   // the cities' answer held that long; 0: while the list still scrolls
+        QTest::newRow("panel, 广东省 at the bottom, 480") << false << "广东省" << 480 << 300;
+        QTest::newRow("card picker, 广东省 at the bottom, 480") << true << "广东省" << 480 << 300;
+        QTest::newRow("card picker, the last province, 480") << true << "内蒙古自治区" << 480 << 300;
+        QTest::newRow("card picker, the last province, 568, answered at once") << true << "内蒙古自治区" << 568 << 0;
+    }
+
+    // A province tapped at the bottom of the list brings its cities into view once they are in,
+    // and its row keeps its arrow, turned up.
+    void expandedProvinceComesIntoView()
+    {
+        QFETCH(bool, cardPicker);
+        QFETCH(QString, province);
+        QFETCH(int, height);
+        QFETCH(int, answerMs);
+        // The list scrolls as on a phone, in steps over time.
+        const bool animations = Animations::enabled();
+        Animations::setEnabled(true);
+        const auto restore = qScopeGuard([animations] { Animations::setEnabled(animations); });
+        AppConfig::instance().setValue(QStringLiteral("screen"), QStringLiteral("320x%1").arg(height));
+        std::unique_ptr<Opener> opener;
+        CityListController *list = nullptr;
+        if (cardPicker) {
+            opener = std::make_unique<Opener>(height);
+            loadProvinces();
+            list = CitysViewController::pushFrom(opener->root);
+            QVERIFY(list);
+            QTRY_COMPARE(opener->navigation->topViewController(), static_cast<ViewController *>(list));
+        } else {
+            openHome(height);
+            home->_homeBtnLeft->click();
+            list = panel();
+            QVERIFY(list);
+            QTRY_COMPARE(list->x(), 0);
+        }
+        ExtensibleTableView *table = list->cityListTableView;
+        QCOMPARE(table->mapTo(table->window(), QPoint(0, table->height())).y(), height);
+        const IndexPath at(1, row(province));
+        table->scrollToRowAtIndexPath(at, TableView::ScrollPosition::Bottom, false);
+        if (answerMs > 0)
+            QVERIFY(env.server.injectFault("ProCityAction_listCity", "delay", answerMs, 1));
+        tap(table, at);
+        QTRY_COMPARE(list->loadCityStatue, 1);
+        QWidget *expanded = table->cellForRowAtIndexPath(at);
+        QVERIFY(expanded);
+        QVERIFY(!list->cityListArray.isEmpty());
+        QTRY_COMPARE(hiddenButtons(table, expanded), QStringList());
+        WidgetTest::saveScreenshot(table->window(), QStringLiteral("city-expanded-%1-%2").arg(cardPicker ? "picker" : "panel").arg(at.row));
+
+        auto *arrow = expanded->findChild<QPushButton *>(QStringLiteral("expandButton"));
+        QVERIFY(arrow && arrow->isVisibleTo(expanded));
+        QCOMPARE(arrow->icon().pixmap(16).toImage(), QIcon(WidgetImages::imageNamed(QStringLiteral("up.png"))).pixmap(16).toImage());
+        // Folded again, the row points down.
+        QTRY_COMPARE(QScroller::scroller(table->viewport())->state(), QScroller::Inactive);
+        tap(table, at);
+        auto *folded = table->cellForRowAtIndexPath(at)->findChild<QPushButton *>(QStringLiteral("expandButton"));
+        QVERIFY(folded && folded->isVisibleTo(folded->parentWidget()));
+        QCOMPARE(folded->icon().pixmap(16).toImage(), QIcon(WidgetImages::imageNamed(QStringLiteral("down.png"))).pixmap(16).toImage());
     }
 
     void pickStoresNameAndIdTogether()

@@ -171,6 +171,28 @@ void AppEnvironment::restoreDemoCards()
     server.clearRequests();
 }
 
+QSharedPointer<CommandModel> AppEnvironment::showingOfMovie1(int day)
+{
+    const RequestMaker &maker = RequestMaker::sharedInstance();
+    const QString date = FixedNow::day(day);
+    const QString time = Values::value(ask(maker.getCastDetailAction_getCastNums("wifi", date, "1", "1")), "castNums").toStringList().value(0);
+    const QVariant detail = ask(maker.getCastDetailAction_getChannelAndCastTime("wifi", date, "1", "1", time));
+    auto item = QSharedPointer<CommandModel>::create();
+    item->command1 = QStringLiteral("1");
+    item->command2 = date;
+    item->command3 = time;
+    item->command4 = QStringLiteral("1");
+    item->command5 = Values::text(detail, "price");
+    item->command8 = Values::text(detail, "channel");
+    item->command9 = QStringLiteral("星河之歌");
+    item->command10 = Values::text(detail, "castdetailId");
+    item->command11 = QStringLiteral("1");
+    item->imageUrl = QUrl(server.root() + QStringLiteral("pics/poster_1.png"));
+    item->hotImgTag = QStringLiteral("1");
+    item->userName = kDemoCartKey;
+    return item;
+}
+
 bool AppEnvironment::logIn()
 {
     const QVariant answer = ask(RequestMaker::sharedInstance().getUserAction_login(QStringLiteral("wifi"), kDemoPhone, kDemoPassword));

@@ -7,9 +7,11 @@
 //   void initTestCase() { QVERIFY(env.start()); }
 //   void init() { env.reset(); }
 #include "common/DevServer.h"
+#include "core/base/CommandModel.h"
 #include "service/NetworkRequest.h"
 
 #include <QObject>
+#include <QSharedPointer>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -45,6 +47,10 @@ public:
     // it (a test failure when nothing came in timeoutMs); the answer, missing when it failed.
     // paymentCall marks it as the payment screen marks its payment requests.
     QVariant ask(NetworkRequestPtr request, bool paymentCall = false, int timeoutMs = 15000);
+
+    // A showing of movie 1 (星河之歌) in 北京市 on the demo's card 1, the first of the day that is
+    // days ahead (FixedNow::day), as the chooser hands it over; asked of the server on the side.
+    QSharedPointer<CommandModel> showingOfMovie1(int day);
 
     // The demo account logged in by phone, its answer taken as the login screen takes it, then
     // the server's request log emptied. False when it was not logged in.

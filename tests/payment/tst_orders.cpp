@@ -476,11 +476,11 @@ private slots:
         reappear();
         QVERIFY(orders->_baseProgRessHUD);
         QTRY_VERIFY_WITH_TIMEOUT(!orders->_baseProgRessHUD, 5000);
-        QTRY_COMPARE(toasts().size(), 1);
-        QCOMPARE(toasts().first()->labelText(), message);
+        // Said once, by the page: no toast lies over its notice.
+        QTRY_COMPARE(orders->TiShiLable->text(), message);
         // Nothing is taken for "no orders": both lists stay as they were.
         QVERIFY(env.settle());
-        QCOMPARE(toasts().size(), 1);
+        QVERIFY(toasts().isEmpty());
         QCOMPARE(orders->mArrayDataOne.size(), 1);
         QCOMPARE(orders->mArrayDataTwo.size(), 1);
         QCOMPARE(orders->tableViewOne->numberOfSections(), 1);

@@ -8,6 +8,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScroller>
 #include <QSignalSpy>
 #include <QTest>
@@ -100,6 +101,7 @@ class TestTableView : public QObject
 
 private slots:
     void reloadLaysOutSectionsHeightsAndHeaders();
+    void scrollAskedWhileOneRunsReachesTheNewEnd();
     void longListMakesOnlyRowsNearTheView();
     void farRowsAreDroppedWhenAsked_data();
     void farRowsAreDroppedWhenAsked();
@@ -155,6 +157,29 @@ void TestTableView::reloadLaysOutSectionsHeightsAndHeaders()
     QCOMPARE(f.table.findChildren<QLabel *>(QStringLiteral("cell1_1")).size(), 1);
     QCOMPARE(f.table.contentSize().height(), 170 + 30 + 5 * 110 + 50);
     QTRY_VERIFY(old.isNull());
+}
+
+// A scroll asked while an animated one runs, after the list grew, goes to the list's new end,
+// not to the end the list had when the first began.
+void TestTableView::scrollAskedWhileOneRunsReachesTheNewEnd()
+{
+    const bool before = Animations::enabled();
+    Animations::setEnabled(true);
+    const auto restore = qScopeGuard([before] { Animations::setEnabled(before); });
+    Fixture<TableView> f({320, 300});
+    f.source.rows = {16};
+    f.source.height = [](const IndexPath &) { return 44; };
+    f.source.headerHeights = {0};
+    f.show();
+    f.table.reloadData();
+    f.table.setContentOffset(QPoint(0, 200));
+    f.table.setContentOffset(QPoint(0, 16 * 44 - 300), true);
+    QTRY_COMPARE(QScroller::scroller(f.table.viewport())->state(), QScroller::Scrolling);
+    f.source.rows = {20};
+    f.table.reloadData();
+    f.table.setContentOffset(QPoint(0, 20 * 44 - 300), true);
+    QVERIFY(waitForScrollerToRest(f.table.viewport()));
+    QCOMPARE(f.table.contentOffset().y(), 20 * 44 - 300);
 }
 
 void TestTableView::longListMakesOnlyRowsNearTheView()

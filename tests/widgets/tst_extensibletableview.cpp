@@ -130,6 +130,35 @@ private slots:
         QTRY_COMPARE(table->contentOffset().y(), table->rectForRowAtIndexPath({1, 2}).top());
     }
 
+    void expandedRowScrolledIntoView_data()
+    {
+        QTest::addColumn<int>("tableHeight");
+        QTest::addColumn<int>("offset");     // before
+        QTest::addColumn<int>("expected");   // after; the expanded row lies at 440-560
+        QTest::newRow("below the edge: its bottom up to it") << 300 << 0 << 260;
+        QTest::newRow("above the top: its top down to it") << 300 << 500 << 440;
+        QTest::newRow("whole on show: no scroll") << 300 << 300 << 300;
+        QTest::newRow("taller than the table: its top") << 100 << 0 << 440;
+    }
+
+    void expandedRowScrolledIntoView()
+    {
+        QFETCH(int, tableHeight);
+        QFETCH(int, offset);
+        QFETCH(int, expected);
+        table->resize(320, tableHeight);
+        table->extendCellAtIndexPath({1, 2}, false, false);
+        QCOMPARE(table->rectForRowAtIndexPath({1, 2}), QRect(0, 440, 320, 120));
+        table->setContentOffset(QPoint(0, offset));
+        table->scrollExpandedRowToVisible(false);
+        QCOMPARE(table->contentOffset().y(), expected);
+        // Nothing expanded: nothing moves.
+        table->shrinkCellWithAnimated(false);
+        const int folded = table->contentOffset().y();
+        table->scrollExpandedRowToVisible(false);
+        QCOMPARE(table->contentOffset().y(), folded);
+    }
+
     void isEqualToSelectedIndexPath_data()
     {
         QTest::addColumn<IndexPath>("expanded");

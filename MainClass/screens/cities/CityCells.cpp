@@ -80,6 +80,12 @@ CityRowCell::CityRowCell(const QString &className, const QString &reuseIdentifie
         expandWait = makeWait();
 }
 
+void CityRowCell::showExpanded(bool expanded)
+{
+    if (expandButton)
+        expandButton->setIcon(QIcon(WidgetImages::imageNamed(expanded ? QStringLiteral("up.png") : QStringLiteral("down.png"))));
+}
+
 void CityRowCell::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -115,11 +121,11 @@ ProviceTableViewCell::ProviceTableViewCell(QWidget *parent)
 }
 
 CitysTableViewCell::CitysTableViewCell(QWidget *parent)
-    : CityRowCell(QStringLiteral("CitysTableViewCell"), QStringLiteral("CitysListCell"), false, false, parent)
+    : CityRowCell(QStringLiteral("CitysTableViewCell"), QStringLiteral("CitysListCell"), true, false, parent)
 {
 }
 
 CitysWatiTableViewCell::CitysWatiTableViewCell(QWidget *parent)
-    : CityRowCell(QStringLiteral("CitysWatiTableViewCell"), QStringLiteral("CitysListWaitCell"), false, true, parent)
+    : CityRowCell(QStringLiteral("CitysWatiTableViewCell"), QStringLiteral("CitysListWaitCell"), true, true, parent)
 {
 }

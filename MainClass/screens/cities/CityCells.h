@@ -1,6 +1,6 @@
 #pragma once
 // The rows of the two city pickers. Each is a plain row whose only behaviour is its outlets
-// (named as the members, found by objectName). The province name and the header text sit in
+// (named as the members, found by objectName) and the turn of its arrow. The province name and the header text sit in
 // read-only text fields, so the expanded row keeps its name when the buttons and labels laid on
 // it are cleared away.
 //
@@ -53,6 +53,9 @@ public:
     QLineEdit *provinceLabel = nullptr;
     QPushButton *expandButton = nullptr;        // null where the kind has none
     ActivityIndicatorView *expandWait = nullptr; // null where the kind has none
+
+    // The arrow points up on the expanded row (a tap folds it), down on the others.
+    void showExpanded(bool expanded);
 
 protected:
     CityRowCell(const QString &className, const QString &reuseIdentifier, bool withExpand, bool withWait, QWidget *parent);

@@ -123,6 +123,7 @@ QWidget *CityListController::provinceCell(const CityListModel &province)
 QWidget *CityListController::waitingCell(const CityListModel &province)
 {
     CityRowCell *cell = provinceRow(makeWaitingCell(), province);
+    cell->showExpanded(true);
     if (cell->expandWait)
         cell->expandWait->startAnimating();
     return cell;
@@ -143,14 +144,13 @@ void CityListController::setButtonBackground(QPushButton *button, bool chosen)
 QWidget *CityListController::citiesCell(const CityListModel &province)
 {
     CityRowCell *cell = provinceRow(makeCitiesCell(), province);
-    // Whatever buttons and labels the row came with make way for the city buttons.
+    cell->showExpanded(true);
+    // Whatever buttons and labels the row came with make way for the city buttons; its arrow
+    // stays.
     const QList<QWidget *> children = cell->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *child : children) {
-        if (qobject_cast<QPushButton *>(child) || qobject_cast<QLabel *>(child)) {
-            if (child == cell->expandButton)
-                cell->expandButton = nullptr;
+        if ((qobject_cast<QPushButton *>(child) || qobject_cast<QLabel *>(child)) && child != cell->expandButton)
             delete child;
-        }
     }
     const int width = cityButtonWidth();
     const int n = int(cityListArray.size());
@@ -207,6 +207,8 @@ void CityListController::tapProvince(const IndexPath &indexPath)
     // Loading before the rows reload, so the newly expanded row shows its waiting cell.
     loadCityStatue = 0;
     cityListTableView->extendCellAtIndexPath(indexPath, true, false);
+    // A row low in the list is brought up: its cities come below its name.
+    cityListTableView->scrollExpandedRowToVisible(true);
     expansionChanged();
     requestCities(province);
 }
@@ -240,4 +242,5 @@ void CityListController::requestUserCallBack(const QVariant &answer, int request
     }
     loadCityStatue = 1;
     cityListTableView->reloadData();
+    cityListTableView->scrollExpandedRowToVisible(true);
 }

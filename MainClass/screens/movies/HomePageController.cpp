@@ -90,7 +90,6 @@ void HomePageController::buildViews()
     const int screenHeight = AppConfig::instance().screenSize().height();
 
     localAndLoginBackView = Painted::strip(this, QRect(0, 0, width, 64), backGroundColor, QStringLiteral("localAndLoginBackView"));
-    hudUncoveredTop = localAndLoginBackView->height();
 
     _homeBtnLeft = new QPushButton(AppDelegate::getAppDelegate()->currCity, localAndLoginBackView);
     _homeBtnLeft->setObjectName(QStringLiteral("_homeBtnLeft"));

@@ -213,6 +213,9 @@ void WatchSelectViewController::buildLayout(int height)
                                  .arg(Utils::colorWithHexString(QStringLiteral("#0091a8")).name()));
     connect(ensureBtn, &QPushButton::clicked, this, &WatchSelectViewController::ensureAdd);
 
+    // The dimmed band over the host's title bar stays usable under the HUD: a touch there closes
+    // the sheet, as it does without one.
+    hudUncoveredTop = kTitleBarHeight;
     m_tableY = kTitleBarHeight;
     m_tableBottom = tabView->geometry().bottom() + 1;
     buildCardForm();

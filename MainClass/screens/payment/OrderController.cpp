@@ -97,7 +97,6 @@ void OrderController::buildViews()
                                                               blueColor);
     tittleGroundView = bar.ground;
     loginButton = bar.account;
-    hudUncoveredTop = tittleGroundView->height();
     connect(loginButton, &QPushButton::clicked, this, &OrderController::logInBtnClick);
 
     const QString listButtonLook = QStringLiteral("QPushButton { color: %1; font-size: 15px; background: white; border: none; }")
@@ -164,7 +163,6 @@ void OrderController::viewDidAppear(bool animated)
 
 void OrderController::fetchOrders()
 {
-    m_failureShown = false;
     const int ticket = lists.asking();
     RequestMaker &maker = RequestMaker::sharedInstance();
     for (const int code : {int(kPaidOrders), int(kUnpaidOrders)}) {
@@ -194,16 +192,15 @@ void OrderController::requestUserCallBack(const QVariant &answer, int requestCod
 
 void OrderController::takeUnpaidAnswer(const QVariant &answer)
 {
-    if (!lists.takeAnswer(OrderLists::List::Unpaid, answer))
-        showFailure(loadFailedText());
+    // A failure is said once, by the notice of its list.
+    lists.takeAnswer(OrderLists::List::Unpaid, answer);
     tableViewOne->reloadData();
     showNotice();
 }
 
 void OrderController::takePaidAnswer(const QVariant &answer)
 {
-    if (!lists.takeAnswer(OrderLists::List::Paid, answer))
-        showFailure(loadFailedText());
+    lists.takeAnswer(OrderLists::List::Paid, answer);
     tableViewOne->reloadData();
     showNotice();
 }
@@ -213,16 +210,7 @@ void OrderController::requestOnComplete(const QVariant &result, const QString &t
     CommandController::requestOnComplete(result, text, requestCode, request);
     if (requestCode == kPaidOrders || requestCode == kUnpaidOrders)
         lists.failed(requestCode == kPaidOrders ? OrderLists::List::Paid : OrderLists::List::Unpaid);
-    showFailure(networkFailedText());
     showNotice();
-}
-
-void OrderController::showFailure(const QString &text)
-{
-    if (m_failureShown)
-        return;
-    m_failureShown = true;
-    showAllTextDialog(text);
 }
 
 void OrderController::btnClickAction(int tag)

@@ -86,15 +86,13 @@ private:
     void fetchOrders();
     void takeUnpaidAnswer(const QVariant &answer);
     void takePaidAnswer(const QVariant &answer);
-    // One failure message per fetch, however many of its requests fail.
-    void showFailure(const QString &text);
     // The notice over the list on show, as the lists say (TiShiLable): in the middle of an empty
-    // page, or in a strip above the orders a failed list still shows.
+    // page, or in a strip above the orders a failed list still shows. It is the one place a
+    // failed list says so.
     void showNotice();
     OrderLists::List shownKind() const;
     const QVariantList *shownList(TableView *tableView) const;
     void fillShowing(OrderShowingCell *cell, const QVariant &item);
 
-    bool m_failureShown = false;
     int m_tableHeight = 0;
 };

@@ -38,6 +38,14 @@ void ExtensibleTableView::shrinkCellWithAnimated(bool)
     reloadRowsAtIndexPaths({row}, RowAnimation::Fade);
 }
 
+void ExtensibleTableView::scrollExpandedRowToVisible(bool animated)
+{
+    if (!m_current.isValid())
+        return;
+    const bool fits = rectForRowAtIndexPath(m_current).height() <= viewport()->height();
+    scrollToRowAtIndexPath(m_current, fits ? ScrollPosition::None : ScrollPosition::Top, animated);
+}
+
 bool ExtensibleTableView::isEqualToSelectedIndexPath(const IndexPath &indexPath) const
 {
     return m_current.isValid() && m_current.row == indexPath.row && m_current.section == indexPath.section;

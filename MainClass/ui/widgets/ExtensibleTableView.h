@@ -35,6 +35,9 @@ public:
     void extendCellAtIndexPath(const IndexPath &indexPath, bool animated, bool goToTop);
     // Collapses the expanded row (reloaded with a fade); nothing when none is expanded.
     void shrinkCellWithAnimated(bool animated);
+    // Scrolls the expanded row into view, as little as it takes: all of it, or its top where it
+    // is taller than the table. Nothing when no row is expanded.
+    void scrollExpandedRowToVisible(bool animated);
     // A row is expanded and it is this one (same section, same row).
     bool isEqualToSelectedIndexPath(const IndexPath &indexPath) const;
 
