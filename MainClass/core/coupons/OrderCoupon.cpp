@@ -12,13 +12,13 @@ std::optional<qint64> OrderCoupon::rest() const
 
 EvcnModel::Verdict OrderCoupon::accept(const EvcnModel &coupon, const QStringList &showingCityIds)
 {
-    const std::optional<qint64> value = Money::read(coupon.record().value(QStringLiteral("epkPerval")));
-    if (!value || *value <= 0 || coupon.evcnId().isEmpty())
+    const qint64 value = coupon.pervalCents();
+    if (value <= 0 || coupon.evcnId().isEmpty())
         return EvcnModel::Verdict::Unreadable;
     const EvcnModel::Verdict verdict = coupon.checkFor(showingCityIds);
     if (verdict == EvcnModel::Verdict::Usable) {
         m_evcnId = coupon.evcnId();
-        m_value = *value;
+        m_value = value;
     }
     return verdict;
 }

@@ -80,7 +80,7 @@ QString refusalText(const QVariant &answer)
 bool saysNo(const QVariant &object)
 {
     const QVariant code = Values::value(object, QStringLiteral("errCode"));
-    return Values::isMap(object) && Values::isPresent(code) && !Values::isNull(code) && !Values::errCodeIsZero(object);
+    return Values::isMap(object) && Values::isPresent(code) && !Values::errCodeIsZero(object);
 }
 
 // A payment call refused in its raw text.

@@ -184,23 +184,14 @@ void OrderController::requestUserCallBack(const QVariant &answer, int requestCod
 {
     hideProgressHUD();
     qCDebug(lcPayment).noquote() << "dict test" << Values::describe(answer);
-    if (requestCode == kUnpaidOrders)
-        takeUnpaidAnswer(answer);
-    else if (requestCode == kPaidOrders)
-        takePaidAnswer(answer);
+    if (requestCode == kUnpaidOrders || requestCode == kPaidOrders)
+        takeListAnswer(requestCode == kPaidOrders ? OrderLists::List::Paid : OrderLists::List::Unpaid, answer);
 }
 
-void OrderController::takeUnpaidAnswer(const QVariant &answer)
+void OrderController::takeListAnswer(OrderLists::List list, const QVariant &answer)
 {
     // A failure is said once, by the notice of its list.
-    lists.takeAnswer(OrderLists::List::Unpaid, answer);
-    tableViewOne->reloadData();
-    showNotice();
-}
-
-void OrderController::takePaidAnswer(const QVariant &answer)
-{
-    lists.takeAnswer(OrderLists::List::Paid, answer);
+    lists.takeAnswer(list, answer);
     tableViewOne->reloadData();
     showNotice();
 }

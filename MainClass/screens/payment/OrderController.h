@@ -84,8 +84,7 @@ public:
 private:
     void buildViews();
     void fetchOrders();
-    void takeUnpaidAnswer(const QVariant &answer);
-    void takePaidAnswer(const QVariant &answer);
+    void takeListAnswer(OrderLists::List list, const QVariant &answer);
     // The notice over the list on show, as the lists say (TiShiLable): in the middle of an empty
     // page, or in a strip above the orders a failed list still shows. It is the one place a
     // failed list says so.

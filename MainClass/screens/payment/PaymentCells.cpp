@@ -15,6 +15,9 @@ using namespace ViewParts;
 
 namespace {
 
+// What the coupon field invites while the row is open.
+const QString kCouponPlaceholder = QStringLiteral("请输入电子券号");
+
 // The round mark a way to pay shows; the chosen one carries the tick picture.
 QPushButton *wayButton(const QString &name, const QRect &frame, QWidget *parent)
 {
@@ -66,7 +69,7 @@ PayCheckinCellTableViewCell::PayCheckinCellTableViewCell(QWidget *parent) : QWid
     _inputNum->setObjectName(QStringLiteral("_inputNum"));
     _inputNum->setGeometry(18, 34, 170, 30);
     _inputNum->setFrame(false);
-    _inputNum->setPlaceholderText(QStringLiteral("请输入电子券号"));
+    _inputNum->setPlaceholderText(kCouponPlaceholder);
     _inputNum->setStyleSheet(QStringLiteral("background: transparent; font-size: 14px;"));
 
     _inputConfirm = new QPushButton(QStringLiteral("确定"), this);
@@ -89,7 +92,7 @@ void PayCheckinCellTableViewCell::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
-        _inputNum->setPlaceholderText(isEnabled() ? QStringLiteral("请输入电子券号") : QString());
+        _inputNum->setPlaceholderText(isEnabled() ? kCouponPlaceholder : QString());
 }
 
 PaySelectCell::PaySelectCell(QWidget *parent) : QWidget(parent)

@@ -583,11 +583,6 @@ void PaymentViewController::clickBtnPayment()
 // ---------------------------------------------------------------------------------------------
 // Payment results
 
-void PaymentViewController::alipayResult(const QVariantMap &resultDic)
-{
-    m_road->alipayResult(Values::intValue(resultDic.value(QStringLiteral("resultStatus"))), m_road->attempt());
-}
-
 void PaymentViewController::UPPayResult()
 {
     // The result goes to the payment its transaction number belongs to, whichever screen that is.
@@ -836,8 +831,7 @@ void PaymentViewController::takeCharge(const QVariant &answer, const QString &nu
     showVerdict(verdict.readable && verdict.message.isEmpty() ? QStringLiteral("请求错误") : verdict.message);
     if (verdict.msgStatus == 3 && verdict.readable) {
         const QString named = Values::shownText(answer, QStringLiteral("evcnId"));
-        const QString charged = named.isEmpty() ? number : named;
-        if (charged != number) {
+        if (!named.isEmpty() && named != number) {
             // The answer is for another coupon than the one typed.
             showVerdict(QStringLiteral("电子券信息有误"));
             tableView->reloadData();
@@ -845,8 +839,8 @@ void PaymentViewController::takeCharge(const QVariant &answer, const QString &nu
         }
         arrayEvnc.append(QVariantMap{{QStringLiteral("epkName"), QStringLiteral("刚才充入的电子券")},
                                      {QStringLiteral("epkPerval"), Values::value(answer, QStringLiteral("epkPerval"))},
-                                     {QStringLiteral("evcnId"), charged}});
-        checkEncnIsUseful(charged);
+                                     {QStringLiteral("evcnId"), number}});
+        checkEncnIsUseful(number);
     } else if (verdict.clearsNumber || (verdict.readable && verdict.msgStatus == 2)) {
         // On an order an unknown number goes too (the wallet keeps it to be corrected), and with
         // the field the coupon accepted before: the amount is the one due without it.

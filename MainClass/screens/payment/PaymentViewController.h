@@ -95,7 +95,6 @@ public:
     void showForce(int requestCode);
     void forceToPay(int requestCode);
     void clickBtnPayment();
-    void alipayResult(const QVariantMap &resultDic);
     void UPPayResult();
     void paySuccess();
     void PayOkView();
