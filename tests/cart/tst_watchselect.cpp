@@ -226,7 +226,8 @@ class TestWatchSelect : public QObject
     }
 
     // The form's 选择城市: the card-city picker over the host, 北京市 chosen there (or its back
-    // button tapped), back to the host. With scrolled, the form is tapped where the table shows it.
+    // button tapped), back to the host. With scrolled, the form's row is scrolled into view first;
+    // without, the button is tapped where the table shows it now.
     void pickCardCity(bool choose = true, bool scrolled = true)
     {
         const QVariant provinces = env.ask(RequestMaker::sharedInstance().getCityActionListPro("wifi"));
@@ -1114,6 +1115,7 @@ private slots:
         QVERIFY(number->mapTo(chooser, QPoint(0, number->height())).y() > height - 300);
 
         STEP(pickCardCity(choose, false));
+        QVERIFY(Waits::turn());
         QTRY_VERIFY(!chooser->findChild<QPropertyAnimation *>(QStringLiteral("lift")));
         QCOMPARE(chooser->tabView->y(), restY);
         QWidget *focus = QApplication::focusWidget();
