@@ -214,6 +214,7 @@ private slots:
 
         if (change == "A again") {
             QVERIFY(env.logIn());
+            QVERIFY(env.settle());
             QVERIFY(!shownOfA(kind).isEmpty());
             return;
         }
