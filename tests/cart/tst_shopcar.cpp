@@ -20,7 +20,7 @@
 namespace {
 
 const QString kUser = AppEnvironment::kDemoUser;
-const QString kKey = QStringLiteral("id:1");   // the rows of user 1
+const QString kKey = AppEnvironment::kDemoCartKey;   // the rows of user 1
 
 // A cart row of user 1: a showing of movie 5 at the time, tomorrow unless a date is given.
 CommandModel showing(const QString &time, const QString &price, const QString &date = {})
