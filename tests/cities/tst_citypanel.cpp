@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScroller>
 
 #include <memory>
 
@@ -268,7 +267,7 @@ private slots:
         QVERIFY(arrow && arrow->isVisibleTo(expanded));
         QCOMPARE(arrow->icon().pixmap(16).toImage(), QIcon(WidgetImages::imageNamed(QStringLiteral("up.png"))).pixmap(16).toImage());
         // Folded again, the row points down.
-        QTRY_COMPARE(QScroller::scroller(table->viewport())->state(), QScroller::Inactive);
+        QVERIFY(WidgetTest::scrollerAtRest(table->viewport()));
         tap(table, at);
         auto *folded = table->cellForRowAtIndexPath(at)->findChild<QPushButton *>(QStringLiteral("expandButton"));
         QVERIFY(folded && folded->isVisibleTo(folded->parentWidget()));

@@ -88,11 +88,6 @@ struct Fixture
     }
 };
 
-bool waitForScrollerToRest(QWidget *viewport)
-{
-    return QTest::qWaitFor([viewport] { return QScroller::scroller(viewport)->state() == QScroller::Inactive; }, 5000);
-}
-
 } // namespace
 
 class TestTableView : public QObject
@@ -178,7 +173,7 @@ void TestTableView::scrollAskedWhileOneRunsReachesTheNewEnd()
     f.source.rows = {20};
     f.table.reloadData();
     f.table.setContentOffset(QPoint(0, 20 * 44 - 300), true);
-    QVERIFY(waitForScrollerToRest(f.table.viewport()));
+    QVERIFY(WidgetTest::scrollerAtRest(f.table.viewport()));
     QCOMPARE(f.table.contentOffset().y(), 20 * 44 - 300);
 }
 
@@ -279,7 +274,7 @@ void TestTableView::tapSelectsRowButButtonsKeepTheirClicks()
 
     // A drag across the rows selects nothing.
     WidgetTest::drag(f.table.viewport(), QPoint(100, 300), QPoint(100, 150));
-    QVERIFY(waitForScrollerToRest(f.table.viewport()));
+    QVERIFY(WidgetTest::scrollerAtRest(f.table.viewport()));
     QCOMPARE(f.source.selected.size(), 2);
 }
 
@@ -415,7 +410,7 @@ void TestTableView::pullByDragging()
     QSignalSpy loadMoreSpy(&f.table, &PullTableView::didTriggerLoadMore);
 
     WidgetTest::drag(f.table.viewport(), from, to);
-    QVERIFY(waitForScrollerToRest(f.table.viewport()));
+    QVERIFY(WidgetTest::scrollerAtRest(f.table.viewport()));
     QCOMPARE(refreshSpy.count(), refreshes);
     QCOMPARE(loadMoreSpy.count(), loadMores);
     QCOMPARE(f.table.pullTableIsRefreshing(), refreshes > 0);
@@ -429,7 +424,7 @@ void TestTableView::refreshingKeepsItsIndicatorOpen()
     f.table.reloadData();
     WidgetTest::drag(f.table.viewport(), QPoint(100, 60), QPoint(100, 330));
     QVERIFY(f.table.pullTableIsRefreshing());
-    QVERIFY(waitForScrollerToRest(f.table.viewport()));
+    QVERIFY(WidgetTest::scrollerAtRest(f.table.viewport()));
     QVERIFY(f.table.refreshView()->isVisible());
     QCOMPARE(f.table.refreshView()->findChild<QLabel *>()->text(), QStringLiteral("正在刷新…"));
     // The rows sit under the indicator, not under a gap the pull left behind.
