@@ -889,11 +889,8 @@ private slots:
         const auto second = showing(12, 1, 2, 5);
         QVERIFY(first && second);
         PaymentViewController *payer = openOne(first);
-        QTRY_VERIFY(!payer->orderId.isEmpty());
-        STEP(chooseWay(payer, Bank));
-        STEP(pay(payer));
-        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(QStringLiteral("UnionPayPaymentSheet")), 5000);
-        QPointer<AlertView> sheet = alertNamed(QStringLiteral("UnionPayPaymentSheet"));
+        STEP(upToTheSheet(payer, Bank));
+        QPointer<AlertView> sheet = alertNamed(sheetName(Bank));
 
         // Another payment screen opens meanwhile; its creation answer installs its block.
         QWidget other;
@@ -913,9 +910,7 @@ private slots:
         QCOMPARE(orderState(payer->orderId), QStringLiteral("paid"));
 
         // The later screen starts a payment and is gone before the result comes back.
-        STEP(chooseWay(later, Bank));
-        STEP(pay(later));
-        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(QStringLiteral("UnionPayPaymentSheet")), 5000);
+        STEP(upToTheSheet(later, Bank));
         const QString laterOrder = later->orderId;
         otherNav->popViewController(false);
         QTRY_VERIFY(!later);
@@ -944,13 +939,11 @@ private slots:
         QVERIFY(item && other);
         QString first;
         QPointer<PaymentViewController> screen = openUnpaid(item, &first);
-        STEP(chooseWay(screen, Bank));
-        STEP(pay(screen));
-        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(QStringLiteral("UnionPayPaymentSheet")), 5000);
+        STEP(upToTheSheet(screen, Bank));
         // 支付失败, and the service is slow to tell it; the user leaves the screen meanwhile.
         QVERIFY(env.server.injectFault("services/unionpay/pay", "delay", 6000, 1));
         ShareService::shared().lastOpenedURL.clear();
-        QTest::mouseClick(alertNamed(QStringLiteral("UnionPayPaymentSheet"))->buttonAtIndex(2), Qt::LeftButton);
+        QTest::mouseClick(alertNamed(sheetName(Bank))->buttonAtIndex(2), Qt::LeftButton);
         nav->popViewController(false);
         QTRY_VERIFY(!screen);
 
@@ -962,11 +955,8 @@ private slots:
         } else {
             payer = openOne(other);
         }
-        QTRY_VERIFY(!payer->orderId.isEmpty());
-        STEP(chooseWay(payer, Bank));
-        STEP(pay(payer));
-        QTRY_VERIFY_WITH_TIMEOUT(alertNamed(QStringLiteral("UnionPayPaymentSheet")), 5000);
-        QPointer<AlertView> sheet = alertNamed(QStringLiteral("UnionPayPaymentSheet"));
+        STEP(upToTheSheet(payer, Bank));
+        QPointer<AlertView> sheet = alertNamed(sheetName(Bank));
         QVERIFY2(ShareService::shared().lastOpenedURL.isEmpty(), "the held result came back before the second sheet was up");
         QTRY_VERIFY(!payer->_baseProgRessHUD);
         // The app's requests in; the payment service's held answer stays out.

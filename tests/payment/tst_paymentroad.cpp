@@ -120,8 +120,6 @@ class TestPaymentRoad : public QObject
 
     const QList<QSharedPointer<CommandModel>> cartRows{showing("71", "19:30", "1"), showing("72", "21:00", "2")};
 
-    static int bank() { return PaymentRoad::PayBank; }
-
     // A payment of order 9 by the way, its service's sheet shown, and the service's result
     // ("success" or "fail"); the host's log then starts after it.
     void resultOf(PaymentRoad &road, Host &host, int way, const QString &result)
@@ -512,7 +510,7 @@ private slots:
         }
         // The charge stays the order's for the run: no later failure cancels it.
         host.asked.clear();
-        resultOf(road, host, bank(), "fail");
+        resultOf(road, host, PaymentRoad::PayBank, "fail");
         answerAsked(road, host, {"unpaid", "unpaid"}, {});
         QCOMPARE(host.asked, (QStringList{"list 510 0", "list 520 1"}));
         QCOMPARE(host.said.last(), PaymentRoad::chargePendingText());
