@@ -300,11 +300,43 @@ public:
         return {user, orderId, created["orderNum"].toString(), QString::number(created["price"].toDouble(), 'f', 2)};
     }
 
-    // Whether the order is on the user's paid list.
-    bool paid(const QString &user, const QString &orderId)
+    // The order as the user's list of that status ("0" unpaid, "1" paid) holds it; empty when it
+    // is not on that list.
+    QJsonObject listed(const QString &user, const QString &orderId, const QString &status)
     {
-        const QJsonArray done = get("OrderAction_selectOrderByStatus", {{"userId", user}, {"status", "1"}}).first()["orders"].toArray();
-        return std::any_of(done.begin(), done.end(), [&](const QJsonValue &o) { return text(o.toObject()["orderid"]) == orderId; });
+        const QJsonArray orders = get("OrderAction_selectOrderByStatus", {{"userId", user}, {"status", status}}).first()["orders"].toArray();
+        for (const auto &o : orders)
+            if (text(o.toObject()["orderid"]) == orderId)
+                return o.toObject();
+        return {};
+    }
+
+    // Whether the order is on the user's paid list.
+    bool paid(const QString &user, const QString &orderId) { return !listed(user, orderId, "1").isEmpty(); }
+
+    // The first movie whose showing in 广州市 costs more than the demo's 10-yuan coupon, so that a
+    // rest remains to pay once the coupon is spent on it.
+    int movieAboveTenYuan()
+    {
+        int movie = 1;
+        while (movie < 30 && showing(movie, 101)["price"].toDouble() <= 10)
+            ++movie;
+        return movie;
+    }
+
+    // The coupon spent on the order, a rest left to pay (zeroStatus 1): the merchant's answer.
+    QJsonObject spendCoupon(const QString &coupon, const QString &orderId)
+    {
+        return post("EpkBatchForApkAction_getProgrameInformation", {{"evcnId", coupon}, {"orderId", orderId}, {"zeroStatus", "1"}})
+            .object();
+    }
+
+    // When the showing of the user's unpaid order begins; invalid when the order is not on the
+    // unpaid list.
+    QDateTime showingStart(const QString &user, const QString &orderId)
+    {
+        const QJsonObject detail = listed(user, orderId, "0")["orderDetails"].toArray().first().toObject();
+        return QDateTime::fromString(detail["castdate"].toString() + "T" + detail["castnum"].toString(), Qt::ISODate);
     }
 
     QJsonObject receiver(const QString &user, const QString &orderId, const QString &fee)
@@ -1188,9 +1220,10 @@ private slots:
             fields = signedAnew(fields, "alipay_private.pem");
         }
         QCOMPARE(client.form("epg/alipay/notify", fields).body, taken ? QByteArray("success") : QByteArray("fail"));
-        // Booked either way: by the notification, or, a refused one, by the charge Alipay holds
-        // when the merchant lists the order.
+        // Booked either way, for the order's price: by the notification, or, a refused one, by the
+        // charge Alipay holds when the merchant lists the order.
         QVERIFY(client.paid(order[0], order[1]));
+        QCOMPARE(client.listed(order[0], order[1], "1")["payPrice"].toDouble(), order[3].toDouble());
         if (!taken)
             return;
         // Sent again, it is answered as the first time and changes nothing; another trade of the
@@ -1289,31 +1322,14 @@ private slots:
         QVERIFY(later.at(0).port());
         Client client(later.server());
         const QString coupon = QStringLiteral("880000000001"); // 10 yuan
-        int movie = 1; // a showing above the coupon's value, so that a rest remains
-        while (movie < 30 && client.showing(movie, 101)["price"].toDouble() <= 10)
-            ++movie;
-        const QStringList order = client.newOrder(movie);
-        auto spend = [&] {
-            return client.post("EpkBatchForApkAction_getProgrameInformation", {{"evcnId", coupon}, {"orderId", order[1]}, {"zeroStatus", "1"}})
-                .object();
-        };
-        auto listed = [&](const QString &status) {
-            const QJsonArray orders = client.get("OrderAction_selectOrderByStatus", {{"userId", order[0]}, {"status", status}})
-                                          .first()["orders"].toArray();
-            for (const auto &o : orders)
-                if (text(o.toObject()["orderid"]) == order[1])
-                    return o.toObject();
-            return QJsonObject();
-        };
+        const QStringList order = client.newOrder(client.movieAboveTenYuan()); // a rest remains after the coupon
+        auto listed = [&](const QString &status) { return client.listed(order[0], order[1], status); };
         const QString tn = road == "restart" ? client.receiver(order[0], order[1], order[3])["tn"].toString() : QString();
         QString charged = order[3];
         int runOut = 0; // minutes from now to the showing's start
         if (road == "runout") {
-            charged = spend()["rest"].toString();
-            const QJsonObject detail = listed("0")["orderDetails"].toArray().first().toObject();
-            runOut = int(FixedNow::moment().secsTo(
-                             QDateTime::fromString(detail["castdate"].toString() + "T" + detail["castnum"].toString(), Qt::ISODate))
-                         / 60);
+            charged = client.spendCoupon(coupon, order[1])["rest"].toString();
+            runOut = int(FixedNow::moment().secsTo(client.showingStart(order[0], order[1])) / 60);
             QVERIFY(runOut > 0);
         }
         const FormFields notified = client.chargeUnheard(order);
@@ -1323,7 +1339,7 @@ private slots:
         if (road == "cancel") {
             answer = client.post("EpkBatchForApkAction_orderCancelForEvcn", {{"orderId", order[1]}}).object();
         } else if (road == "coupon") {
-            answer = spend();
+            answer = client.spendCoupon(coupon, order[1]);
         } else if (road == "alipay") {
             answer = QJsonDocument::fromJson(
                          client.get("PayAction_alipay", {{"orderId", order[1]}, {"programeId", "1"}, {"userId", order[0]}}, false).body)
@@ -1385,17 +1401,11 @@ private slots:
         DevServer server;
         QVERIFY(server.start({"--demo", "--db", db}));
         Client client(server);
-        int movie = 1; // a showing above the coupon's 10 yuan, so that the order stays unpaid
-        while (movie < 30 && client.showing(movie, 101)["price"].toDouble() <= 10)
-            ++movie;
+        const int movie = client.movieAboveTenYuan(); // the coupon leaves the order unpaid
         const QStringList order = client.newOrder(movie);
-        const QJsonObject spent = client.post("EpkBatchForApkAction_getProgrameInformation",
-                                              {{"evcnId", "880000000001"}, {"orderId", order[1]}, {"zeroStatus", "1"}})
-                                      .object();
+        const QJsonObject spent = client.spendCoupon("880000000001", order[1]);
         QCOMPARE(spent["msgStatus"].toInt(), 3);
-        const QJsonObject detail = client.get("OrderAction_selectOrderByStatus", {{"userId", order[0]}, {"status", "0"}})
-                                       .first()["orders"].toArray().first().toObject()["orderDetails"].toArray().first().toObject();
-        const QDateTime start = QDateTime::fromString(detail["castdate"].toString() + "T" + detail["castnum"].toString(), Qt::ISODate);
+        const QDateTime start = client.showingStart(order[0], order[1]);
         QVERIFY(start.isValid());
         server.stop();
 
@@ -1416,9 +1426,7 @@ private slots:
             return;
         // Spent again on an order still to come, for its whole value.
         const QStringList next = client.newOrder(movie);
-        const QJsonObject again = client.post("EpkBatchForApkAction_getProgrameInformation",
-                                              {{"evcnId", "880000000001"}, {"orderId", next[1]}, {"zeroStatus", "1"}})
-                                      .object();
+        const QJsonObject again = client.spendCoupon("880000000001", next[1]);
         QCOMPARE(again["msgStatus"].toInt(), 3);
         QCOMPARE(again["rest"].toString().toDouble(), qMax(0.0, next[3].toDouble() - 10));
     }
@@ -1539,9 +1547,7 @@ private slots:
             QVERIFY(!newer.isEmpty() && newer != tn);
         } else {
             QVERIFY(order[3].toDouble() > 10);
-            const QJsonObject spent = client.post("EpkBatchForApkAction_getProgrameInformation",
-                                                  {{"evcnId", "880000000001"}, {"orderId", order[1]}, {"zeroStatus", "1"}})
-                                          .object();
+            const QJsonObject spent = client.spendCoupon("880000000001", order[1]);
             QCOMPARE(spent["msgStatus"].toInt(), 3);
         }
         const QJsonObject told = client.form("services/unionpay/pay", {{"tn", tn}, {"choice", "success"}}).object();
