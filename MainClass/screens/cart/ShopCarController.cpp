@@ -46,12 +46,7 @@ void ShopCarController::viewDidLoad()
     center.addObserver(this, NotificationNames::kPayResult, [this](const Notification &n) { payResultNotification(n); });
     center.addObserver(this, NotificationNames::kCreatOrder, [this](const Notification &n) { creatOrderNotification(n); });
     // The cart emptied itself: nothing of the earlier account stays drawn.
-    center.addObserver(this, NotificationNames::kAccountChanged, [this](const Notification &) {
-        setDeleteEnabled(false);
-        setAllSelected(false);
-        showEmptyState();
-        upDateContentForReloadData();
-    });
+    center.addObserver(this, NotificationNames::kAccountChanged, [this](const Notification &) { drawCart(); });
 }
 
 void ShopCarController::buildLayout()
@@ -145,6 +140,11 @@ void ShopCarController::viewWillAppear(bool animated)
     CommandController::viewWillAppear(animated);
     // What the cart file holds for whoever is logged in now.
     checkDateBase();
+    drawCart();
+}
+
+void ShopCarController::drawCart()
+{
     const ShopCar &cart = ShopCar::shared();
     showEmptyState();
     setDeleteEnabled(!cart.arrayShopCarSelect().isEmpty());

@@ -69,6 +69,8 @@ protected:
 private:
     void buildLayout();
     void layoutViews();
+    // The cart as it is now: rows or the empty state, delete and select-all, the total.
+    void drawCart();
     void showEmptyState();
     void setDeleteEnabled(bool enabled);
     void setAllSelected(bool selected);
