@@ -101,7 +101,7 @@ bool ShopCar::isTicked(const CommandModel *row) const
 
 void ShopCar::deleteTicked()
 {
-    if (openStore()) {
+    if (!m_ticked.isEmpty() && openStore()) {
         for (const auto &row : std::as_const(m_ticked))
             m_store.deleteChosen(*row);
     }

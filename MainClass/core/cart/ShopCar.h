@@ -51,7 +51,8 @@ public:
     void tickAll();
     void untickAll();
     bool isTicked(const CommandModel *row) const;
-    // The ticked rows deleted from the store, then a load; nothing ticked after.
+    // The ticked rows deleted from the store, then a load (only the load when nothing is ticked);
+    // nothing ticked after.
     void deleteTicked();
     // A cart order was created of the ticked rows: they leave the store and the rows; nothing
     // ticked after.

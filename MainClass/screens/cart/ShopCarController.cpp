@@ -299,12 +299,10 @@ void ShopCarController::alertView(AlertView *, int buttonIndex)
     if (buttonIndex != 0)
         return;
     ShopCar &cart = ShopCar::shared();
-    if (!cart.arrayShopCarSelect().isEmpty()) {
-        cart.deleteTicked();
+    const bool ticked = !cart.arrayShopCarSelect().isEmpty();
+    cart.deleteTicked();   // with nothing ticked only a load
+    if (ticked)
         setDeleteEnabled(false);
-    } else {
-        cart.load();
-    }
     showEmptyState();
     upDateContentForReloadData();
 }
