@@ -45,7 +45,12 @@ void ShopCar::load()
         QStringList cards;
         for (const SmartCardModel &card : AccountModel::cards(AppDelegateState::shared().userModel))
             cards << card.id;
-        m_store.adoptByCards(key, cards);
+        // Once done for this key and these cards, adopting again finds nothing: the app writes
+        // rows only under account keys.
+        if ((key != m_adoptedKey || cards != m_adoptedCards) && m_store.adoptByCards(key, cards)) {
+            m_adoptedKey = key;
+            m_adoptedCards = cards;
+        }
         m_rows = m_store.load(key);
     }
     rebindTicks();
@@ -129,6 +134,8 @@ void ShopCar::clear()
 {
     m_rows.clear();
     m_ticked.clear();
+    m_adoptedKey.clear();
+    m_adoptedCards.clear();
 }
 
 void ShopCar::reset()

@@ -6,7 +6,7 @@
 // The rows are the account's: stored under its key ("id:" and its user id), loaded only while
 // somebody is logged in, and emptied, with the ticks, when the account changes (another user id,
 // a registration, a log-out). At a load, rows an earlier build stored under a nickname move to the
-// account when their card is one of its cards.
+// account when their card is one of its cards (once per account and card list).
 //
 // A ticked row is one of the rows: after each load a ticked row becomes the loaded row that
 // stands for the same stored row, or is dropped when there is none.
@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 class ShopCar
@@ -58,7 +59,7 @@ public:
     // ticked after.
     void removeOrdered();
 
-    // Nothing loaded and nothing ticked (an account change does it).
+    // Nothing loaded and nothing ticked, no adoption remembered (an account change does it).
     void clear();
     // As at launch: emptied and the store closed, opened again when next used (tests, between
     // cases that replace the file).
@@ -72,5 +73,8 @@ private:
     ShopCarStore m_store;
     Rows m_rows;
     Rows m_ticked;
+    // What the nickname rows were last adopted for.
+    QString m_adoptedKey;
+    QStringList m_adoptedCards;
     QObject m_context;   // observes the account changes
 };

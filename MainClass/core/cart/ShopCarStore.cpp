@@ -213,12 +213,14 @@ QList<QSharedPointer<CommandModel>> ShopCarStore::load(const QString &userName)
     return rows;
 }
 
-void ShopCarStore::adoptByCards(const QString &key, const QStringList &cardIds)
+bool ShopCarStore::adoptByCards(const QString &key, const QStringList &cardIds)
 {
+    bool done = true;
     for (const QString &card : cardIds) {
-        if (!card.isEmpty())
-            run(kAdoptByCard, {key, card});
+        if (!card.isEmpty() && !run(kAdoptByCard, {key, card}))
+            done = false;
     }
+    return done;
 }
 
 QString ShopCarStore::showingKey(const CommandModel &item)

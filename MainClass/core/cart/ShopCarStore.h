@@ -83,8 +83,9 @@ public:
     // The user's rows in the order SQLite returns them; empty without the table, and for a null
     // name (nobody logged in).
     QList<QSharedPointer<CommandModel>> load(const QString &userName);
-    // Moves the rows stored under a nickname whose card is one of cardIds to the key.
-    void adoptByCards(const QString &key, const QStringList &cardIds);
+    // Moves the rows stored under a nickname whose card is one of cardIds to the key; false when a
+    // statement did not run (no table yet, a busy file).
+    bool adoptByCards(const QString &key, const QStringList &cardIds);
 
     // "yyyyMMddHHmm" of a showing's start: the date's digits, then the start's hours and minutes;
     // a start that does not read counts as the day's last minute. Empty when the date does not
