@@ -104,8 +104,7 @@ void becomeLoggedIn(const QVariant &answer, bool newAccount = false)
     AppDelegateState *app = &AppDelegateState::shared();
     app->userModel = AccountModel::fromAnswer(answer);
     app->isUserLogin = true;
-    const QVariant id = Values::value(AccountModel::user(app->userModel), QStringLiteral("userId"));
-    holdAccount(Values::isPresent(id) ? Values::describe(id) : QString(), newAccount);
+    holdAccount(AccountModel::userIdOrNull(app->userModel), newAccount);
 }
 
 } // namespace
@@ -241,6 +240,12 @@ QVariant AccountModel::user(const QVariantMap &record)
 QString AccountModel::userId(const QVariantMap &record)
 {
     return Values::describe(Values::value(user(record), QStringLiteral("userId")));
+}
+
+QString AccountModel::userIdOrNull(const QVariantMap &record)
+{
+    const QVariant id = Values::value(user(record), QStringLiteral("userId"));
+    return Values::isPresent(id) ? Values::describe(id) : QString();
 }
 
 QString AccountModel::loggable(const QVariant &answerOrRecord)

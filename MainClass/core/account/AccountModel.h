@@ -65,6 +65,8 @@ public:
     // Readings of a record (the delegate's userModel unless given).
     static QVariant user(const QVariantMap &record);
     static QString userId(const QVariantMap &record);  // "%@" of user.userId
+    // user.userId's text, or a null string when it is missing or null (userId says "(null)").
+    static QString userIdOrNull(const QVariantMap &record);
     static QList<SmartCardModel> cards(const QVariantMap &record);
 
     // The stored login.

@@ -3,7 +3,6 @@
 #include "core/account/AccountModel.h"
 #include "core/app/AppDelegateState.h"
 #include "core/base/NotificationNames.h"
-#include "core/base/Values.h"
 #include "core/cart/ShopCarSelection.h"
 #include "Platform/core/NotificationCenter.h"
 
@@ -21,8 +20,7 @@ ShopCar::ShopCar()
 
 QString ShopCar::keyFor(const QVariantMap &record)
 {
-    const QVariant id = Values::value(AccountModel::user(record), QStringLiteral("userId"));
-    const QString text = Values::isPresent(id) ? Values::describe(id) : QString();
+    const QString text = AccountModel::userIdOrNull(record);
     return text.isEmpty() ? QString() : ShopCarStore::accountKey(text);
 }
 
