@@ -71,7 +71,8 @@ bool ShopCarStore::open()
         sqlite3_close(db);
         return false;
     }
-    // Several screens hold handles on the one file; give a busy file a moment instead of failing.
+    // The cart holds the app's only handle, but another (a test's) may hold the file: give a busy
+    // file a moment instead of failing.
     sqlite3_busy_timeout(db, 1000);
     m_db = db;
     upgrade();
