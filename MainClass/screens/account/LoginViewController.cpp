@@ -367,14 +367,15 @@ void LoginViewController::takePhoneLoginAnswer(const QVariant &answer)
     const QString msg = Values::shownText(answer, QStringLiteral("msg"));
     const auto outcome = AccountModel::takeLoginAnswer(AccountModel::LoginAnswer::PhoneLogin, answer, tfUserText->text(),
                                                        tfUserPass->text());
-    // An answer that is no JSON object carries no message of its own; nor does one that says yes
-    // without a user to log in (its message would call a failed login a success).
-    if (!isReadable(answer) || (outcome != AccountModel::Outcome::Success && AccountModel::isSuccess(answer)))
-        showAllTextDialog(kRetryText);
-    else if (outcome != AccountModel::Outcome::Success)
-        showProgressHUD(msg, 2);
-    if (outcome == AccountModel::Outcome::Success)
+    if (outcome == AccountModel::Outcome::Success) {
         afterPhoneLogin(msg);
+    } else if (!isReadable(answer) || AccountModel::isSuccess(answer)) {
+        // An answer that is no JSON object carries no message of its own; nor does one that says
+        // yes without a user to log in (its message would call a failed login a success).
+        showAllTextDialog(kRetryText);
+    } else {
+        showProgressHUD(msg, 2);
+    }
     postUpDateMyView();
 }
 
