@@ -4,6 +4,17 @@
 #include "core/base/Values.h"
 #include "core/cities/CityStore.h"
 
+namespace {
+
+// A JSON object whose errCode reads as 0: unlike Values::errCodeIsZero, a missing or null one
+// passes too.
+bool errCodeReadsZero(const QVariant &answer)
+{
+    return Values::isMap(answer) && Values::intValue(Values::value(answer, QStringLiteral("errCode"))) == 0;
+}
+
+} // namespace
+
 CityListModel CityListModel::fromMap(const QVariant &map)
 {
     return ModelMapper::make<CityListModel>(map.toMap());
@@ -60,7 +71,7 @@ QList<CitySubListModel> CitySubListModel::listFrom(const QVariant &array)
 
 std::optional<QList<CitySubListModel>> CitySubListModel::citiesOf(const QVariant &answer)
 {
-    if (!Values::isMap(answer) || Values::intValue(Values::value(answer, QStringLiteral("errCode"))) != 0)
+    if (!errCodeReadsZero(answer))
         return std::nullopt;
     QList<CitySubListModel> cities;
     for (const CitySubListModel &city : listFrom(Values::value(answer, QStringLiteral("list")))) {
@@ -75,7 +86,7 @@ std::optional<QList<CitySubListModel>> CitySubListModel::citiesOf(const QVariant
 
 QString cityIdOfLookup(const QVariant &answer)
 {
-    if (!Values::isMap(answer) || Values::intValue(Values::value(answer, QStringLiteral("errCode"))) != 0)
+    if (!errCodeReadsZero(answer))
         return QStringLiteral("0");
     const QString id = ModelMapper::textFor(Values::value(answer, QStringLiteral("cityId"))).trimmed();
     return CityStore::isCityId(id) ? id : QStringLiteral("0");
