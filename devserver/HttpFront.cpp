@@ -646,7 +646,7 @@ void HttpFront::serveEpg(const httplib::Request &req, httplib::Response &res, co
         res.set_content(result(-1, "未知的接口").dump(), kJson);
         return;
     }
-    send(res, m_service.handle(call));
+    send(res, m_service.handle(std::move(call)));
 }
 
 void HttpFront::servePaymentServices(const httplib::Request &req, const std::string &path, const Fields &fields,

@@ -12,21 +12,17 @@ Service::Service(Db &db, bool demo) : m_demo(demo), m_account(db, demo), m_cards
     m_orders.addActions(m_actions);
 }
 
-Reply Service::handle(const Call &call)
+Reply Service::handle(Call call)
 {
     const auto it = m_actions.find(call.action);
     if (it == m_actions.end())
         return jsonReply(result(-1, "未知的接口"));
     // An avatar is decoded before the action's turn, outside the lock: a picture slow to decode
     // keeps no other client waiting.
-    std::optional<Call> decoded;
-    if (!call.files.empty()) {
-        decoded = call;
-        Account::decodeAvatar(*decoded);
-    }
+    Account::decodeAvatar(call);
     std::lock_guard<std::mutex> lock(m_mutex);
     try {
-        return it->second(decoded ? *decoded : call);
+        return it->second(call);
     } catch (const std::exception &e) {
         std::cerr << "corvina-devserver: " << call.action << ": " << e.what() << std::endl;
         Reply r = jsonReply(result(-1, "服务器内部错误"));

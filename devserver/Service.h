@@ -20,7 +20,8 @@ public:
     Service(Db &db, bool demo);
 
     bool hasAction(const std::string &action) const { return m_actions.count(action) != 0; }
-    Reply handle(const Call &call);
+    // Taken by value: the uploaded picture's type is filled in on the call itself.
+    Reply handle(Call call);
 
     // Merchant side of the payment stand-ins.
     Reply alipayNotify(const Call &call);
