@@ -74,6 +74,15 @@ std::counting_semaphore<2> &decodeTurns()
     return turns;
 }
 
+// A decode turn held while it lives: one that throws still gives its turn back.
+struct DecodeTurn
+{
+    DecodeTurn() { decodeTurns().acquire(); }
+    ~DecodeTurn() { decodeTurns().release(); }
+    DecodeTurn(const DecodeTurn &) = delete;
+    DecodeTurn &operator=(const DecodeTurn &) = delete;
+};
+
 // "image/jpeg" or "image/png" for bytes that decode as such a picture, else "". Only what decodes
 // is stored and served under that type.
 std::string pictureType(const std::string &bytes)
@@ -94,10 +103,10 @@ std::string pictureType(const std::string &bytes)
     const QSize size = reader.size(); // from the header
     if (!size.isValid() || size.width() > kMaxAvatarSide || size.height() > kMaxAvatarSide)
         return {};
-    decodeTurns().acquire();
-    const bool decoded = !reader.read().isNull();
-    decodeTurns().release();
-    return !decoded ? std::string() : jpeg ? "image/jpeg" : "image/png";
+    const DecodeTurn turn;
+    if (reader.read().isNull())
+        return {};
+    return jpeg ? "image/jpeg" : "image/png";
 }
 
 } // namespace
