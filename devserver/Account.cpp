@@ -388,9 +388,14 @@ void Account::decodeAvatar(Call &call)
 {
     if (call.action != kUploadAction)
         return;
-    for (auto &file : call.files)
-        if (file.name == "upload" && !file.data.empty() && file.data.size() <= kMaxAvatarBytes)
-            file.pictureType = pictureType(file.data);
+    // Only the last "upload" part is saved; the others are not worth a decode.
+    for (auto file = call.files.rbegin(); file != call.files.rend(); ++file) {
+        if (file->name != "upload")
+            continue;
+        if (!file->data.empty() && file->data.size() <= kMaxAvatarBytes)
+            file->pictureType = pictureType(file->data);
+        return;
+    }
 }
 
 bool Account::avatar(const std::string &name, std::string &bytes, std::string &contentType)
