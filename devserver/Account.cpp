@@ -211,14 +211,17 @@ const char *Account::checkCode(const std::string &phone, const char *purpose, co
     const auto newest = m_store.newestCode(phone, purpose);
     if (!newest || newest->used || newest->issued < now - kCodeLifetime)
         return kWrongCode;
-    auto phoneTriedOut = [&] { return !m_demo && m_store.wrongTriesAfter(phone, now - kCodeDay) >= kWrongTriesPerDay; };
-    if (phoneTriedOut())
+    const long long phoneTries = m_demo ? 0 : m_store.wrongTriesAfter(phone, now - kCodeDay);
+    if (phoneTries >= kWrongTriesPerDay)
         return kPhoneTriedOut;
     if (newest->wrongTries >= kCodeTries)
         return kCodeTriedOut;
     if (code.empty() || !sameSecret(code, newest->code)) {
         m_store.countWrongTry(newest->id);
-        return phoneTriedOut() ? kPhoneTriedOut : newest->wrongTries + 1 >= kCodeTries ? kCodeTriedOut : kWrongCode;
+        // The newest code is younger than a day: the phone's day counts this try too.
+        return phoneTries + 1 >= kWrongTriesPerDay ? kPhoneTriedOut
+               : newest->wrongTries + 1 >= kCodeTries ? kCodeTriedOut
+                                                      : kWrongCode;
     }
     m_store.useCode(newest->id);
     return nullptr;
