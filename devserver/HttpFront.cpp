@@ -207,31 +207,6 @@ bool endsWith(const std::string &s, const std::string &tail)
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// application/x-www-form-urlencoded: "+" is a blank there.
-Fields parseUrlEncoded(const std::string &body)
-{
-    Fields fields;
-    size_t start = 0;
-    while (start <= body.size()) {
-        size_t amp = body.find('&', start);
-        if (amp == std::string::npos)
-            amp = body.size();
-        std::string pair = body.substr(start, amp - start);
-        if (!pair.empty()) {
-            for (auto &ch : pair)
-                if (ch == '+')
-                    ch = ' ';
-            const auto eq = pair.find('=');
-            if (eq == std::string::npos)
-                fields.emplace_back(percentDecode(pair), "");
-            else
-                fields.emplace_back(percentDecode(pair.substr(0, eq)), percentDecode(pair.substr(eq + 1)));
-        }
-        start = amp + 1;
-    }
-    return fields;
-}
-
 // A small page; title and text are plain text, escaped here.
 std::string html(const std::string &title, const std::string &text)
 {

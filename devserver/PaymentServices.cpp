@@ -168,25 +168,6 @@ std::string formEncode(const Fields &fields)
     return body;
 }
 
-namespace {
-
-// The pairs formEncode wrote.
-Fields formDecode(const std::string &body)
-{
-    Fields fields;
-    size_t start = 0;
-    while (start < body.size()) {
-        const size_t amp = std::min(body.find('&', start), body.size());
-        const std::string pair = body.substr(start, amp - start);
-        const size_t eq = pair.find('=');
-        fields.emplace_back(percentDecode(pair.substr(0, eq)), eq == std::string::npos ? "" : percentDecode(pair.substr(eq + 1)));
-        start = amp + 1;
-    }
-    return fields;
-}
-
-} // namespace
-
 std::optional<PostAnswer> postFormOnce(const std::string &url, const Fields &fields)
 {
     const auto address = loopbackAddress(url);
@@ -365,7 +346,8 @@ void PaymentServices::notifyMerchant(const std::string &id)
             notification.emplace_back("sign_type", "RSA");
             m_store.setNotification(id, formEncode(notification));
         } else {
-            notification = formDecode(stored->notification);
+            // Read back as written: formEncode escapes every "+" and writes no empty pair.
+            notification = parseUrlEncoded(stored->notification);
         }
     }
     const std::optional<PostAnswer> taken = postFormOnce(url, notification);

@@ -82,6 +82,30 @@ std::string percentEncode(const std::string &s)
     return out;
 }
 
+Fields parseUrlEncoded(const std::string &body)
+{
+    Fields fields;
+    size_t start = 0;
+    while (start <= body.size()) {
+        size_t amp = body.find('&', start);
+        if (amp == std::string::npos)
+            amp = body.size();
+        std::string pair = body.substr(start, amp - start);
+        if (!pair.empty()) {
+            for (auto &ch : pair)
+                if (ch == '+')
+                    ch = ' ';
+            const auto eq = pair.find('=');
+            if (eq == std::string::npos)
+                fields.emplace_back(percentDecode(pair), "");
+            else
+                fields.emplace_back(percentDecode(pair.substr(0, eq)), percentDecode(pair.substr(eq + 1)));
+        }
+        start = amp + 1;
+    }
+    return fields;
+}
+
 long long idFrom(const std::string &text)
 {
     if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)

@@ -52,6 +52,8 @@ Json result(int errCode, const std::string &msg);
 // Percent-decoding; "+" stays "+".
 std::string percentDecode(const std::string &s, bool *ok = nullptr);
 std::string percentEncode(const std::string &s);
+// An application/x-www-form-urlencoded body: "+" is a blank there, empty pairs are skipped.
+Fields parseUrlEncoded(const std::string &body);
 // A whole positive number of at most 18 digits, or 0.
 long long idFrom(const std::string &text);
 std::string trim(const std::string &s, const char *blanks = " \t"); // off both ends
