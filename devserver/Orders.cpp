@@ -164,12 +164,16 @@ Reply Orders::addOrder(const Call &c)
 // whether they hold a charge for it (as a merchant queries a trade): one whose notification has
 // not come yet, or was lost, is booked first. Otherwise the order could be cancelled, paid by a
 // coupon or given its coupon back underneath a charge that then no longer fits.
-void Orders::bookHeldCharge(long long order)
+std::optional<long long> Orders::bookHeldCharge(long long order, const std::string &number)
 {
-    if (!m_services || m_store.status(order).value_or(2) != 0)
-        return;
-    if (const auto charge = m_services->alipayChargeOfOrder(m_store.numberOf(order)))
-        m_store.markPaid(order, "alipay", charge->amount, charge->tradeNo);
+    const auto status = m_store.status(order);
+    if (!m_services || status != 0)
+        return status;
+    const auto charge = m_services->alipayChargeOfOrder(number.empty() ? m_store.numberOf(order) : number);
+    if (!charge)
+        return status;
+    m_store.markPaid(order, "alipay", charge->amount, charge->tradeNo);
+    return 1;
 }
 
 // A coupon spent on an order that ran out unpaid is unspent again from that moment, as on a cancel.
@@ -233,8 +237,7 @@ Reply Orders::empowerPayZero(const Call &c)
     const long long order = m_store.orderOf(c.get("orderId"), m_accounts.userId(c.get("userId")));
     if (!order)
         return answer(1, "订单不存在");
-    bookHeldCharge(order);
-    if (m_store.status(order).value_or(2) == 1)
+    if (bookHeldCharge(order) == 1)
         return answer(0, "订单已支付");
     if (orderExpired(order))
         return answer(2, "订单已过期或已取消");
@@ -250,8 +253,7 @@ Reply Orders::alipayTrade(const Call &c)
     const long long order = m_store.orderOf(c.get("orderId"), m_accounts.userId(c.get("userId")));
     if (!order)
         return refuse("订单不存在");
-    bookHeldCharge(order);
-    if (m_store.status(order).value_or(2) == 1)
+    if (bookHeldCharge(order) == 1)
         return refuse("订单已支付");
     if (orderExpired(order))
         return refuse("订单已过期或已取消");
@@ -281,8 +283,7 @@ std::string Orders::alipayCharge(const std::string &orderNumber, Cents amount)
     const auto order = m_store.byNumber(orderNumber);
     if (!order)
         return "订单不存在";
-    bookHeldCharge(*order);
-    if (m_store.status(*order).value_or(2) == 1)
+    if (bookHeldCharge(*order, orderNumber) == 1)
         return "该订单已支付";
     if (orderExpired(*order))
         return "订单已过期或已取消";
@@ -343,8 +344,7 @@ Reply Orders::purchaseReceiver(const Call &c)
     const long long order = m_store.orderOf(c.get("indentId"), m_accounts.userId(c.get("userId")));
     if (!order)
         return refuse("订单不存在");
-    bookHeldCharge(order);
-    if (m_store.status(order).value_or(2) == 1)
+    if (bookHeldCharge(order) == 1)
         return refuse("订单已支付");
     if (orderExpired(order))
         return textReply("timeover");
@@ -390,8 +390,8 @@ Reply Orders::unionpaySettle(const Call &c)
     if (outcome != "success")
         return settle(2, result(0, "交易未完成"));
     // An order Alipay charged is not charged again, even before its notification came.
-    bookHeldCharge(t->order);
-    if (t->created + kTnLifetime < Clock::nowSeconds() || orderExpired(t->order) || m_store.status(t->order).value_or(2) != 0)
+    const auto status = bookHeldCharge(t->order);
+    if (t->created + kTnLifetime < Clock::nowSeconds() || orderExpired(t->order) || status != 0)
         return settle(2, result(-1, "交易已失效"));
     if (parseMoney(amountText) != t->amount || t->amount != m_store.amountDue(t->order))
         return settle(2, result(-1, "支付金额与订单不符"));
@@ -539,9 +539,7 @@ Reply Orders::evcnSpend(const Call &c)
 Reply Orders::orderCancel(const Call &c)
 {
     const long long order = idFrom(c.get("orderId"));
-    if (order)
-        bookHeldCharge(order);
-    const auto st = order ? m_store.status(order) : std::nullopt;
+    const auto st = order ? bookHeldCharge(order) : std::nullopt;
     if (!st)
         return jsonReply(result(-1, "订单不存在"));
     if (*st == 1)

@@ -8,6 +8,7 @@
 #include "OrdersStore.h"
 #include "Protocol.h"
 
+#include <optional>
 #include <variant>
 
 class PaymentServices;
@@ -57,7 +58,9 @@ private:
     std::variant<std::vector<Item>, Json> readItems(const Call &c, long long user, long long count);
     bool closeShowing(long long user, const std::vector<Item> &items);
     bool orderExpired(long long order); // ran out (a showing began) or cancelled
-    void bookHeldCharge(long long order);
+    // The order's status once a held charge is booked; nothing when there is no such order. The
+    // number is looked up when not given.
+    std::optional<long long> bookHeldCharge(long long order, const std::string &number = {});
     void releaseRunOutCoupons();
     Json couponJson(const OrdersStore::Coupon &coupon);
 
