@@ -5,6 +5,21 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace {
+
+// The ids in the first column of a query of one parameter.
+std::vector<long long> idsOf(Db &db, const char *sql, const DbValue &param)
+{
+    std::vector<long long> ids;
+    Stmt s(db.handle(), sql);
+    s.bind(1, param);
+    while (s.step())
+        ids.push_back(s.integer(0));
+    return ids;
+}
+
+} // namespace
+
 std::string OrdersStore::orderNumber(long long orderId)
 {
     std::string date = Clock::today();
@@ -130,12 +145,7 @@ std::vector<OrdersStore::Order> OrdersStore::ofUser(long long user, long long st
 
 std::vector<long long> OrdersStore::unpaidOf(long long user)
 {
-    std::vector<long long> ids;
-    Stmt s(m_db.handle(), "SELECT id FROM orders WHERE user_id = ? AND status = 0");
-    s.bind(1, user);
-    while (s.step())
-        ids.push_back(s.integer(0));
-    return ids;
+    return idsOf(m_db, "SELECT id FROM orders WHERE user_id = ? AND status = 0", user);
 }
 
 std::vector<OrdersStore::Detail> OrdersStore::details(long long order)
@@ -323,12 +333,7 @@ const char *kRunOutWithCoupon = "SELECT o.id FROM orders o WHERE o.status = 0 AN
 
 std::vector<long long> OrdersStore::runOutWithCoupon(const std::string &now)
 {
-    std::vector<long long> ids;
-    Stmt s(m_db.handle(), kRunOutWithCoupon);
-    s.bind(1, now);
-    while (s.step())
-        ids.push_back(s.integer(0));
-    return ids;
+    return idsOf(m_db, kRunOutWithCoupon, now);
 }
 
 void OrdersStore::releaseRunOutCoupons(const std::string &now)
